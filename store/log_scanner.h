@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/log_store.h"
+
+namespace tallyrig {
+
+/// The bytes of a log file, read whole.
+struct LogText {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
+enum class ReadStatus { Ok, Missing, NotAFile, NoAccess, ReadError, TooLarge };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    /// For a failure: one line naming the file and the reason.
+    std::string message;
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+/// Opens and reads the file at path whole. Refuses directories, FIFOs and devices
+/// without blocking on them.
+ReadResult readLogFile(const std::string& path, LogText& out);
+
+/// Sorts every line of text into the store and builds the operator and year lists.
+/// Lines end at CR LF, a lone CR or a lone LF. The store keeps the bytes.
+void scanLog(LogStore& store, LogText text);
+
+/// scanLog on a copy of text; handy for tests and tools.
+void scanLogText(LogStore& store, std::string_view text);
+
+/// readLogFile, then scanLog. On failure the store is left untouched.
+ReadResult loadLog(LogStore& store, const std::string& path);
+
+/// The operator selector's items: "All", then every listed operator in order, less
+/// entry 0 when that is the empty value the header line leaves.
+std::vector<std::string> operatorItems(const LogStore& store);
+/// The year selector's items: "Year", then the listed years, built the same way.
+std::vector<std::string> yearItems(const LogStore& store);
+
+}  // namespace tallyrig

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/distinct_tally.h"
+#include "store/record.h"
+
+namespace tallyrig {
+
+/// The loaded log: the record lines sorted by the scanner, the operator and year lists,
+/// the user's choices and the three slots shared by every walk. The lines themselves
+/// live in one buffer holding the file as read; every Record points into it.
+class LogStore {
+public:
+    LogStore() = default;
+    LogStore(const LogStore&) = delete;
+    LogStore& operator=(const LogStore&) = delete;
+    LogStore(LogStore&&) = default;
+    LogStore& operator=(LogStore&&) = default;
+
+    /// Lines with "<CALL:" and a usable DXCC field, in file order, 0-based.
+    std::vector<Record> allQso;
+    /// allQso entries whose entity is not deleted; see currentQso().
+    std::vector<std::uint32_t> currentIndex;
+    /// Lines with "<CALL:" but no usable DXCC field, each followed by CR LF.
+    std::string unknownQsoText;
+    std::int64_t unknownQsoCount = 0;
+    /// Every operator and year value met while scanning, in order of first appearance.
+    DistinctTally operatorList;
+    DistinctTally yearList;
+
+    std::string recordOperator;
+    std::string recordYear;
+    std::string recordDxcc;
+
+    std::string logPath;
+    std::string logTitle;
+    std::string settingsPath;
+    std::string selectedOperator;
+    std::string selectedYear;
+
+    std::int64_t allQsoCount() const { return static_cast<std::int64_t>(allQso.size()); }
+    std::int64_t currentQsoCount() const { return static_cast<std::int64_t>(currentIndex.size()); }
+    /// 1-based, as the current pass walks it: i from 1 to currentQsoCount().
+    const Record& currentQso(std::int64_t i) const {
+        return allQso[currentIndex[static_cast<std::size_t>(i - 1)]];
+    }
+    std::int64_t operatorCount() const { return operatorList.count(); }
+    std::int64_t yearCount() const { return yearList.count(); }
+
+    /// Takes the file's bytes; the records point into them. Used by the scanner.
+    void adoptText(std::unique_ptr<char[]> text, std::size_t size) {
+        m_text = std::move(text);
+        m_textSize = size;
+    }
+    std::size_t textSize() const { return m_textSize; }
+
+private:
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_textSize = 0;
+};
+
+}  // namespace tallyrig

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "store/literals.h"
+
+namespace tallyrig {
+
+/// One record line as read, with the answers to every literal test of the program
+/// worked out once while loading. The answers are exactly those of containsText on
+/// the line; the text itself stays the only record of the QSO.
+class Record {
+public:
+    Record() = default;
+    /// Examines line once. The text must outlive the record.
+    explicit Record(std::string_view line);
+
+    std::string_view text() const { return m_text; }
+
+    /// containsText(text(), literalText(lit)) != 0.
+    bool has(Lit lit) const { return (m_lits[idx(lit) >> 6] >> (idx(lit) & 63)) & 1u; }
+
+    /// containsText(text(), prefixText(p)): the 1-based first position, or 0.
+    std::size_t pos(Prefix p) const;
+
+    /// The operator extraction: the one-or-two-digit reader at "<OPERATOR:".
+    std::optional<std::string_view> operatorValue() const;
+
+private:
+    static constexpr std::size_t idx(Lit lit) { return static_cast<std::size_t>(lit); }
+    static constexpr std::uint16_t kFar = 0xFFFF;  // position too far for 16 bits: search again
+
+    void setFirst(Lit lit, std::size_t start);
+
+    std::string_view m_text;
+    std::array<std::uint64_t, 2> m_lits{};
+    std::array<std::uint16_t, kPrefixCount> m_prefixPos{};
+};
+
+static_assert(kLitCount <= 128);
+
+}  // namespace tallyrig

@@ -1,0 +1,55 @@
+#include "store/log_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tallyrig {
+namespace {
+
+using Items = std::vector<std::string>;
+
+TEST(LogScanner, WorkedExampleOfFourLines) {
+    const std::string text =
+        "ADIF export<EOH>\r\n"
+        "<CALL:4>QB1A<QSO_DATE:8:D>20230101<DXCC:3>291<OPERATOR:6>QA1ABC<EOR>\r\n"
+        "<CALL:4>QB1B<QSO_DATE:8:D>20240105<DXCC:2>93<EOR>\r\n"
+        "<CALL:4>QB1C<DXCC:1>0<OPERATOR:6>QA1XYZ<EOR>\r\n";
+    LogStore store;
+    scanLogText(store, text);
+    EXPECT_EQ(store.allQsoCount(), 2);
+    EXPECT_EQ(store.currentQsoCount(), 1);
+    EXPECT_EQ(store.unknownQsoCount, 1);
+    EXPECT_EQ(store.operatorCount(), 3);
+    EXPECT_EQ(store.yearCount(), 3);
+    EXPECT_EQ(store.currentQso(1).text(), store.allQso[0].text());
+    EXPECT_EQ(store.unknownQsoText, "<CALL:4>QB1C<DXCC:1>0<OPERATOR:6>QA1XYZ<EOR>\r\n");
+    EXPECT_EQ(operatorItems(store), (Items{"All", "QA1ABC", "QA1XYZ"}));
+    EXPECT_EQ(yearItems(store), (Items{"Year", "2023", "2024"}));
+}
+
+TEST(LogScanner, EveryLineEndEndsALine) {
+    LogStore store;
+    scanLogText(store, "h\r<CALL:1>A<DXCC:1>1\n<CALL:1>B<DXCC:1>1\r\n<CALL:1>C<DXCC:1>1");
+    ASSERT_EQ(store.allQsoCount(), 3);
+    EXPECT_EQ(store.allQso[2].text(), "<CALL:1>C<DXCC:1>1");
+}
+
+TEST(LogScanner, FirstRecordIsOfferedWhenTheFileHasNoHeader) {
+    LogStore store;
+    scanLogText(store, "<CALL:1>A<DXCC:1>1<QSO_DATE:8:D>20200101<OPERATOR:2>Q1\n");
+    EXPECT_EQ(operatorItems(store), (Items{"All", "Q1"}));
+    EXPECT_EQ(yearItems(store), (Items{"Year", "2020"}));
+}
+
+TEST(LogScanner, EmptyFileOffersOnlyTheFirstItems) {
+    LogStore store;
+    scanLogText(store, "");
+    EXPECT_EQ(operatorItems(store), Items{"All"});
+    EXPECT_EQ(yearItems(store), Items{"Year"});
+    EXPECT_EQ(store.allQsoCount(), 0);
+}
+
+}  // namespace
+}  // namespace tallyrig

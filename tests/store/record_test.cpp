@@ -1,0 +1,81 @@
+#include "store/record.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "store/records.h"
+
+namespace tallyrig {
+namespace {
+
+// The precomputed answers must equal the plain substring test on any line.
+void expectSameAsPlainSearch(const std::string& line) {
+    const Record r(line);
+    for (std::size_t i = 0; i < kLitCount; ++i) {
+        const Lit lit = static_cast<Lit>(i);
+        ASSERT_EQ(r.has(lit), containsText(line, literalText(lit)) != 0)
+            << "literal " << literalText(lit) << " in [" << line << "]";
+    }
+    for (std::size_t p = 0; p < kPrefixCount; ++p) {
+        const Prefix prefix = static_cast<Prefix>(p);
+        ASSERT_EQ(r.pos(prefix), containsText(line, prefixText(prefix)))
+            << "prefix " << prefixText(prefix) << " in [" << line << "]";
+    }
+}
+
+TEST(Record, AgreesWithSubstringSearchOnHandWrittenLines) {
+    const char* lines[] = {
+        "",
+        ":",
+        "<CALL:",
+        "CALL:",
+        "<CALL:5>QA1AB<BAND:3>20m<MODE:2>CW<QSO_DATE:8:D>20240101",
+        "<SUBMODE:2>CW<PROP_MODE:3>SAT",
+        "<COMMENT:30>quoted <MODE:2>CW and <BAND:3>20m",
+        "<MODE:2>CW<MODE:2>CW:::<MODE:2>C",
+        "<eQSL_QSL_RCVD:1>Y<EQSL_QSL_RCVD:1>Y",
+        "<APP_LOGGER32_CREDIT_GRANTED:9>DXCC_MODE<CREDIT_GRANTED:3>ABC",
+        "<BAND:3>20M<band:3>20m<BAND:4>160m",
+        "XXPROP_MODE:3>SATBAND:3>SAT<CONT:2>EU<CONT:2>",
+        "<<DXCC:1>0<DXCC:3>291<DXCC:1>6",
+    };
+    for (const char* line : lines) expectSameAsPlainSearch(line);
+}
+
+TEST(Record, AgreesWithSubstringSearchOnRandomLines) {
+    // Fragments of the literals, glued at random, hit near-misses of every kind.
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i < kLitCount; ++i) {
+        const std::string lit(kLitText[i]);
+        pieces.push_back(lit);
+        for (std::size_t cut = 1; cut < lit.size(); cut += 3) {
+            pieces.push_back(lit.substr(0, cut));
+            pieces.push_back(lit.substr(cut));
+        }
+    }
+    for (const char* extra : {"<", ">", ":", "1", "Y", "m", "M", "\0", "\xff", " ", "A"}) {
+        pieces.emplace_back(extra, extra[0] == 0 ? 1 : std::char_traits<char>::length(extra));
+    }
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> count(0, 40);
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        for (int k = count(rng); k > 0; --k) line += pieces[pick(rng)];
+        expectSameAsPlainSearch(line);
+    }
+}
+
+TEST(Record, FindsPrefixesFarIntoALongLine) {
+    std::string line(70000, 'x');
+    line += "<OPERATOR:4>QA1B<DXCC:3>291";
+    const Record r(line);
+    EXPECT_EQ(r.pos(Prefix::Operator), 70001u);
+    EXPECT_EQ(r.operatorValue(), std::optional<std::string_view>("QA1B"));
+    EXPECT_TRUE(r.has(Lit::Dxcc291));
+}
+
+}  // namespace
+}  // namespace tallyrig
