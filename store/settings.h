@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/atomic_file.h"
+
+namespace tallyrig {
+
+inline constexpr const char* kSettingsFileName = "Tallyrig.ini";
+inline constexpr const char* kUnknownQsoFileName = "UnknowQSO.txt";
+
+/// The folder of the running executable.
+std::string executableFolder();
+
+/// Where the program keeps its files: the executable's folder when it can be written (a
+/// portable install), else the per-user data folder, created when missing. Empty when
+/// neither can be had.
+std::string applicationFolder(const std::string& executableDir);
+/// applicationFolder(executableFolder()).
+std::string applicationFolder();
+
+struct LogChoice {
+    std::string fileName = "0";   // full path of the log
+    std::string fileTitle = "0";  // its file name without folder
+};
+
+/// Reads keys FileName and FileTitle of section User; "0" for whatever is missing.
+/// A missing, unreadable or garbage file gives the defaults.
+LogChoice readSettings(const std::string& settingsPath);
+/// The same, from the file's text.
+LogChoice parseSettings(std::string_view text);
+
+/// Writes both keys into section User, keeping every other section, key and line of the
+/// file; creates the file or the section when missing. The old file stays intact on failure.
+WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice);
+/// The new text of the file: old text with both keys set.
+std::string updatedSettingsText(std::string_view oldText, const LogChoice& choice);
+
+}  // namespace tallyrig
