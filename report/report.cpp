@@ -1,0 +1,171 @@
+#include "report/report.h"
+
+#include <algorithm>
+
+#include "main_window/band_mode_counter.h"
+#include "store/log_scanner.h"
+
+namespace tallyrig {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] LOGFILE\n"
+    "       tallyrig-report --help | --version\n"
+    "\n"
+    "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line).\n"
+    "  --operator NAME  count the per-operator summaries for NAME (exact, case-sensitive);\n"
+    "                   default, and the value All: all operators\n"
+    "  --year YYYY      also count the year summary for that year\n"
+    "  --json           one JSON document instead of the text report\n"
+    "Errors print one line on standard error and exit with status 2.\n";
+
+/// The operator selector's choice handling: the band/mode count for the chosen entry.
+JsonValue pickOperator(LogStore& store, const std::string& op, BandModeTally& tally) {
+    store.selectedOperator = op;
+    countBandMode(store, tally);
+    JsonValue section = JsonValue::object();
+    section.set("caption", JsonValue::string(bandModeCaption(store.selectedOperator)));
+    section.set("unknownLine", JsonValue::string(unknownDxccLine(store.unknownQsoCount)));
+    section.set("grid", JsonValue::grid(bandModeGrid(tally)));
+    return section;
+}
+
+std::string pad(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent) {
+    std::vector<std::size_t> widths;
+    for (const JsonValue& row : grid.items()) {
+        for (std::size_t c = 0; c < row.items().size(); ++c) {
+            if (widths.size() <= c) widths.push_back(0);
+            widths[c] = std::max(widths[c], row.items()[c].asString().size());
+        }
+    }
+    for (const JsonValue& row : grid.items()) {
+        std::string line = indent;
+        for (std::size_t c = 0; c < row.items().size(); ++c) {
+            line += pad(row.items()[c].asString(), widths[c] + 2);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+}
+
+void renderValue(std::string& out, const std::string& name, const JsonValue& v,
+                 const std::string& indent) {
+    switch (v.kind()) {
+        case JsonValue::Kind::Null:
+            return;
+        case JsonValue::Kind::Number:
+            out += indent + name + ": " + std::to_string(v.asNumber()) + "\n";
+            return;
+        case JsonValue::Kind::String:
+            out += indent + name + ": " + v.asString() + "\n";
+            return;
+        case JsonValue::Kind::Array:
+            if (v.isGrid() && !v.items().empty()) {
+                if (!name.empty() && name != "grid") out += indent + name + ":\n";
+                renderGrid(out, v, indent + "  ");
+                out += "\n";
+            } else if (!v.items().empty() && v.items().front().kind() == JsonValue::Kind::Array) {
+                for (std::size_t i = 0; i < v.items().size(); ++i) {
+                    out += indent + name + " " + std::to_string(i + 1) + ":\n";
+                    renderGrid(out, v.items()[i], indent + "  ");
+                    out += "\n";
+                }
+            } else {
+                std::string line = indent + name + ":";
+                for (const JsonValue& item : v.items()) line += " " + item.asString();
+                out += line + "\n";
+            }
+            return;
+        case JsonValue::Kind::Object:
+            out += indent + name + "\n";
+            for (const auto& [key, member] : v.members()) renderValue(out, key, member, indent + "  ");
+            out += "\n";
+            return;
+    }
+}
+
+}  // namespace
+
+JsonValue buildReport(LogStore& store, const ReportOptions& options) {
+    JsonValue doc = JsonValue::object();
+    doc.set("file", JsonValue::string(options.logFile));
+    doc.set("operator", JsonValue::string(options.op));
+
+    JsonValue log = JsonValue::object();
+    log.set("allQsoCount", JsonValue::number(store.allQsoCount()));
+    log.set("currentQsoCount", JsonValue::number(store.currentQsoCount()));
+    log.set("unknownQsoCount", JsonValue::number(store.unknownQsoCount));
+    log.set("operators", JsonValue::strings(operatorItems(store)));
+    log.set("years", JsonValue::strings(yearItems(store)));
+    doc.set("log", std::move(log));
+
+    // The selectors are set to their first items at the end of the scan.
+    BandModeTally tally;
+    JsonValue bandMode = pickOperator(store, "All", tally);
+    store.selectedYear = "Year";
+    if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
+    doc.set("bandMode", std::move(bandMode));
+    return doc;
+}
+
+std::string reportText(const JsonValue& report) {
+    std::string out;
+    for (const auto& [key, value] : report.members()) renderValue(out, key, value, "");
+    return out;
+}
+
+int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    ReportOptions options;
+    bool haveFile = false;
+    bool optionsDone = false;
+    auto fail = [&](const std::string& message) {
+        out.clear();
+        err = "tallyrig-report: " + message + "\n";
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsDone && (a == "--help" || a == "-h")) {
+            out = kUsage;
+            return 0;
+        }
+        if (!optionsDone && a == "--version") {
+            out = std::string("tallyrig-report ") + TALLYRIG_VERSION + "\n";
+            return 0;
+        }
+        if (!optionsDone && a == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && a == "--json") {
+            options.json = true;
+        } else if (!optionsDone && (a == "--operator" || a == "--year")) {
+            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
+            (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
+        } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
+            options.op = a.substr(11);
+        } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
+            options.year = a.substr(7);
+        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
+            return fail("unknown option " + a);
+        } else if (haveFile) {
+            return fail("more than one LOGFILE given: " + options.logFile + " and " + a);
+        } else {
+            options.logFile = a;
+            haveFile = true;
+        }
+    }
+    if (!haveFile) return fail("missing LOGFILE (see --help)");
+
+    LogStore store;
+    const ReadResult read = loadLog(store, options.logFile);
+    if (!read.ok()) return fail(read.message);
+    const JsonValue doc = buildReport(store, options);
+    out = options.json ? toJson(doc) : reportText(doc);
+    return 0;
+}
+
+}  // namespace tallyrig

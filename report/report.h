@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/json_value.h"
+#include "store/log_store.h"
+
+namespace tallyrig {
+
+struct ReportOptions {
+    std::string logFile;
+    std::string op = "All";
+    std::optional<std::string> year;
+    bool json = false;
+};
+
+/// Runs every count in the order the app would on the loaded store, and gathers what
+/// each window shows right after its own step.
+JsonValue buildReport(LogStore& store, const ReportOptions& options);
+
+/// A readable text form of the same document: titles, captions and aligned tables.
+std::string reportText(const JsonValue& report);
+
+/// The whole command: arguments without the program name. Fills out (standard output) and
+/// err (standard error) and returns the exit status: 0, or 2 for any error.
+int runReport(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+}  // namespace tallyrig

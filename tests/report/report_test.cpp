@@ -1,0 +1,100 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tallyrig {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReportRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ReportRun report(const std::vector<std::string>& args) {
+    ReportRun r;
+    r.status = runReport(args, r.out, r.err);
+    return r;
+}
+
+class ReportCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("tallyrig-report-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+        m_log = (m_dir / "log.adi").string();
+        std::ofstream(m_log, std::ios::binary)
+            << "header<EOH>\r\n"
+               "<CALL:3>QA1<DXCC:3>291<QSO_DATE:8:D>20240101<OPERATOR:3>QB1<BAND:3>20m<MODE:2>CW\r\n"
+               "<CALL:3>QA2<DXCC:3>291<QSO_DATE:8:D>20250101<OPERATOR:3>QB2<BAND:3>40m<MODE:3>SSB\r\n"
+               "<CALL:3>QA3<QSO_DATE:8:D>20250101\r\n";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path m_dir;
+    std::string m_log;
+};
+
+TEST_F(ReportCommand, RefusesBadCommandLinesAndFilesWithStatus2) {
+    const std::string dir = m_dir.string();
+    const std::string missing = (m_dir / "nope.adi").string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "missing LOGFILE"},
+        {{"--frobnicate", m_log}, "--frobnicate"},
+        {{"--operator"}, "--operator"},
+        {{m_log, m_log}, "more than one"},
+        {{missing}, missing},
+        {{dir}, dir},
+    };
+    for (const auto& [args, mention] : cases) {
+        const ReportRun r = report(args);
+        EXPECT_EQ(r.status, 2) << mention;
+        EXPECT_TRUE(r.out.empty()) << mention;
+        EXPECT_NE(r.err.find(mention), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+}
+
+TEST_F(ReportCommand, JsonHasTheSectionsInOrder) {
+    const ReportRun r = report({"--json", m_log});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t file = r.out.find("\"file\"");
+    const std::size_t op = r.out.find("\"operator\"");
+    const std::size_t log = r.out.find("\"log\"");
+    const std::size_t bandMode = r.out.find("\"bandMode\"");
+    EXPECT_LT(file, op);
+    EXPECT_LT(op, log);
+    EXPECT_LT(log, bandMode);
+    EXPECT_NE(r.out.find("\"operators\": [\"All\", \"QB1\", \"QB2\"]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"years\": [\"Year\", \"2024\", \"2025\"]"), std::string::npos);
+    EXPECT_NE(r.out.find("\"unknownLine\": \" 1 QSO with unknown DXCC (all operator) in this Logbook\""),
+              std::string::npos);
+    EXPECT_NE(r.out.find("[\"Total\", \"1\", \"0\", \"1\", \"0\", \"2\"]"), std::string::npos);
+}
+
+TEST_F(ReportCommand, OperatorChoiceCountsThatOperator) {
+    const ReportRun r = report({"--operator", "QB2", "--json", m_log});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"caption\": \"QSOs summary by Operator: QB2\""), std::string::npos);
+    EXPECT_NE(r.out.find("[\"Total\", \"0\", \"0\", \"1\", \"0\", \"1\"]"), std::string::npos);
+    const ReportRun text = report({"--operator=QB2", m_log});
+    EXPECT_NE(text.out.find("QSOs summary by Operator: QB2"), std::string::npos);
+}
+
+TEST(JsonQuote, EscapesControlsAndBadUtf8Only) {
+    EXPECT_EQ(jsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(jsonQuote(std::string("\x01\n\x7f", 3)), "\"\\u0001\\u000a\\u007f\"");
+    EXPECT_EQ(jsonQuote("\xc3\xa9"), "\"\xc3\xa9\"");
+    EXPECT_EQ(jsonQuote("\xe9\xc3"), "\"\\u00e9\\u00c3\"");
+    EXPECT_EQ(jsonQuote("\xed\xa0\x80"), "\"\\u00ed\\u00a0\\u0080\"") << "surrogates are not UTF-8";
+}
+
+}  // namespace
+}  // namespace tallyrig
