@@ -41,11 +41,12 @@ std::string_view valueOf(std::string_view raw) {
 }
 
 std::string encodeValue(std::string_view v) {
-    const bool needsQuotes =
-        !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' ||
-                       v.back() == '\t' || isQuote(v.front()) || isQuote(v.back()));
     std::string out;
     for (char c : v) out += (c == '\r' || c == '\n') ? ' ' : c;  // a line break would end the line
+    // Decided on the text as written: a line break at either end has become a blank.
+    const bool needsQuotes =
+        !out.empty() && (out.front() == ' ' || out.front() == '\t' || out.back() == ' ' ||
+                         out.back() == '\t' || isQuote(out.front()) || isQuote(out.back()));
     return needsQuotes ? '"' + out + '"' : out;
 }
 

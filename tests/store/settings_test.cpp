@@ -68,6 +68,21 @@ TEST_F(SettingsFile, ValuesWithAwkwardCharactersSurviveARoundTrip) {
     }
 }
 
+// A line break cannot stand in an INI value; its blank must survive even at either end.
+TEST_F(SettingsFile, LineBreakInAValueReadsBackAsABlank) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/logs/a.adi\n", "/logs/a.adi "},
+        {"\r\n/logs/a.adi", "  /logs/a.adi"},
+        {"/logs/a\r\nb.adi", "/logs/a  b.adi"},
+        {"\n", " "},
+    };
+    for (const auto& [value, readBack] : cases) {
+        ASSERT_TRUE(writeSettings(path(), {value, value}).ok());
+        EXPECT_EQ(readSettings(path()).fileName, readBack);
+        EXPECT_EQ(readSettings(path()).fileTitle, readBack);
+    }
+}
+
 TEST_F(SettingsFile, HandWrittenLineReadsBackWhole) {
     write("; comment\r\n[user]\r\nFileName = C:\\logs\\my log;v2#1=ok.adi \r\n");
     EXPECT_EQ(readSettings(path()).fileName, "C:\\logs\\my log;v2#1=ok.adi");
