@@ -160,7 +160,12 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
 void scanLog(LogStore& store, LogText text) {
     const char* p = text.data.get();
     const char* end = p + text.size;
-    store.allQso.reserve(store.allQso.size() + lineEnds(p, text.size) + 1);
+    // The store owns the bytes before any record points into them, also when a step below
+    // runs out of memory and the caller discards the half-made store.
+    store.adoptText(std::move(text.data), text.size);
+    // A stored line holds "<CALL:" and "<DXCC:", so it takes 12 bytes at least.
+    const std::size_t bound = std::min(lineEnds(p, text.size), text.size / 12) + 1;
+    store.allQso.reserve(store.allQso.size() + bound);
     Scanner scanner(store);
     while (p < end) {
         const char* e = findLineEnd(p, end);
@@ -168,7 +173,6 @@ void scanLog(LogStore& store, LogText text) {
         if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
         p = e + 1;
     }
-    store.adoptText(std::move(text.data), text.size);
 }
 
 void scanLogText(LogStore& store, std::string_view text) {
@@ -182,7 +186,17 @@ void scanLogText(LogStore& store, std::string_view text) {
 ReadResult loadLog(LogStore& store, const std::string& path) {
     LogText text;
     ReadResult r = readLogFile(path, text);
-    if (r.ok()) scanLog(store, std::move(text));
+    if (!r.ok()) return r;
+    const std::size_t size = text.size;
+    try {
+        scanLog(store, std::move(text));
+    } catch (const std::bad_alloc&) {
+        // The text fitted but its records do not: no half-loaded log stays behind.
+        store.discardLog();
+        return {ReadStatus::TooLarge,
+                failure(path, "the log (" + std::to_string(size) +
+                                  " bytes) is too large for the memory available")};
+    }
     return r;
 }
 

@@ -52,15 +52,32 @@ public:
     std::int64_t operatorCount() const { return operatorList.count(); }
     std::int64_t yearCount() const { return yearList.count(); }
 
-    /// Takes the file's bytes; the records point into them. Used by the scanner.
+    /// Takes a file's bytes; the records point into them. Used by the scanner. Texts taken
+    /// earlier are kept, since their records stay in the store.
     void adoptText(std::unique_ptr<char[]> text, std::size_t size) {
-        m_text = std::move(text);
-        m_textSize = size;
+        m_texts.push_back(std::move(text));
+        m_textSize += size;
     }
+    /// Bytes of every text taken.
     std::size_t textSize() const { return m_textSize; }
 
+    /// Drops every record, list, slot value and text: the store as before any scan.
+    void discardLog() {
+        allQso = {};
+        currentIndex = {};
+        unknownQsoText = {};
+        unknownQsoCount = 0;
+        operatorList.clear();
+        yearList.clear();
+        recordOperator.clear();
+        recordYear.clear();
+        recordDxcc.clear();
+        m_texts.clear();
+        m_textSize = 0;
+    }
+
 private:
-    std::unique_ptr<char[]> m_text;
+    std::vector<std::unique_ptr<char[]>> m_texts;
     std::size_t m_textSize = 0;
 };
 

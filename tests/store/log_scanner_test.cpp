@@ -43,6 +43,17 @@ TEST(LogScanner, FirstRecordIsOfferedWhenTheFileHasNoHeader) {
     EXPECT_EQ(yearItems(store), (Items{"Year", "2020"}));
 }
 
+// The store keeps every text it was given: the records of the first still point into it.
+TEST(LogScanner, SecondScanKeepsTheFirstTextsRecords) {
+    LogStore store;
+    scanLogText(store, "<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1\n");
+    scanLogText(store, std::string(4096, 'x') + "\n<CALL:3>QA2<DXCC:3>291\n");
+    ASSERT_EQ(store.allQsoCount(), 2);
+    EXPECT_EQ(store.allQso[0].text(), "<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1");
+    EXPECT_EQ(store.allQso[0].operatorValue(), "QB1");
+    EXPECT_EQ(store.allQso[1].text(), "<CALL:3>QA2<DXCC:3>291");
+}
+
 TEST(LogScanner, EmptyFileOffersOnlyTheFirstItems) {
     LogStore store;
     scanLogText(store, "");
