@@ -1,0 +1,156 @@
+#include "tests/support/walk_checks.h"
+
+#include "store/log_scanner.h"
+#include "store/records.h"
+
+namespace tallyrig {
+
+namespace {
+
+std::string literalsDisagree(const Record& r) {
+    for (std::size_t i = 0; i < kLitCount; ++i) {
+        const Lit lit = static_cast<Lit>(i);
+        if (r.has(lit) != (containsText(r.text(), literalText(lit)) != 0)) {
+            return "has() disagrees with containsText for " + std::string(literalText(lit));
+        }
+    }
+    for (std::size_t i = 0; i < kPrefixCount; ++i) {
+        const Prefix p = static_cast<Prefix>(i);
+        if (r.pos(p) != containsText(r.text(), prefixText(p))) {
+            return "pos() disagrees with containsText for " + std::string(prefixText(p));
+        }
+    }
+    return {};
+}
+
+std::string paddedDxcc(std::string_view line) {
+    const std::size_t p = containsText(line, "<DXCC:");
+    const std::int64_t n = fieldLength(midText(line, p + 6, 1));
+    return padDxccCode(midText(line, p + 8, static_cast<std::size_t>(n)), n);
+}
+
+std::string tallyBroken(const BandModeTally& t) {
+    std::int64_t sum = 0;
+    std::int64_t bands = 0;
+    std::int64_t modes = 0;
+    for (const auto& group : t.bandModeCount) {
+        for (std::int64_t c : group) {
+            if (c < 0) return "a negative band/mode counter";
+            sum += c;
+        }
+    }
+    for (std::int64_t b : t.bandTotal) bands += b;
+    for (std::int64_t m : t.modeTotal) modes += m;
+    if (sum != t.grandTotal || bands != t.grandTotal || modes != t.grandTotal) {
+        return "band/mode totals do not add up";
+    }
+    const GridText grid = bandModeGrid(t);
+    for (std::size_t r = 1; r < grid.size(); ++r) {
+        for (std::size_t c = 1; c < grid[r].size(); ++c) {
+            if (grid[r][c].empty()) return "an empty band/mode value cell";
+        }
+    }
+    return {};
+}
+
+bool sameCounts(const BandModeTally& a, const BandModeTally& b) {
+    return a.bandModeCount == b.bandModeCount && a.grandTotal == b.grandTotal;
+}
+
+}  // namespace
+
+WalkResults runEveryWalk(LogStore& store, const std::string& op, std::size_t maxOperators) {
+    WalkResults w;
+    store.selectedOperator = "All";
+    countBandMode(store, w.bandModeAll);
+    store.selectedOperator = op;
+    countBandMode(store, w.bandModeChosen);
+    store.selectedOperator = "All";
+    countBandMode(store, w.bandModeAllAgain);
+
+    // Every walk from here starts from the same slot value, so each record counts for
+    // exactly one listed operator.
+    const auto& operators = store.operatorList.entries();
+    if (operators.size() <= maxOperators) {
+        for (const std::string& name : operators) {
+            if (name == "All") continue;  // that name means every operator
+            store.selectedOperator = name;
+            BandModeTally t;
+            countBandMode(store, t);
+            w.perOperatorSum += t.grandTotal;
+        }
+        w.perOperatorSummed = !store.operatorList.contains("All");
+    }
+    store.selectedOperator = "All";
+    return w;
+}
+
+std::string checkStore(const LogStore& store, bool deep) {
+    if (store.currentQsoCount() > store.allQsoCount()) return "more current QSOs than QSOs";
+    std::int64_t current = 0;
+    const char* previousEnd = nullptr;
+    const char* first = store.allQso.empty() ? nullptr : store.allQso.front().text().data();
+    for (const Record& r : store.allQso) {
+        const std::string_view l = r.text();
+        if (l.find_first_of("\r\n") != std::string_view::npos) return "a stored line holds a line end";
+        if (!r.has(Lit::Call) || !r.has(Lit::Dxcc) || r.has(Lit::Dxcc0)) {
+            return "a stored line without CALL or with an unknown DXCC";
+        }
+        // The lines are views into the one buffer read from the file, in file order.
+        if (previousEnd != nullptr && l.data() < previousEnd) return "stored lines out of order";
+        previousEnd = l.data() + l.size();
+        if (static_cast<std::size_t>(previousEnd - first) > store.textSize()) {
+            return "a stored line lies outside the file's buffer";
+        }
+        if (!isDeletedDxcc(paddedDxcc(l))) ++current;
+        if (deep && l.size() < (1u << 20)) {
+            const std::string broken = literalsDisagree(r);
+            if (!broken.empty()) return broken;
+        }
+    }
+    if (current != store.currentQsoCount()) return "current QSO count differs from the deleted list";
+    for (std::int64_t i = 1, k = 0; i <= store.currentQsoCount(); ++i) {
+        while (store.allQso[static_cast<std::size_t>(k)].text().data() !=
+               store.currentQso(i).text().data()) {
+            if (++k >= store.allQsoCount()) return "currentQso is not a subsequence of allQso";
+        }
+    }
+
+    std::int64_t unknown = 0;
+    for (std::size_t at = 0; at < store.unknownQsoText.size();) {
+        const std::size_t end = store.unknownQsoText.find("\r\n", at);
+        if (end == std::string::npos) return "unknownQsoText does not end with CR LF";
+        const std::string_view l = std::string_view(store.unknownQsoText).substr(at, end - at);
+        if (containsText(l, "<CALL:") == 0) return "an unknown line without CALL";
+        if (containsText(l, "<DXCC:1>0") == 0 && containsText(l, "<DXCC:") != 0) {
+            return "an unknown line with a usable DXCC field";
+        }
+        ++unknown;
+        at = end + 2;
+    }
+    if (unknown != store.unknownQsoCount) return "unknownQsoCount differs from the lines kept";
+
+    for (const std::string& y : store.yearList.entries()) {
+        if (y.size() > 4) return "a year longer than four characters";
+    }
+    if (operatorItems(store).front() != "All" || yearItems(store).front() != "Year") {
+        return "the selectors do not start with All and Year";
+    }
+    return {};
+}
+
+std::string checkWalks(const LogStore& store, const WalkResults& w) {
+    for (const BandModeTally* t : {&w.bandModeAll, &w.bandModeChosen, &w.bandModeAllAgain}) {
+        const std::string broken = tallyBroken(*t);
+        if (!broken.empty()) return broken;
+    }
+    if (w.bandModeAll.grandTotal != store.allQsoCount()) return "All does not count every QSO";
+    if (!sameCounts(w.bandModeAll, w.bandModeAllAgain)) return "All counted twice differs";
+    if (w.bandModeChosen.grandTotal > store.allQsoCount()) return "an operator has more QSOs than the log";
+    if (w.perOperatorSummed && w.perOperatorSum != store.allQsoCount()) {
+        return "the operators' QSOs do not add up to the log's";
+    }
+    return {};
+}
+
+}  // namespace tallyrig
