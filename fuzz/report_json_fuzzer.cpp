@@ -1,0 +1,59 @@
+// Any operator, year and file name texts through the report: its JSON must parse strictly
+// and give the texts back as read single-byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "report/json_value.h"
+#include "report/report.h"
+#include "store/log_scanner.h"
+#include "tests/support/json_check.h"
+
+using namespace tallyrig;
+
+namespace {
+
+std::string field(const std::string& name, const std::string& value) {
+    return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+std::string decoded(const std::string& json) {
+    JsonNode node;
+    std::string error;
+    FUZZ_CHECK(parseJsonStrict(json, node, error));
+    FUZZ_CHECK(node.kind == JsonNode::Kind::String);
+    return node.text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputParts parts(data, size);
+    const std::string op = parts.next();
+    const std::string year = parts.next();
+    const std::string file = parts.next();
+    const std::string extra = parts.rest();
+
+    FUZZ_CHECK(decoded(jsonQuote(op)) == singleByteReading(op));
+    FUZZ_CHECK(decoded(jsonQuote(extra)) == singleByteReading(extra));
+
+    const std::string log = "export<EOH>\r\n" + field("CALL", "QA1") + field("DXCC", "291") +
+                            "<QSO_DATE:8:D>" + year + field("OPERATOR", op) + "\r\n" +
+                            field("CALL", op) + field("DXCC", "6") + "\r\n" + extra + "\r\n";
+    LogStore store;
+    scanLogText(store, log);
+    ReportOptions options;
+    options.logFile = file;
+    options.op = op;
+    options.year = year;
+    options.json = true;
+    const JsonValue doc = buildReport(store, options);
+    JsonNode parsed;
+    std::string error;
+    FUZZ_CHECK(parseJsonStrict(toJson(doc), parsed, error));
+    FUZZ_CHECK(parsed.find("file") && parsed.find("file")->text == singleByteReading(file));
+    FUZZ_CHECK(parsed.find("operator") && parsed.find("operator")->text == singleByteReading(op));
+    FUZZ_CHECK(!reportText(doc).empty());
+    return 0;
+}

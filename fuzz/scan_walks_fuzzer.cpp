@@ -1,0 +1,51 @@
+// Any bytes as a log file: the scan, then every walk of the program, then the report.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "report/report.h"
+#include "store/log_scanner.h"
+#include "tests/support/json_check.h"
+#include "tests/support/walk_checks.h"
+
+using namespace tallyrig;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    LogStore store;
+    scanLogText(store, text);
+    FUZZ_CHECK_EMPTY(checkStore(store, true));
+
+    // An operator the input itself names, picked by the input's length.
+    const std::vector<std::string> operators = operatorItems(store);
+    const std::string op = operators[size % operators.size()];
+    const WalkResults walks = runEveryWalk(store, op);
+    FUZZ_CHECK_EMPTY(checkWalks(store, walks));
+
+    // The report runs every walk again, in the app's order, on a fresh load.
+    LogStore fresh;
+    scanLogText(fresh, text);
+    ReportOptions options;
+    options.logFile = "fuzz.adi";
+    options.op = op;
+    const std::vector<std::string> years = yearItems(fresh);
+    if (years.size() > 1) options.year = years[1 + size % (years.size() - 1)];
+    const JsonValue doc = buildReport(fresh, options);
+    const std::string json = toJson(doc);
+    JsonNode parsed;
+    std::string error;
+    FUZZ_CHECK(parseJsonStrict(json, parsed, error));
+    const JsonNode* log = parsed.find("log");
+    FUZZ_CHECK(log != nullptr && log->find("allQsoCount") != nullptr);
+    FUZZ_CHECK(log->find("allQsoCount")->text == std::to_string(fresh.allQsoCount()));
+    const JsonNode* listed = log->find("operators");
+    FUZZ_CHECK(listed != nullptr && listed->items.size() == operators.size());
+    for (std::size_t i = 0; i < operators.size(); ++i) {
+        FUZZ_CHECK(listed->items[i].text == singleByteReading(operators[i]));
+    }
+    FUZZ_CHECK(!reportText(doc).empty());
+    return 0;
+}
