@@ -1,0 +1,141 @@
+// A log too big for the memory there is gives a clear message, in the core and in the
+// report command, and never a crash. The limit is an address-space cap in a child process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "store/log_scanner.h"
+#include "tests/support/run_program.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALLYRIG_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALLYRIG_UNDER_ASAN 1
+#endif
+#endif
+
+namespace tallyrig {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReport = TALLYRIG_REPORT_BINARY;
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+struct ChildRun {
+    int status = -1;  // exit status, -1 when ended by a signal
+    int signal = 0;
+    std::string said;
+};
+
+/// Runs body in a forked child whose address space may grow by headroom bytes at most, and
+/// returns what body said and how the child ended.
+ChildRun inLimitedChild(std::size_t headroom, const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const std::size_t cap = currentAddressSpace() + headroom;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlimit limit{cap, cap};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        const std::string said = body();
+        if (::write(fds[1], said.data(), said.size()) < 0) ::_exit(125);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildRun run;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.said.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) run.signal = WTERMSIG(raw);
+    return run;
+}
+
+class MemoryLimit : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef TALLYRIG_UNDER_ASAN
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory: no address-space cap fits";
+#endif
+        m_dir = fs::temp_directory_path() / ("tallyrig-memory-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    /// A file of size bytes that takes no disk: all of it a hole.
+    std::string sparseFile(std::size_t size) const {
+        const std::string p = (m_dir / "huge.adi").string();
+        const int fd = ::open(p.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        ::close(fd);
+        return p;
+    }
+
+    /// A log whose text fits in a few megabytes but whose records need many times more.
+    std::string manyTinyRecords(std::size_t bytes) const {
+        const std::string p = (m_dir / "tiny.adi").string();
+        const std::string line = "<CALL:<DXCC:\n";
+        std::string chunk;
+        while (chunk.size() < kMiB) chunk += line;
+        std::ofstream out(p, std::ios::binary);
+        for (std::size_t written = 0; written < bytes; written += chunk.size()) out << chunk;
+        return p;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(MemoryLimit, FileLargerThanTheMemoryAvailableIsRefusedWithAMessage) {
+    const std::string path = sparseFile(std::size_t{4} << 30);
+    const ChildRun run = inLimitedChild(256 * kMiB, [&] {
+        LogText text;
+        const ReadResult r = readLogFile(path, text);
+        return std::string(r.status == ReadStatus::TooLarge ? "TooLarge " : "other ") + r.message;
+    });
+    EXPECT_EQ(run.signal, 0);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.said.rfind("TooLarge ", 0), 0u) << run.said;
+    EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
+    EXPECT_NE(run.said.find("too large for the memory available"), std::string::npos) << run.said;
+}
+
+TEST_F(MemoryLimit, LogWhoseRecordsDoNotFitIsRefusedAndLeavesNoHalfLoadedStore) {
+    const std::string path = manyTinyRecords(32 * kMiB);
+    const ChildRun run = inLimitedChild(96 * kMiB, [&] {
+        LogStore store;
+        const ReadResult r = loadLog(store, path);
+        return std::string(r.status == ReadStatus::TooLarge ? "TooLarge " : "other ") +
+               std::to_string(store.allQsoCount()) + " " + r.message;
+    });
+    EXPECT_EQ(run.signal, 0) << "the load died instead of reporting";
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.said.rfind("TooLarge 0 ", 0), 0u) << run.said;
+    EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
+}
+
+TEST_F(MemoryLimit, ReportCommandSaysTheFileIsTooLarge) {
+    for (const std::string& path : {sparseFile(std::size_t{4} << 30), manyTinyRecords(32 * kMiB)}) {
+        const ProgramRun run = runProgram(kReport, {"--json", path}, 128 * kMiB);
+        EXPECT_EQ(run.signal, 0) << path;
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("too large for the memory available"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace tallyrig

@@ -1,0 +1,181 @@
+// The two files the program writes, the settings and the unknown-QSO text: a write that
+// cannot be done leaves the old file whole and says which file and why.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/atomic_file.h"
+#include "store/settings.h"
+
+namespace tallyrig {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Writer {
+    const char* name;
+    const char* fileName;
+    std::function<WriteResult(const std::string& path)> write;
+};
+
+const std::vector<Writer>& writers() {
+    static const std::vector<Writer> w = {
+        {"settings", kSettingsFileName,
+         [](const std::string& path) { return writeSettings(path, {"/logs/new.adi", "new.adi"}); }},
+        {"unknown QSOs", kUnknownQsoFileName,
+         [](const std::string& path) {
+             return writeFileAtomically(path, "<CALL:3>QA1<DXCC:1>0<EOR>\r\n<CALL:3>QA2<EOR>\r\n");
+         }},
+    };
+    return w;
+}
+
+const char kOldText[] = "[User]\r\nFileName=/logs/old.adi\r\nFileTitle=old.adi\r\n";
+
+class SafeWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("tallyrig-write-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        fs::permissions(m_dir, fs::perms::owner_all);
+        fs::remove_all(m_dir);
+    }
+    std::string pathOf(const Writer& w) const { return (m_dir / w.fileName).string(); }
+    void putOld(const std::string& path) const { std::ofstream(path, std::ios::binary) << kOldText; }
+    static std::string contents(const std::string& path) {
+        std::string text;
+        EXPECT_TRUE(readWholeFile(path, text)) << path;
+        return text;
+    }
+    /// The folder holds exactly the entries named: no temporary file is left behind.
+    void expectOnly(const std::vector<std::string>& names) const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(m_dir)) found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> want = names;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(found, want);
+    }
+    static void expectNamesFileAndReason(const WriteResult& r, const std::string& path,
+                                         const std::string& reason) {
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(reason), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line: " << r.message;
+    }
+    fs::path m_dir;
+};
+
+TEST_F(SafeWrite, SucceedsAndReplacesTheFileWhole) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = pathOf(w);
+        putOld(path);
+        EXPECT_TRUE(w.write(path).ok());
+        EXPECT_NE(contents(path), kOldText);
+    }
+    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+}
+
+TEST_F(SafeWrite, ReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root, which writes into read-only folders";
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = pathOf(w);
+        putOld(path);
+        fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+        const WriteResult r = w.write(path);
+        fs::permissions(m_dir, fs::perms::owner_all);
+        expectNamesFileAndReason(r, path, std::strerror(EACCES));
+        EXPECT_EQ(contents(path), kOldText);
+    }
+    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+}
+
+TEST_F(SafeWrite, FolderInTheFilesPlaceIsLeftAlone) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = pathOf(w);
+        fs::create_directory(path);
+        putOld(path + "/inside.txt");
+        expectNamesFileAndReason(w.write(path), path, "folder");
+        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_EQ(contents(path + "/inside.txt"), kOldText);
+    }
+    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+}
+
+TEST_F(SafeWrite, MissingFolderIsReported) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = (m_dir / "gone" / w.fileName).string();
+        expectNamesFileAndReason(w.write(path), path, std::strerror(ENOENT));
+    }
+    expectOnly({});
+}
+
+// A disk that fills up while writing, as a file-size limit in a child process (which also
+// holds when running as root).
+TEST_F(SafeWrite, WriteCutShortKeepsTheOldFile) {
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = pathOf(w);
+        putOld(path);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead
+            const rlimit limit{8, 8};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const WriteResult r = w.write(path);
+            const std::string said = (r.ok() ? "ok " : "failed ") + r.message;
+            if (::write(fds[1], said.data(), said.size()) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string said;
+        char buf[1024];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(said.rfind("failed ", 0), 0u) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
+        EXPECT_EQ(contents(path), kOldText);
+    }
+    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+}
+
+TEST_F(SafeWrite, SettingsThatCannotBeReadAreNotOverwritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root, which reads any file";
+    const std::string path = (m_dir / kSettingsFileName).string();
+    putOld(path);
+    fs::permissions(path, fs::perms::owner_write);
+    const WriteResult r = writeSettings(path, {"/logs/new.adi", "new.adi"});
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+    EXPECT_EQ(contents(path), kOldText);
+}
+
+}  // namespace
+}  // namespace tallyrig
