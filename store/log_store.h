@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/distinct_tally.h"
 #include "store/record.h"
+#include "store/text_buffer.h"
 
 namespace tallyrig {
 
@@ -53,14 +53,14 @@ public:
     std::int64_t yearCount() const { return yearList.count(); }
 
     /// Takes the file's bytes; the records point into them. Used by the scanner.
-    void adoptText(std::unique_ptr<char[]> text, std::size_t size) {
+    void adoptText(TextBuffer text, std::size_t size) {
         m_text = std::move(text);
         m_textSize = size;
     }
     std::size_t textSize() const { return m_textSize; }
 
 private:
-    std::unique_ptr<char[]> m_text;
+    TextBuffer m_text;
     std::size_t m_textSize = 0;
 };
 
