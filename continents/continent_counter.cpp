@@ -31,7 +31,7 @@ constexpr std::array<Counter, T::kContinents> kTotals = {
 
 // Tried in this order: the first literal found decides.
 constexpr std::array<Lit, T::kSatSlot + 1> kSlotLits = {
-    Lit::Band6m,  Lit::Band10m, Lit::Band12m, Lit::Band15m, Lit::Band17m, Lit::Band20m,
+    Lit::Band6m,  Lit::Band10m, Lit::Band12m, Lit::Band15m,  Lit::Band17m, Lit::Band20m,
     Lit::Band30m, Lit::Band40m, Lit::Band80m, Lit::Band160m, Lit::BandSat,
 };
 
@@ -71,16 +71,26 @@ void count(LogStore& store, ContinentTally& tally, bool byOperator) {
 
 }  // namespace
 
-std::int64_t& ContinentTally::at(std::size_t c, std::size_t s) { return this->*kCounters[c][s]; }
+std::int64_t& ContinentTally::at(std::size_t c, std::size_t s) {
+    return this->*kCounters[c][s];
+}
 std::int64_t ContinentTally::at(std::size_t c, std::size_t s) const {
     return this->*kCounters[c][s];
 }
-std::int64_t& ContinentTally::total(std::size_t c) { return this->*kTotals[c]; }
-std::int64_t ContinentTally::total(std::size_t c) const { return this->*kTotals[c]; }
+std::int64_t& ContinentTally::total(std::size_t c) {
+    return this->*kTotals[c];
+}
+std::int64_t ContinentTally::total(std::size_t c) const {
+    return this->*kTotals[c];
+}
 
-void Check(LogStore& store, ContinentTally& tally) { count(store, tally, false); }
+void Check(LogStore& store, ContinentTally& tally) {
+    count(store, tally, false);
+}
 
-void Check_2(LogStore& store, ContinentTally& tally) { count(store, tally, true); }
+void Check_2(LogStore& store, ContinentTally& tally) {
+    count(store, tally, true);
+}
 
 void computeTotals(ContinentTally& tally) {
     for (std::size_t c = 0; c < T::kContinents; ++c) {
@@ -111,7 +121,9 @@ GridText continentHeaderGrid() {
 GridText continentGrid(const ContinentTally& tally) {
     GridText grid = continentHeaderGrid();
     for (std::size_t c = 0; c < T::kContinents; ++c) {
-        for (std::size_t s = 0; s < T::kSlots; ++s) grid[s + 1][c + 1] = plainNumber(tally.at(c, s));
+        for (std::size_t s = 0; s < T::kSlots; ++s) {
+            grid[s + 1][c + 1] = plainNumber(tally.at(c, s));
+        }
         grid[13][c + 1] = plainNumber(tally.total(c));
     }
     return grid;

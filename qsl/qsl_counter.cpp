@@ -34,10 +34,16 @@ void CheckQSL(LogStore& store, QslTally& tally, const Progress& progress) {
     countQsl(store, tally, false, progress);
 }
 
-void CheckQSL_2(LogStore& store, QslTally& tally) { countQsl(store, tally, true, {}); }
+void CheckQSL_2(LogStore& store, QslTally& tally) {
+    countQsl(store, tally, true, {});
+}
 
-void CheckQSL2(LogStore& store, QslTally& tally) { countQsl(store, tally, false, {}); }
+void CheckQSL2(LogStore& store, QslTally& tally) {
+    countQsl(store, tally, false, {});
+}
 
-void CheckQSL_22(LogStore& store, QslTally& tally) { countQsl(store, tally, true, {}); }
+void CheckQSL_22(LogStore& store, QslTally& tally) {
+    countQsl(store, tally, true, {});
+}
 
 }  // namespace tallyrig

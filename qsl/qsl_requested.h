@@ -16,16 +16,16 @@ namespace tallyrig {
 /// Paper QSLs sent are read as requested, received as SASE, the difference as OQRS.
 struct QslRequestedSheet {
     std::string caption;
-    std::string totalQso;       // Label2: records of all operators
-    std::string requested;      // Label4
-    std::string sase;           // Label7
-    std::string oqrs;           // Label10
-    std::string lotwSent;       // Label18
-    std::string lotwRcvd;       // Label20
-    std::string requestedShare; // Label5: of the total
-    std::string saseShare;      // Label8: of the requested
-    std::string oqrsShare;      // Label11: of the requested
-    std::string lotwRcvdShare;  // Label21: of the LoTW sent
+    std::string totalQso;        // Label2: records of all operators
+    std::string requested;       // Label4
+    std::string sase;            // Label7
+    std::string oqrs;            // Label10
+    std::string lotwSent;        // Label18
+    std::string lotwRcvd;        // Label20
+    std::string requestedShare;  // Label5: of the total
+    std::string saseShare;       // Label8: of the requested
+    std::string oqrsShare;       // Label11: of the requested
+    std::string lotwRcvdShare;   // Label21: of the LoTW sent
 
     /// (label objectName, caption) in filling order.
     std::array<std::pair<std::string_view, std::string_view>, 10> labels() const;

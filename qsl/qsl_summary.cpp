@@ -6,8 +6,8 @@ namespace tallyrig {
 
 QslRatios qslRatios(const QslTally& t, std::int64_t allQsoCount) {
     return {
-        percentText(t.qslRcvd, t.qslSent),   percentText(t.lotwRcvd, t.lotwSent),
-        percentText(t.eqslRcvd, t.eqslSent), percentText(t.qslSent, allQsoCount),
+        percentText(t.qslRcvd, t.qslSent),    percentText(t.lotwRcvd, t.lotwSent),
+        percentText(t.eqslRcvd, t.eqslSent),  percentText(t.qslSent, allQsoCount),
         percentText(t.lotwSent, allQsoCount), percentText(t.eqslSent, allQsoCount),
     };
 }

@@ -92,7 +92,8 @@ void splitScientific(const char* first, const char* last, std::string& digits, i
 
 Decimal decimalOf(double x) {
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
     std::string digits;
     int exponent = 0;
     splitScientific(buf, res.ptr, digits, exponent);
@@ -102,7 +103,9 @@ Decimal decimalOf(double x) {
     return d;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 }  // namespace
 
@@ -147,7 +150,8 @@ std::string numberText(double value) {
     const int whole = exponent + 1;
     const int count = static_cast<int>(digits.size());
     if (whole <= 0) return sign + "." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
-    if (whole >= count) return sign + digits + std::string(static_cast<std::size_t>(whole - count), '0');
+    if (whole >= count)
+        return sign + digits + std::string(static_cast<std::size_t>(whole - count), '0');
     return sign + digits.substr(0, static_cast<std::size_t>(whole)) + "." +
            digits.substr(static_cast<std::size_t>(whole));
 }

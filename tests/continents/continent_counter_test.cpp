@@ -13,7 +13,9 @@ namespace {
 using T = ContinentTally;
 
 // A record line with a CALL and a current DXCC entity, then the given fields.
-std::string qso(const std::string& fields) { return "<CALL:4>QA1A<DXCC:3>291" + fields + "<EOR>\n"; }
+std::string qso(const std::string& fields) {
+    return "<CALL:4>QA1A<DXCC:3>291" + fields + "<EOR>\n";
+}
 
 std::string logOf(const std::vector<std::string>& records) {
     std::string text = "Test log<EOH>\n";
@@ -74,10 +76,10 @@ TEST(ContinentCounter, OnlyStoredRecordsCountDeletedEntitiesIncluded) {
     LogStore store;
     scanLogText(store,
                 "h<EOH>\n"
-                "<CALL:3>QA1<DXCC:2>93<BAND:3>20m<CONT:2>EU\n"   // deleted entity
-                "<CALL:3>QA2<DXCC:1>0<BAND:3>20m<CONT:2>EU\n"    // unknown entity
-                "<CALL:3>QA3<BAND:3>20m<CONT:2>EU\n"             // no DXCC field
-                "<DXCC:3>291<BAND:3>20m<CONT:2>EU\n");           // no CALL
+                "<CALL:3>QA1<DXCC:2>93<BAND:3>20m<CONT:2>EU\n"  // deleted entity
+                "<CALL:3>QA2<DXCC:1>0<BAND:3>20m<CONT:2>EU\n"   // unknown entity
+                "<CALL:3>QA3<BAND:3>20m<CONT:2>EU\n"            // no DXCC field
+                "<DXCC:3>291<BAND:3>20m<CONT:2>EU\n");          // no CALL
     ContinentTally tally;
     Check(store, tally);
     EXPECT_EQ(tally.EU20, 1);
@@ -87,9 +89,9 @@ TEST(ContinentCounter, OnlyStoredRecordsCountDeletedEntitiesIncluded) {
 TEST(ContinentCounter, GridShowsCountersAndTotalsUnderTheirHeadings) {
     LogStore store;
     store.selectedOperator = "All";
-    scanLogText(store, logOf({"<BAND:3>20m<CONT:2>EU", "<BAND:3>20m<CONT:2>EU",
-                              "<BAND:3>SAT<CONT:2>EU", "<BAND:3>60m<CONT:2>EU",
-                              "<BAND:2>6m<CONT:2>AF", "<BAND:4>160m<CONT:2>SA"}));
+    scanLogText(store,
+                logOf({"<BAND:3>20m<CONT:2>EU", "<BAND:3>20m<CONT:2>EU", "<BAND:3>SAT<CONT:2>EU",
+                       "<BAND:3>60m<CONT:2>EU", "<BAND:2>6m<CONT:2>AF", "<BAND:4>160m<CONT:2>SA"}));
     const ContinentSummary summary = continentSummary(store);
     EXPECT_EQ(summary.caption, "Continent summary by Operator: All");
     EXPECT_EQ(summary.tally.EUtotal, 4);
@@ -146,12 +148,12 @@ TEST(ContinentCounter, RecordsWithoutOperatorCountForTheOperatorBefore) {
     LogStore store;
     scanLogText(store, logOf({
                            "<OPERATOR:5>Q1ABC<BAND:3>20m<CONT:2>EU",
-                           "<BAND:3>40m<CONT:2>EU",                   // Q1ABC carried over
+                           "<BAND:3>40m<CONT:2>EU",  // Q1ABC carried over
                            "<OPERATOR:5>Q2XYZ<BAND:3>20m<CONT:2>EU",
-                           "<BAND:3>80m<CONT:2>EU",                   // Q2XYZ carried over
-                           "<OPERATOR:5>q1abc<BAND:3>10m<CONT:2>EU",  // another operator
+                           "<BAND:3>80m<CONT:2>EU",                     // Q2XYZ carried over
+                           "<OPERATOR:5>q1abc<BAND:3>10m<CONT:2>EU",    // another operator
                            "<OPERATOR:5:S>Q1ABC<BAND:3>15m<CONT:2>EU",  // no value: q1abc
-                           "<OPERATOR:5>Q1ABC<BAND:3>17m<CONT:2>eu",  // not counted: eu
+                           "<OPERATOR:5>Q1ABC<BAND:3>17m<CONT:2>eu",    // not counted: eu
                        }));
     store.selectedOperator = "Q1ABC";
     ContinentTally tally;

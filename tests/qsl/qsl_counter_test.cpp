@@ -11,7 +11,9 @@
 namespace tallyrig {
 namespace {
 
-std::string qso(const std::string& fields) { return "<CALL:4>QA1A<DXCC:3>291" + fields + "<EOR>\n"; }
+std::string qso(const std::string& fields) {
+    return "<CALL:4>QA1A<DXCC:3>291" + fields + "<EOR>\n";
+}
 
 std::string logOf(const std::vector<std::string>& records) {
     std::string text = "Test log<EOH>\n";
@@ -75,12 +77,12 @@ TEST(QslCounter, PerOperatorWalksFollowTheOperatorSlot) {
     LogStore store;
     scanLogText(store, logOf({
                            "<OPERATOR:5>Q1ABC<QSL_SENT:1>Y",
-                           "<QSL_RCVD:1>Y",                         // Q1ABC carried over
-                           "<OPERATOR:5>q1abc<LOTW_QSL_SENT:1>Y",   // another operator
-                           "<LOTW_QSL_RCVD:1>Y",                    // q1abc carried over
+                           "<QSL_RCVD:1>Y",                        // Q1ABC carried over
+                           "<OPERATOR:5>q1abc<LOTW_QSL_SENT:1>Y",  // another operator
+                           "<LOTW_QSL_RCVD:1>Y",                   // q1abc carried over
                            "<OPERATOR:10>QA1XYZ/QRP<eQSL_QSL_SENT:1>Y",
                            "<OPERATOR:5>Q1ABC<eQSL_QSL_RCVD:1>Y",
-                           "<OPERATOR:123>Q1ABC<QSL_SENT:1>Y",      // no value: Q1ABC stays
+                           "<OPERATOR:123>Q1ABC<QSL_SENT:1>Y",  // no value: Q1ABC stays
                        }));
     store.selectedOperator = "Q1ABC";
     QslTally tally;

@@ -48,8 +48,8 @@ TEST(QslRequested, MissingDenominatorsAndNegativeOqrs) {
                                  &empty.lotwSent, &empty.lotwRcvd}) {
         EXPECT_EQ(*v, " 0");
     }
-    for (const std::string* v : {&empty.requestedShare, &empty.saseShare, &empty.oqrsShare,
-                                 &empty.lotwRcvdShare}) {
+    for (const std::string* v :
+         {&empty.requestedShare, &empty.saseShare, &empty.oqrsShare, &empty.lotwRcvdShare}) {
         EXPECT_EQ(*v, "---");
     }
 
@@ -79,6 +79,8 @@ TEST(QslRequested, BureauBoxSplitsTheOqrsShown) {
         {" 0", "3", "-3", "---", "---"},
         {" 0", "", " 0", "---", "---"},
         {"-2", "1", "-3", "150%", "-50%"},
+        // The direct share is read back from the direct text, rounded to 15 digits.
+        {" 1", ".0050000000000001", " .995", "100%", "1%"},
     };
     for (const Case& c : cases) {
         const OqrsSplit s = oqrsSplit(c.oqrs, c.typed);

@@ -69,7 +69,8 @@ TEST(QslSummary, OneOperatorStillDividesByAllRecords) {
     EXPECT_EQ(calls, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 8}, {0, 8}}));
 
     store.selectedOperator = "All";
-    EXPECT_EQ(qslSummary(store).grid[1], (std::vector<std::string>{"QSL", "8", "8", "100%", "100%"}));
+    EXPECT_EQ(qslSummary(store).grid[1],
+              (std::vector<std::string>{"QSL", "8", "8", "100%", "100%"}));
 }
 
 }  // namespace
