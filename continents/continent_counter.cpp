@@ -1,5 +1,7 @@
 #include "continents/continent_counter.h"
 
+#include "store/operator_slot.h"
+
 #include <string_view>
 
 namespace tallyrig {
@@ -51,12 +53,9 @@ std::size_t slotOf(const Record& r) {
 
 void count(LogStore& store, ContinentTally& tally, bool byOperator) {
     tally = ContinentTally{};
-    // The slot's value views the store or a record line, both alive for the whole walk;
-    // it goes back into the store at the end, where the next walk starts from it.
-    std::string_view op = store.recordOperator;
+    OperatorSlot slot(store, store.selectedOperator);
     for (const Record& r : store.allQso) {
-        if (const auto value = r.operatorValue()) op = *value;
-        if (byOperator && op != store.selectedOperator) continue;
+        if (!slot.update(r) && byOperator) continue;
         if (!r.has(Lit::Cont)) continue;
         const std::size_t slot = slotOf(r);
         for (std::size_t c = 0; c < kContinentLits.size(); ++c) {
@@ -66,7 +65,6 @@ void count(LogStore& store, ContinentTally& tally, bool byOperator) {
             }
         }
     }
-    store.recordOperator = std::string(op);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "qsl/qsl_counter.h"
 
-#include <string>
-#include <string_view>
+#include <optional>
+
+#include "store/operator_slot.h"
 
 namespace tallyrig {
 
@@ -9,16 +10,14 @@ void countQsl(LogStore& store, QslTally& tally, bool byOperator, const Progress&
     tally = QslTally{};
     const std::int64_t total = store.allQsoCount();
     if (progress) progress(0, total);
-    // Views the store's slot or a record line, both alive for the whole walk.
-    std::string_view op = store.recordOperator;
+    // Only the per-operator walks run the operator extraction.
+    std::optional<OperatorSlot> slot;
+    if (byOperator) slot.emplace(store, store.selectedOperator);
     std::int64_t i = 0;
     for (const Record& r : store.allQso) {
         ++i;
         if (progress && i % kProgressStep == 0) progress(i, total);
-        if (byOperator) {
-            if (const auto value = r.operatorValue()) op = *value;
-            if (op != store.selectedOperator) continue;
-        }
+        if (slot && !slot->update(r)) continue;
         tally.qslSent += r.has(Lit::QslSent);
         tally.qslRcvd += r.has(Lit::QslRcvd);
         tally.lotwSent += r.has(Lit::LotwSent);
@@ -26,7 +25,7 @@ void countQsl(LogStore& store, QslTally& tally, bool byOperator, const Progress&
         tally.eqslSent += r.has(Lit::EqslSent);
         tally.eqslRcvd += r.has(Lit::EqslRcvd);
     }
-    if (byOperator) store.recordOperator = std::string(op);
+    slot.reset();
     if (progress) progress(0, total);
 }
 
