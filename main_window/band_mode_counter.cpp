@@ -36,10 +36,9 @@ int modeGroup(const Record& r) {
 
 void count(LogStore& store, BandModeTally& tally, bool filter) {
     tally = BandModeTally{};
-    OperatorSlot slot(store);
+    OperatorSlot slot(store, store.selectedOperator);
     for (const Record& r : store.allQso) {
-        const std::string_view op = slot.update(r);
-        if (filter && op != store.selectedOperator) continue;
+        if (!slot.update(r) && filter) continue;
         ++tally.bandModeCount[static_cast<std::size_t>(modeGroup(r))]
                              [static_cast<std::size_t>(bandSlot(r))];
     }

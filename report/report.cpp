@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
+#include "qsl/qsl_requested.h"
+#include "qsl/qsl_summary.h"
 #include "store/log_scanner.h"
 
 namespace tallyrig {
@@ -110,6 +113,29 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     store.selectedYear = "Year";
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
+
+    const ContinentSummary continents = continentSummary(store);
+    doc.set("continents", JsonValue::object()
+                              .set("caption", JsonValue::string(continents.caption))
+                              .set("grid", JsonValue::grid(continents.grid)));
+
+    const QslSummary qsl = qslSummary(store);
+    doc.set("qsl", JsonValue::object()
+                       .set("caption", JsonValue::string(qsl.caption))
+                       .set("grid", JsonValue::grid(qsl.grid)));
+
+    const QslRequestedSheet sheet = qslRequestedSummary(store).sheet;
+    JsonValue requested = JsonValue::object();
+    requested.set("caption", JsonValue::string(sheet.caption));
+    for (const auto& [key, text] : {
+             std::pair{"totalQso", &sheet.totalQso}, {"requested", &sheet.requested},
+             {"requestedShare", &sheet.requestedShare}, {"sase", &sheet.sase},
+             {"saseShare", &sheet.saseShare}, {"oqrs", &sheet.oqrs},
+             {"oqrsShare", &sheet.oqrsShare}, {"lotwSent", &sheet.lotwSent},
+             {"lotwRcvd", &sheet.lotwRcvd}, {"lotwRcvdShare", &sheet.lotwRcvdShare}}) {
+        requested.set(key, JsonValue::string(*text));
+    }
+    doc.set("qslRequested", std::move(requested));
     return doc;
 }
 

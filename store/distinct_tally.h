@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace tallyrig {
@@ -15,6 +15,8 @@ public:
     /// Adds value unless an equal entry exists; true when it was added.
     bool add(std::string_view value);
     bool contains(std::string_view value) const;
+    /// The entry's index, or -1.
+    std::int64_t indexOf(std::string_view value) const;
     std::int64_t count() const { return static_cast<std::int64_t>(m_entries.size()); }
     const std::vector<std::string>& entries() const { return m_entries; }
     void clear();
@@ -25,7 +27,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::vector<std::string> m_entries;
-    std::unordered_set<std::string, Hash, std::equal_to<>> m_index;
+    std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>> m_index;
 };
 
 }  // namespace tallyrig

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "store/records.h"
 
@@ -37,11 +40,6 @@ private:
     int m_fd;
 };
 
-std::size_t lineEnds(const char* data, std::size_t size) {
-    return static_cast<std::size_t>(std::count(data, data + size, '\n') +
-                                    std::count(data, data + size, '\r'));
-}
-
 const char* findLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
@@ -57,20 +55,38 @@ const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
+/// The steps the scanner takes for each line, in file order, on the line's Record.
+/// Slot values are kept as views into the store's strings or the file's text while the
+/// scan runs and written back when it ends.
 class Scanner {
 public:
-    explicit Scanner(LogStore& store) : m_store(store) {}
+    explicit Scanner(LogStore& store)
+        : m_store(store),
+          m_operator(store.recordOperator),
+          m_year(store.recordYear),
+          m_dxcc(store.recordDxcc),
+          m_dxccLength(-1) {}
 
-    void line(std::string_view l) {
-        const Record r(l);
+    /// r is read, then replaced by the next stored record's facts (allQso is compacted in
+    /// place: the next stored index never passes the line index).
+    void line(Record& r, std::vector<Record>& slots, std::size_t& stored) {
         LogStore& s = m_store;
-        if (r.has(Lit::QsoDate)) s.recordYear = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
+        const std::string_view l = r.text();
+        if (r.has(Lit::QsoDate)) m_year = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
 
         const std::size_t p = r.pos(Prefix::Dxcc);
-        const std::int64_t n = fieldLength(midText(l, p + 6, 1));
-        s.recordDxcc = padDxccCode(midText(l, p + 8, static_cast<std::size_t>(n)), n);
+        m_dxccLength = fieldLength(midText(l, p + 6, 1));
+        m_dxcc = midText(l, p + 8, static_cast<std::size_t>(m_dxccLength));
 
-        if (const auto op = r.operatorValue()) s.recordOperator = *op;
+        const auto op = r.operatorValue();
+        if (op) m_operator = *op;
+        // Walks compare operators by their index in the list, which the value joins here.
+        if (!m_anyLine || m_operator != m_lastOperator) {
+            s.operatorList.add(m_operator);
+            m_lastOperator = m_operator;
+            m_lastOperatorId = static_cast<std::int32_t>(s.operatorList.indexOf(m_operator));
+        }
+        r.setOperatorId(op ? m_lastOperatorId : Record::kNoOperator);
 
         if (r.has(Lit::Call)) {
             if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
@@ -78,30 +94,127 @@ public:
                 s.unknownQsoText.append("\r\n");
                 ++s.unknownQsoCount;
             } else {
-                if (!isDeletedDxcc(s.recordDxcc)) {
-                    s.currentIndex.push_back(static_cast<std::uint32_t>(s.allQso.size()));
+                if (!isDeletedDxccField(m_dxcc, m_dxccLength)) {
+                    s.currentIndex.push_back(static_cast<std::uint32_t>(stored));
                 }
-                s.allQso.push_back(r);
+                slots[stored++] = r;
             }
         }
-        // Most lines repeat the operator and year of the line before: skip the lookup.
-        if (!m_anyLine || s.recordOperator != m_lastOperator) {
-            s.operatorList.add(s.recordOperator);
-            m_lastOperator = s.recordOperator;
-        }
-        if (!m_anyLine || s.recordYear != m_lastYear) {
-            s.yearList.add(s.recordYear);
-            m_lastYear = s.recordYear;
+        // Most lines repeat one of the last few years: skip the lookup then.
+        if (!m_anyLine || !recentYear(m_year)) {
+            s.yearList.add(m_year);
+            m_recentYears[m_nextRecent++ % m_recentYears.size()] = m_year;
         }
         m_anyLine = true;
     }
 
+    void finish() {
+        LogStore& s = m_store;
+        // Views may point into the very strings they replace: copy first.
+        std::string op(m_operator), year(m_year);
+        std::string dxcc = m_dxccLength < 0 ? std::string(m_dxcc) : padDxccCode(m_dxcc, m_dxccLength);
+        s.recordOperator = std::move(op);
+        s.recordYear = std::move(year);
+        s.recordDxcc = std::move(dxcc);
+    }
+
 private:
+    bool recentYear(std::string_view year) const {
+        for (std::size_t i = 0; i < m_recentYears.size() && i < m_nextRecent; ++i) {
+            if (m_recentYears[i] == year) return true;
+        }
+        return false;
+    }
+
     LogStore& m_store;
+    std::string_view m_operator;
+    std::string_view m_year;
+    std::string_view m_dxcc;
+    std::int64_t m_dxccLength;  // -1 until a line set it: m_dxcc is then the old padded slot
     bool m_anyLine = false;
-    std::string m_lastOperator;
-    std::string m_lastYear;
+    std::string_view m_lastOperator;
+    std::int32_t m_lastOperatorId = Record::kNoOperator;
+    std::array<std::string_view, 4> m_recentYears{};
+    std::size_t m_nextRecent = 0;
 };
+
+/// Where each line of [begin, end) starts, one after another. The range starts at a line.
+template <typename Visit>
+void forEachLine(const char* begin, const char* end, Visit visit) {
+    const char* p = begin;
+    while (p < end) {
+        const char* e = findLineEnd(p, end);
+        visit(std::string_view(p, static_cast<std::size_t>(e - p)));
+        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
+        p = e + 1;
+    }
+}
+
+/// The start of the first line that begins at or after p (p itself when a line starts there).
+const char* nextLineStart(const char* begin, const char* p, const char* end) {
+    if (p <= begin) return begin;
+    // A line starts at p when the byte before ends a line, unless that byte is the CR of a CR LF.
+    const char* q = p;
+    while (q < end) {
+        const char before = q[-1];
+        if ((before == '\n') || (before == '\r' && *q != '\n')) return q;
+        ++q;
+    }
+    return end;
+}
+
+constexpr std::size_t kParallelBytes = std::size_t{4} << 20;
+
+/// Runs work(0) .. work(threads - 1) at once and waits for all of them. A share whose thread
+/// cannot be started (a process or memory limit) is done on the calling thread instead.
+template <typename Work>
+void onThreads(unsigned threads, const Work& work) {
+    std::vector<std::jthread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            pool.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            work(t);
+        }
+    }
+}
+
+/// Fills slots[first ..] with the Record of every line in order, sharing the work out
+/// over a few threads on a big text. Returns the number of lines.
+std::size_t examineLines(const char* data, std::size_t size, std::vector<Record>& slots,
+                         std::size_t first) {
+    unsigned threads = std::thread::hardware_concurrency();
+    threads = size < kParallelBytes ? 1 : std::clamp(threads, 1u, 8u);
+    std::vector<const char*> cut(threads + 1);
+    cut[0] = data;
+    cut[threads] = data + size;
+    for (unsigned t = 1; t < threads; ++t) {
+        cut[t] = nextLineStart(data, data + size / threads * t, data + size);
+        if (cut[t] < cut[t - 1]) cut[t] = cut[t - 1];
+    }
+    std::vector<std::size_t> lines(threads, 0);
+    auto count = [&](unsigned t) { forEachLine(cut[t], cut[t + 1], [&](std::string_view) { ++lines[t]; }); };
+    auto fill = [&](unsigned t, std::size_t at) {
+        forEachLine(cut[t], cut[t + 1], [&](std::string_view l) { slots[at++] = Record(l); });
+    };
+    if (threads == 1) {
+        count(0);
+        if (slots.size() < first + lines[0]) slots.resize(first + lines[0]);
+        fill(0, first);
+        return lines[0];
+    }
+    onThreads(threads, count);
+    std::size_t total = 0;
+    std::vector<std::size_t> at(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        at[t] = first + total;
+        total += lines[t];
+    }
+    if (slots.size() < first + total) slots.resize(first + total);
+    onThreads(threads, [&](unsigned t) { fill(t, at[t]); });
+    return total;
+}
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
     std::vector<std::string> items;
@@ -134,17 +247,15 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
 
     const std::size_t expected = static_cast<std::size_t>(info.st_size);
     LogText text;
-    try {
-        // Headroom so that a file growing while read is still read whole.
-        text.data.reset(new char[expected + 1]);
-    } catch (const std::bad_alloc&) {
+    text.data = TextBuffer(expected);
+    if (expected != 0 && text.data.data() == nullptr) {
         return {ReadStatus::TooLarge,
                 failure(path, "the file (" + std::to_string(expected) +
                                   " bytes) is too large for the memory available")};
     }
     std::size_t got = 0;
     while (got < expected) {
-        const ssize_t n = ::read(fd.get(), text.data.get() + got, expected - got);
+        const ssize_t n = ::read(fd.get(), text.data.data() + got, expected - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return {ReadStatus::ReadError, failure(path, std::strerror(errno))};
@@ -158,27 +269,25 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
 }
 
 void scanLog(LogStore& store, LogText text) {
-    const char* p = text.data.get();
-    const char* end = p + text.size;
+    const char* data = text.data.data();
     // The store owns the bytes before any record points into them, also when a step below
     // runs out of memory and the caller discards the half-made store.
     store.adoptText(std::move(text.data), text.size);
-    // A stored line holds "<CALL:" and "<DXCC:", so it takes 12 bytes at least.
-    const std::size_t bound = std::min(lineEnds(p, text.size), text.size / 12) + 1;
-    store.allQso.reserve(store.allQso.size() + bound);
+    std::vector<Record>& slots = store.allQso;
+    const std::size_t first = slots.size();
+    const std::size_t lines = examineLines(data, text.size, slots, first);
     Scanner scanner(store);
-    while (p < end) {
-        const char* e = findLineEnd(p, end);
-        scanner.line(std::string_view(p, static_cast<std::size_t>(e - p)));
-        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
-        p = e + 1;
-    }
+    std::size_t stored = first;
+    for (std::size_t i = first; i < first + lines; ++i) scanner.line(slots[i], slots, stored);
+    scanner.finish();
+    slots.resize(stored);
 }
 
 void scanLogText(LogStore& store, std::string_view text) {
     LogText copy;
-    copy.data.reset(new char[text.size() + 1]);
-    std::memcpy(copy.data.get(), text.data(), text.size());
+    copy.data = TextBuffer(text.size());
+    if (!text.empty() && copy.data.data() == nullptr) throw std::bad_alloc();
+    if (!text.empty()) std::memcpy(copy.data.data(), text.data(), text.size());
     copy.size = text.size();
     scanLog(store, std::move(copy));
 }

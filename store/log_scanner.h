@@ -1,18 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "store/log_store.h"
+#include "store/text_buffer.h"
 
 namespace tallyrig {
 
 /// The bytes of a log file, read whole.
 struct LogText {
-    std::unique_ptr<char[]> data;
+    TextBuffer data;
     std::size_t size = 0;
 };
 

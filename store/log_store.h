@@ -2,18 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/distinct_tally.h"
 #include "store/record.h"
+#include "store/text_buffer.h"
 
 namespace tallyrig {
 
 /// The loaded log: the record lines sorted by the scanner, the operator and year lists,
 /// the user's choices and the three slots shared by every walk. The lines themselves
-/// live in one buffer holding the file as read; every Record points into it.
+/// live in the buffer holding the file as read; every Record points into it.
 class LogStore {
 public:
     LogStore() = default;
@@ -54,7 +54,7 @@ public:
 
     /// Takes a file's bytes; the records point into them. Used by the scanner. Texts taken
     /// earlier are kept, since their records stay in the store.
-    void adoptText(std::unique_ptr<char[]> text, std::size_t size) {
+    void adoptText(TextBuffer text, std::size_t size) {
         m_texts.push_back(std::move(text));
         m_textSize += size;
     }
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_texts;
+    std::vector<TextBuffer> m_texts;
     std::size_t m_textSize = 0;
 };
 

@@ -12,13 +12,18 @@ namespace tallyrig {
 
 namespace {
 
-// Every literal holds a colon with at least four characters before it. An occurrence of a
-// literal therefore puts its first colon at a colon of the line, preceded by the same four
-// bytes. The line is scanned for colons once; the four bytes before each one pick the few
-// literals that can stand there, and only those are compared in full.
+// Every literal holds a colon with at least four characters before it, and at most seven
+// after it. An occurrence of a literal therefore puts its first colon at a colon of the
+// line, with the same four bytes before it. The line is scanned for colons once; the byte
+// before each colon and then the four bytes pick the few literals that can stand there,
+// whose part from the colon on is compared as one 64-bit word.
 struct Candidate {
-    std::uint8_t lit;
-    std::uint8_t colon;  // offset of the literal's first colon
+    std::uint64_t tail = 0;      // the literal from its colon on, little-endian
+    std::uint64_t tailMask = 0;  // the bytes of tail that count
+    std::uint8_t tailLength = 0;
+    std::uint8_t lit = 0;
+    std::uint8_t colon = 0;      // offset of the literal's first colon
+    std::uint8_t headLength = 0; // bytes before the four key bytes ("<", "<PROP_", ...)
 };
 
 struct Bucket {
@@ -27,7 +32,7 @@ struct Bucket {
     std::array<Candidate, 24> cands{};
 };
 
-constexpr std::size_t kBuckets = 64;
+constexpr std::size_t kMaxBuckets = 32;
 
 std::uint32_t load4(const char* p) {
     std::uint32_t v;
@@ -35,13 +40,21 @@ std::uint32_t load4(const char* p) {
     return v;
 }
 
-std::size_t slotOf(std::uint32_t key) { return (key * 2654435761u) >> 26; }
+std::uint64_t loadTail(const char* p, std::size_t available) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, available < 8 ? available : 8);
+    return v;
+}
 
 struct Table {
-    std::array<Bucket, kBuckets> buckets{};
+    std::array<Bucket, kMaxBuckets> buckets{};
+    std::size_t bucketCount = 0;
+    // For each byte, the buckets whose key ends in it (at most three), terminated by -1.
+    std::array<std::array<std::int8_t, 4>, 256> byLastByte{};
     std::array<std::int8_t, kLitCount> prefixSlot{};
 
     Table() {
+        for (auto& list : byLastByte) list.fill(-1);
         prefixSlot.fill(-1);
         for (std::size_t p = 0; p < kPrefixCount; ++p) {
             prefixSlot[static_cast<std::size_t>(kPrefixLit[p])] = static_cast<std::int8_t>(p);
@@ -50,21 +63,36 @@ struct Table {
             const std::string_view text = kLitText[i];
             const std::size_t colon = text.find(':');
             const std::uint32_t key = load4(text.data() + colon - 4);
-            std::size_t s = slotOf(key);
-            while (buckets[s].count != 0 && buckets[s].key != key) s = (s + 1) % kBuckets;
-            Bucket& b = buckets[s];
-            b.key = key;
-            b.cands[b.count++] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(colon)};
-        }
-    }
-
-    const Bucket* find(std::uint32_t key) const {
-        for (std::size_t s = slotOf(key);; s = (s + 1) % kBuckets) {
-            if (buckets[s].count == 0) return nullptr;
-            if (buckets[s].key == key) return &buckets[s];
+            std::size_t b = 0;
+            while (b < bucketCount && buckets[b].key != key) ++b;
+            if (b == bucketCount) {
+                buckets[bucketCount++].key = key;
+                const auto last = static_cast<unsigned char>(text[colon - 1]);
+                std::size_t k = 0;
+                while (byLastByte[last][k] >= 0) ++k;
+                byLastByte[last][k] = static_cast<std::int8_t>(b);
+            }
+            Candidate c;
+            c.tailLength = static_cast<std::uint8_t>(text.size() - colon);
+            c.tail = loadTail(text.data() + colon, c.tailLength);
+            c.tailMask = c.tailLength >= 8 ? ~std::uint64_t{0}
+                                           : (std::uint64_t{1} << (8 * c.tailLength)) - 1;
+            c.lit = static_cast<std::uint8_t>(i);
+            c.colon = static_cast<std::uint8_t>(colon);
+            c.headLength = static_cast<std::uint8_t>(colon - 4);
+            buckets[b].cands[buckets[b].count++] = c;
         }
     }
 };
+
+constexpr bool literalsFitTheMatcher() {
+    for (std::string_view text : kLitText) {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos || colon < 4 || text.size() - colon > 8) return false;
+    }
+    return true;
+}
+static_assert(literalsFitTheMatcher(), "each literal needs a colon after four bytes, seven at most after");
 
 const Table& table() {
     static const Table t;
@@ -92,17 +120,31 @@ Record::Record(std::string_view line) : m_text(line) {
     const std::size_t n = line.size();
     auto atColon = [&](std::size_t i) {
         if (i < 4) return;
-        const Bucket* b = t.find(load4(data + i - 4));
-        if (b == nullptr) return;
-        for (std::uint8_t c = 0; c < b->count; ++c) {
-            const Candidate cand = b->cands[c];
-            if (cand.colon > i) continue;
-            const std::size_t start = i - cand.colon;
-            const std::string_view lit = kLitText[cand.lit];
-            if (start + lit.size() > n) continue;
-            if (std::memcmp(data + start, lit.data(), lit.size()) == 0) {
+        const auto& list = t.byLastByte[static_cast<unsigned char>(data[i - 1])];
+        if (list[0] < 0) return;
+        const std::uint32_t key = load4(data + i - 4);
+        const std::uint64_t tail = loadTail(data + i, n - i);
+        for (std::int8_t b : list) {
+            if (b < 0) return;
+            const Bucket& bucket = t.buckets[static_cast<std::size_t>(b)];
+            if (bucket.key != key) continue;
+            for (std::uint8_t c = 0; c < bucket.count; ++c) {
+                const Candidate& cand = bucket.cands[c];
+                if ((tail & cand.tailMask) != cand.tail || cand.tailLength > n - i ||
+                    cand.colon > i) {
+                    continue;
+                }
+                const std::size_t start = i - cand.colon;
+                const char* head = kLitText[cand.lit].data();
+                if (cand.headLength != 0 &&
+                    (data[start] != head[0] ||
+                     (cand.headLength > 1 &&
+                      std::memcmp(data + start + 1, head + 1, cand.headLength - 1u) != 0))) {
+                    continue;
+                }
                 setFirst(static_cast<Lit>(cand.lit), start);
             }
+            return;
         }
     };
     std::size_t i = 0;

@@ -30,6 +30,13 @@ public:
     /// The operator extraction: the one-or-two-digit reader at "<OPERATOR:".
     std::optional<std::string_view> operatorValue() const;
 
+    /// Set by the scanner: the index in the store's operatorList of operatorValue(),
+    /// kNoOperator when it yields none, kNotListed for a record no scan has seen.
+    static constexpr std::int32_t kNoOperator = -1;
+    static constexpr std::int32_t kNotListed = -2;
+    std::int32_t operatorId() const { return m_operatorId; }
+    void setOperatorId(std::int32_t id) { m_operatorId = id; }
+
 private:
     static constexpr std::size_t idx(Lit lit) { return static_cast<std::size_t>(lit); }
     static constexpr std::uint16_t kFar = 0xFFFF;  // position too far for 16 bits: search again
@@ -39,6 +46,7 @@ private:
     std::string_view m_text;
     std::array<std::uint64_t, 2> m_lits{};
     std::array<std::uint16_t, kPrefixCount> m_prefixPos{};
+    std::int32_t m_operatorId = kNotListed;
 };
 
 static_assert(kLitCount <= 128);

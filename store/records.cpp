@@ -1,5 +1,7 @@
 #include "store/records.h"
 
+#include <array>
+
 namespace tallyrig {
 
 std::size_t containsText(std::string_view haystack, std::string_view needle) {
@@ -71,6 +73,50 @@ std::optional<std::string_view> readCallsign(std::string_view line, std::size_t 
     if (p == 0) return std::nullopt;
     if (midText(line, p + k + 1, 1) == ">") return valueOf(line, midText(line, p + k, 1), p + k + 2);
     return valueOf(line, midText(line, p + k, 2), p + k + 3);
+}
+
+namespace {
+
+struct DeletedTable {
+    std::array<bool, 1000> deleted{};
+    DeletedTable() {
+        for (std::size_t i = 0; i + 3 <= kDeletedDxccList.size(); i += 4) {
+            const std::string_view code = kDeletedDxccList.substr(i, 3);
+            deleted[static_cast<std::size_t>((code[0] - '0') * 100 + (code[1] - '0') * 10 +
+                                             (code[2] - '0'))] = true;
+        }
+    }
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool deletedNumber(std::string_view digits) {
+    static const DeletedTable table;
+    std::size_t n = 0;
+    for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+    return table.deleted[n];
+}
+
+bool allDigits(std::string_view s) {
+    for (char c : s) {
+        if (!isDigit(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isDeletedDxcc(std::string_view paddedCode) {
+    if (paddedCode.size() == 3 && allDigits(paddedCode)) return deletedNumber(paddedCode);
+    return containsText(kDeletedDxccList, paddedCode) != 0;
+}
+
+bool isDeletedDxccField(std::string_view value, std::int64_t n) {
+    // The zero-filled code has three digits exactly when the stated length matches the value.
+    if (n >= 1 && n <= 3 && value.size() == static_cast<std::size_t>(n) && allDigits(value)) {
+        return deletedNumber(value);
+    }
+    return isDeletedDxcc(padDxccCode(value, n));
 }
 
 }  // namespace tallyrig

@@ -46,8 +46,10 @@ inline constexpr std::string_view kDeletedDxccList =
     "067,057,019,228,271,115,002,184,193,261,028,218,085,255,119,258,183,030,151,244,128,267,"
     "198,186,026,008,023,044,055,155,220,139,127,229,025,196,102,493,488,134";
 
-inline bool isDeletedDxcc(std::string_view paddedCode) {
-    return containsText(kDeletedDxccList, paddedCode) != 0;
-}
+/// containsText(kDeletedDxccList, paddedCode) != 0, answered from a table for the usual
+/// three-digit codes (which can only match a whole entry).
+bool isDeletedDxcc(std::string_view paddedCode);
+/// isDeletedDxcc(padDxccCode(value, n)), without building the code.
+bool isDeletedDxccField(std::string_view value, std::int64_t n);
 
 }  // namespace tallyrig

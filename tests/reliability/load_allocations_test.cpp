@@ -36,15 +36,15 @@ LogText typicalLog() {
                 "<OPERATOR:6>QB1ABC<BAND:3>20m<MODE:2>CW<CONT:2>EU<CQZ:2>14<QSL_RCVD:1>Y<EOR>\r\n";
     }
     LogText log;
-    log.data.reset(new char[text.size()]);
-    text.copy(log.data.get(), text.size());
+    log.data = TextBuffer(text.size());
+    text.copy(log.data.data(), text.size());
     log.size = text.size();
     return log;
 }
 
 TEST(LoadAllocations, ScanAllocatesNothingPerLine) {
     LogText log = typicalLog();
-    const char* bytes = log.data.get();
+    const char* bytes = log.data.data();
     LogStore store;
     const std::size_t before = g_allocations;
     scanLog(store, std::move(log));

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -47,9 +48,20 @@ ChildRun inLimitedChild(std::size_t headroom, const std::function<std::string()>
         ::close(fds[0]);
         const rlimit limit{cap, cap};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-        const std::string said = body();
+        // Whatever happens, the child ends here and never runs on into the other tests.
+        int status = 0;
+        std::string said;
+        try {
+            said = body();
+        } catch (const std::exception& e) {
+            said = std::string("exception: ") + e.what();
+            status = 3;
+        } catch (...) {
+            said = "exception";
+            status = 3;
+        }
         if (::write(fds[1], said.data(), said.size()) < 0) ::_exit(125);
-        ::_exit(0);
+        ::_exit(status);
     }
     ::close(fds[1]);
     ChildRun run;
@@ -105,7 +117,7 @@ TEST_F(MemoryLimit, FileLargerThanTheMemoryAvailableIsRefusedWithAMessage) {
         return std::string(r.status == ReadStatus::TooLarge ? "TooLarge " : "other ") + r.message;
     });
     EXPECT_EQ(run.signal, 0);
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 0) << run.said;
     EXPECT_EQ(run.said.rfind("TooLarge ", 0), 0u) << run.said;
     EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
     EXPECT_NE(run.said.find("too large for the memory available"), std::string::npos) << run.said;
@@ -120,9 +132,29 @@ TEST_F(MemoryLimit, LogWhoseRecordsDoNotFitIsRefusedAndLeavesNoHalfLoadedStore) 
                std::to_string(store.allQsoCount()) + " " + r.message;
     });
     EXPECT_EQ(run.signal, 0) << "the load died instead of reporting";
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 0) << run.said;
     EXPECT_EQ(run.said.rfind("TooLarge 0 ", 0), 0u) << run.said;
     EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
+}
+
+// Big enough to be shared out over threads, small enough to load in a cap that leaves no
+// room for their stacks.
+TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
+    const std::string path = (m_dir / "log.adi").string();
+    {
+        const std::string line = "<CALL:5>QA1AA<QSO_DATE:8:D>20240101<DXCC:3>291<OPERATOR:6>QB1ABC"
+                                 "<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 100000; ++i) out << line;
+    }
+    const ChildRun run = inLimitedChild(40 * kMiB, [&] {
+        LogStore store;
+        const ReadResult r = loadLog(store, path);
+        return std::to_string(store.allQsoCount()) + " " + r.message;
+    });
+    EXPECT_EQ(run.signal, 0);
+    ASSERT_EQ(run.status, 0) << run.said;
+    EXPECT_EQ(run.said, "100000 ");
 }
 
 TEST_F(MemoryLimit, ReportCommandSaysTheFileIsTooLarge) {

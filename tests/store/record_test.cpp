@@ -79,3 +79,21 @@ TEST(Record, FindsPrefixesFarIntoALongLine) {
 
 }  // namespace
 }  // namespace tallyrig
+
+namespace tallyrig {
+namespace {
+
+TEST(DeletedDxcc, TableAnswersAsTheTextSearch) {
+    const char* values[] = {"", "0", "6", "93", "093", "291", "8", "08", "008", "1", "12", "123",
+                            "1234", "9", "99", "999", "x", "0x", ",", "93,", "78,1", "-1"};
+    for (const char* v : values) {
+        for (std::int64_t n = -1; n <= 4; ++n) {
+            const std::string code = padDxccCode(v, n);
+            EXPECT_EQ(isDeletedDxcc(code), containsText(kDeletedDxccList, code) != 0) << code;
+            EXPECT_EQ(isDeletedDxccField(v, n), isDeletedDxcc(code)) << v << " " << n;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallyrig

@@ -1,5 +1,7 @@
 #include "tests/support/walk_checks.h"
 
+#include <array>
+
 #include "store/log_scanner.h"
 #include "store/records.h"
 
@@ -63,23 +65,39 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, std::size_t max
     WalkResults w;
     store.selectedOperator = "All";
     countBandMode(store, w.bandModeAll);
-    store.selectedOperator = op;
-    countBandMode(store, w.bandModeChosen);
-    store.selectedOperator = "All";
-    countBandMode(store, w.bandModeAllAgain);
+    for (const bool all : {false, true}) {
+        store.selectedOperator = all ? "All" : op;
+        countBandMode(store, all ? w.bandModeAllAgain : w.bandModeChosen);
+        countContinents(store, all ? w.continentsAll : w.continentsChosen);
+        (all ? w.qslAll : w.qslChosen) = qslSummary(store);
+        (all ? w.requestedAll : w.requestedChosen) = qslRequestedSummary(store);
+    }
 
     // Every walk from here starts from the same slot value, so each record counts for
     // exactly one listed operator.
     const auto& operators = store.operatorList.entries();
-    if (operators.size() <= maxOperators) {
+    if (operators.size() <= maxOperators && !store.operatorList.contains("All")) {
+        w.perOperatorSummed = true;
         for (const std::string& name : operators) {
-            if (name == "All") continue;  // that name means every operator
             store.selectedOperator = name;
-            BandModeTally t;
-            countBandMode(store, t);
-            w.perOperatorSum += t.grandTotal;
+            BandModeTally bandMode;
+            countBandMode(store, bandMode);
+            w.bandModeSum += bandMode.grandTotal;
+            ContinentTally continents;
+            countContinents(store, continents);
+            for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
+                for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
+                    w.continentSum.at(c, s) += continents.at(c, s);
+                }
+            }
+            const QslTally q = qslSummary(store).tally;
+            w.qslSum.qslSent += q.qslSent;
+            w.qslSum.qslRcvd += q.qslRcvd;
+            w.qslSum.lotwSent += q.lotwSent;
+            w.qslSum.lotwRcvd += q.lotwRcvd;
+            w.qslSum.eqslSent += q.eqslSent;
+            w.qslSum.eqslRcvd += q.eqslRcvd;
         }
-        w.perOperatorSummed = !store.operatorList.contains("All");
     }
     store.selectedOperator = "All";
     return w;
@@ -140,15 +158,68 @@ std::string checkStore(const LogStore& store, bool deep) {
 }
 
 std::string checkWalks(const LogStore& store, const WalkResults& w) {
+    const std::int64_t n = store.allQsoCount();
     for (const BandModeTally* t : {&w.bandModeAll, &w.bandModeChosen, &w.bandModeAllAgain}) {
         const std::string broken = tallyBroken(*t);
         if (!broken.empty()) return broken;
     }
-    if (w.bandModeAll.grandTotal != store.allQsoCount()) return "All does not count every QSO";
+    if (w.bandModeAll.grandTotal != n) return "All does not count every QSO";
     if (!sameCounts(w.bandModeAll, w.bandModeAllAgain)) return "All counted twice differs";
-    if (w.bandModeChosen.grandTotal > store.allQsoCount()) return "an operator has more QSOs than the log";
-    if (w.perOperatorSummed && w.perOperatorSum != store.allQsoCount()) {
-        return "the operators' QSOs do not add up to the log's";
+    if (w.bandModeChosen.grandTotal > n) return "an operator has more QSOs than the log";
+
+    std::int64_t continentQsos = 0;
+    for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
+        std::int64_t all = 0;
+        std::int64_t chosen = 0;
+        for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
+            if (w.continentsChosen.at(c, s) < 0) return "a negative continent counter";
+            if (w.continentsChosen.at(c, s) > w.continentsAll.at(c, s)) {
+                return "an operator has more QSOs in a continent cell than All";
+            }
+            all += w.continentsAll.at(c, s);
+            chosen += w.continentsChosen.at(c, s);
+        }
+        if (all != w.continentsAll.total(c) || chosen != w.continentsChosen.total(c)) {
+            return "a continent total is not the sum of its cells";
+        }
+        continentQsos += all;
+    }
+    if (continentQsos > n) return "more QSOs by continent than in the log";
+    if (continentGrid(w.continentsAll).size() != 14) return "the continent grid is not 14 rows";
+
+    const auto fields = [](const QslTally& t) {
+        return std::array{t.qslSent, t.qslRcvd, t.lotwSent, t.lotwRcvd, t.eqslSent, t.eqslRcvd};
+    };
+    const auto all = fields(w.qslAll.tally);
+    const auto chosen = fields(w.qslChosen.tally);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i] < 0 || all[i] > n) return "a QSL count outside 0 .. allQsoCount";
+        if (chosen[i] < 0 || chosen[i] > all[i]) return "an operator has more QSL flags than All";
+    }
+    if (!(w.requestedAll.tally == w.qslAll.tally) || !(w.requestedChosen.tally == w.qslChosen.tally)) {
+        return "the requested sheet counted differently from the QSL summary";
+    }
+    for (const QslSummary* q : {&w.qslAll, &w.qslChosen}) {
+        for (std::size_t r = 1; r < q->grid.size(); ++r) {
+            for (std::size_t c = 1; c < q->grid[r].size(); ++c) {
+                if (q->grid[r][c].empty()) return "an empty QSL value cell";
+            }
+        }
+    }
+    for (const auto& [name, text] : w.requestedChosen.sheet.labels()) {
+        if (text.empty()) return "an empty label on the requested sheet: " + std::string(name);
+    }
+
+    if (w.perOperatorSummed) {
+        if (w.bandModeSum != n) return "the operators' QSOs do not add up to the log's";
+        for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
+            for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
+                if (w.continentSum.at(c, s) != w.continentsAll.at(c, s)) {
+                    return "the operators' continent counts do not add up to All's";
+                }
+            }
+        }
+        if (!(w.qslSum == w.qslAll.tally)) return "the operators' QSL counts do not add up to All's";
     }
     return {};
 }

@@ -1,25 +1,39 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 
+#include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
+#include "qsl/qsl_counter.h"
+#include "qsl/qsl_requested.h"
+#include "qsl/qsl_summary.h"
 #include "store/log_store.h"
 
 namespace tallyrig {
 
-/// What every walk of the program left, in the order the app runs them.
+/// What every walk of the program left.
 struct WalkResults {
     BandModeTally bandModeAll;
     BandModeTally bandModeAllAgain;
     BandModeTally bandModeChosen;
-    /// Records counted by the band/mode walk of each listed operator, summed.
-    std::int64_t perOperatorSum = 0;
+    ContinentTally continentsAll;
+    ContinentTally continentsChosen;
+    QslSummary qslAll;
+    QslSummary qslChosen;
+    QslRequestedSummary requestedAll;
+    QslRequestedSummary requestedChosen;
+
+    /// The counts of each listed operator, added up: they must give the counts for All.
     bool perOperatorSummed = false;
+    std::int64_t bandModeSum = 0;
+    ContinentTally continentSum;
+    QslTally qslSum;
 };
 
-/// Runs every walk on a loaded store: the start-up band/mode count for "All", the count for
-/// op, then the per-operator counts of up to maxOperators listed operators.
+/// Runs every walk on a loaded store: the start-up band/mode count for "All", then every
+/// summary for op in the order the report takes them, then for "All", then for each of up
+/// to maxOperators listed operators.
 WalkResults runEveryWalk(LogStore& store, const std::string& op, std::size_t maxOperators = 16);
 
 /// Facts that hold for the store of any input. "" when all hold, else the first broken one.
