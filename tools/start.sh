@@ -9,10 +9,7 @@ cd "$repo"
 jobs=${TALLYRIG_JOBS:-$(nproc)}
 
 bash tools/setup.sh
-# The presets name no generator: a new build folder gets Ninja, an old one keeps its own.
-generator=()
-[[ -n ${CMAKE_GENERATOR:-} || -f build/release/CMakeCache.txt ]] || generator=(-G Ninja)
-cmake --preset release "${generator[@]}" >/dev/null
+cmake --preset release >/dev/null
 cmake --build --preset release --parallel "$jobs"
 
 app=build/release/app/tallyrig

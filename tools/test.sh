@@ -9,11 +9,8 @@ jobs=${TALLYRIG_JOBS:-$(nproc)}
 
 bash tools/setup.sh
 
-# The presets name no generator: a new build folder gets Ninja, an old one keeps its own.
 configure() {
-    local generator=()
-    [[ -n ${CMAKE_GENERATOR:-} || -f build/$1/CMakeCache.txt ]] || generator=(-G Ninja)
-    cmake --preset "$1" "${generator[@]}" >/dev/null
+    cmake --preset "$1" >/dev/null
 }
 
 # Configures, builds and tests one preset; prints ctest's summary, and the whole ctest
