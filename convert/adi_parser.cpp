@@ -157,11 +157,12 @@ private:
                 continue;
             }
 
-            std::string_view spec = tag.substr(colon + 1);
-            const std::size_t colon2 = spec.find(':');
-            const std::string_view type =
-                colon2 == std::string_view::npos ? std::string_view() : spec.substr(colon2 + 1);
-            spec = spec.substr(0, colon2);
+            std::string_view lengthText = tag.substr(colon + 1);
+            const std::size_t colon2 = lengthText.find(':');
+            const std::string_view type = colon2 == std::string_view::npos
+                                              ? std::string_view()
+                                              : lengthText.substr(colon2 + 1);
+            lengthText = lengthText.substr(0, colon2);
 
             std::optional<Fault> bad;
             if (!validName(name)) {
@@ -170,7 +171,7 @@ private:
                                 " has no usable field name"};
             }
             std::size_t length = 0;
-            if (!bad && !readLength(spec, length)) {
+            if (!bad && !readLength(lengthText, length)) {
                 bad = Fault{AdiStatus::BadLength, line,
                             "the tag " + quoted("<" + std::string(tag) + ">", 40) +
                                 " has no valid length (it must be decimal digits)"};
@@ -188,7 +189,7 @@ private:
                                                                       : std::string_view::npos;
             if (end == std::string_view::npos) {
                 return Fault{AdiStatus::PastEnd, line,
-                             "the value of <" + std::string(name) + ":" + std::string(spec) +
+                             "the value of <" + std::string(name) + ":" + std::string(lengthText) +
                                  "> runs past the end of the file (" +
                                  std::to_string(m_text.size() - start) + " bytes left)"};
             }

@@ -70,7 +70,7 @@ std::string lineLogHeader() {
 std::string lineLogName(std::string_view name) {
     std::string out(name);
     for (char& c : out) c = upper(c);
-    // The two eQSL flags are tested in the spelling of the logger the program was made for.
+    // The literal tests spell these two flags with a lower-case e.
     if (out == "EQSL_QSL_SENT") return "eQSL_QSL_SENT";
     if (out == "EQSL_QSL_RCVD") return "eQSL_QSL_RCVD";
     return out;
