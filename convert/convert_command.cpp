@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "store/log_scanner.h"
-
 namespace tallyrig {
 
 namespace {
@@ -59,6 +57,37 @@ int fail(std::string& err, const std::string& message) {
 
 std::string plural(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The whole of IN. Folders, FIFOs and devices are refused without blocking on them.
+bool readInput(const std::string& path, std::string& out, std::string& message) {
+    auto failed = [&](const std::string& reason) {
+        message = "cannot read \"" + path + "\": " + reason;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed(std::strerror(errno));
+    struct stat info {};
+    std::string reason;
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        reason = "it is a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    } else {
+        out.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buf[65536];
+    while (reason.empty()) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reason = std::strerror(errno);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return reason.empty() || failed(reason);
 }
 
 }  // namespace
@@ -159,18 +188,16 @@ int runConvert(const std::vector<std::string>& args, std::string& out, std::stri
                              "\" are the same file; give OUT another name");
     }
 
-    LogText text;
-    const ReadResult read = readLogFile(inPath, text);
-    if (!read.ok()) return fail(err, read.message);
+    std::string text;
+    std::string message;
+    if (!readInput(inPath, text, message)) return fail(err, message);
 
     std::string converted;
-    const ConvertResult result =
-        convertAdiText(std::string_view(text.data.get(), text.size), converted);
+    const ConvertResult result = convertAdiText(text, converted);
     if (!result.ok()) {
         return fail(err, "cannot convert \"" + inPath + "\": line " + std::to_string(result.line) +
                              ": " + result.problem + "; \"" + outPath + "\" was not written");
     }
-    std::string message;
     if (!replaceFile(outPath, converted, message)) return fail(err, message);
 
     out += "tallyrig-convert: " + plural(result.stats.records, "record", "records") +

@@ -110,6 +110,9 @@ TEST_F(ConvertCommandTest, RefusesInputItCannotRead) {
     EXPECT_NE(m_err.find("missing.adi"), std::string::npos) << m_err;
     EXPECT_EQ(run({m_dir.string(), path("out.adi")}), 2);
     EXPECT_NE(m_err.find("folder"), std::string::npos) << m_err;
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);  // refused, not waited on
+    EXPECT_EQ(run({path("fifo"), path("out.adi")}), 2);
+    EXPECT_NE(m_err.find("not a regular file"), std::string::npos) << m_err;
     if (::geteuid() != 0) {  // root reads anything
         const std::string in = write("locked.adi", "<CALL:1>A<EOR>");
         ::chmod(in.c_str(), 0);
