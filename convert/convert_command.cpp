@@ -1,5 +1,7 @@
 #include "convert/convert_command.h"
 
+#include "store/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,51 +110,6 @@ ConvertResult convertAdiText(std::string_view in, std::string& out) {
     return result;
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::string& message) {
-    auto failed = [&](int err) {
-        message = "cannot write \"" + path + "\": " + std::strerror(err);
-        return false;
-    };
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        message = "cannot write \"" + path + "\": a folder or other non-file is in its place";
-        return false;
-    }
-    std::string tmpl = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return failed(errno);
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return failed(err);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; give it the usual mode of a user's file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) return abandon(errno);
-    if (::fsync(fd) != 0) return abandon(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        return failed(err);
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        return failed(err);
-    }
-    return true;
-}
-
 int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err) {
     std::vector<std::string> files;
     bool optionsEnd = false;
@@ -198,7 +155,9 @@ int runConvert(const std::vector<std::string>& args, std::string& out, std::stri
         return fail(err, "cannot convert \"" + inPath + "\": line " + std::to_string(result.line) +
                              ": " + result.problem + "; \"" + outPath + "\" was not written");
     }
-    if (!replaceFile(outPath, converted, message)) return fail(err, message);
+    if (const WriteResult w = writeFileAtomically(outPath, converted); !w.ok()) {
+        return fail(err, w.message);
+    }
 
     out += "tallyrig-convert: " + plural(result.stats.records, "record", "records") +
            " written to \"" + outPath + "\"";

@@ -30,7 +30,6 @@ ConvertResult convertAdiText(std::string_view in, std::string& out);
 /// Replaces the file at path with bytes, or leaves it as it was: the bytes go to a temporary
 /// file in the same folder, which is flushed and renamed into place. On failure message
 /// names the file and the reason.
-bool replaceFile(const std::string& path, std::string_view bytes, std::string& message);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status.
