@@ -2,7 +2,7 @@
 # Screenshots of the desktop app's windows on a log, to look at them.
 #   tools/screenshots.sh [LOG.adi] [OUT_DIR]
 # Without a log, one of a few hundred records is made up in a temporary folder.
-# Needs the build in build/ (cmake -S . -B build -G Ninja && ninja -C build).
+# Needs the release build (cmake --preset release && cmake --build --preset release).
 set -eu
 cd "$(dirname "$0")/.."
 out=${2:-build/screenshots}
@@ -30,4 +30,4 @@ if [ -z "$log" ]; then
         echo "<CALL:5>QD1AA<QSO_DATE:8:D>20230505<BAND:3>20m<MODE:2>CW<EOR>"
     } > "$log"
 fi
-xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/window_shots "$log" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" build/release/tools/window_shots "$log" "$out"
