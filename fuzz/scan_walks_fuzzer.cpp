@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An operator the input itself names, picked by the input's length.
     const std::vector<std::string> operators = operatorItems(store);
     const std::string op = operators[size % operators.size()];
-    const WalkResults walks = runEveryWalk(store, op);
+    const std::vector<std::string> years = yearItems(store);
+    const std::string year = years[size % years.size()];
+    const WalkResults walks = runEveryWalk(store, op, year);
     FUZZ_CHECK_EMPTY(checkWalks(store, walks));
 
     // The report runs every walk again, in the app's order, on a fresh load.
@@ -31,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReportOptions options;
     options.logFile = "fuzz.adi";
     options.op = op;
-    const std::vector<std::string> years = yearItems(fresh);
-    if (years.size() > 1) options.year = years[1 + size % (years.size() - 1)];
+    if (year != "Year") options.year = year;
     const JsonValue doc = buildReport(fresh, options);
     const std::string json = toJson(doc);
     JsonNode parsed;

@@ -7,6 +7,8 @@
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/log_scanner.h"
+#include "unknown/unique_callsigns.h"
+#include "year/year_counter.h"
 
 namespace tallyrig {
 
@@ -136,6 +138,21 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
         requested.set(key, JsonValue::string(*text));
     }
     doc.set("qslRequested", std::move(requested));
+
+    doc.set("uniqueCallsigns", JsonValue::string(uniqueCallsignMessage(store)));
+
+    JsonValue year;  // null without --year
+    if (options.year) {
+        // Picking a year first sets the operator selector back to "All".
+        pickOperator(store, "All", tally);
+        store.selectedYear = *options.year;
+        const YearSummary summary = yearSummary(store);
+        JsonValue grids = JsonValue::array();
+        for (const GridText& g : summary.grids) grids.push(JsonValue::grid(g));
+        year = JsonValue::object();
+        year.set("caption", JsonValue::string(summary.caption)).set("grids", std::move(grids));
+    }
+    doc.set("year", std::move(year));
     return doc;
 }
 

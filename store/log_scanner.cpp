@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -67,9 +68,11 @@ public:
           m_dxcc(store.recordDxcc),
           m_dxccLength(-1) {}
 
-    /// r is read, then replaced by the next stored record's facts (allQso is compacted in
-    /// place: the next stored index never passes the line index).
-    void line(Record& r, std::vector<Record>& slots, std::size_t& stored) {
+    enum class Kept { No, All, AllAndCurrent };
+
+    /// Takes the steps for line r, in file order; says whether r goes into allQso (and
+    /// currentQso). Sets r's operator index.
+    Kept line(Record& r) {
         LogStore& s = m_store;
         const std::string_view l = r.text();
         if (r.has(Lit::QsoDate)) m_year = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
@@ -88,16 +91,14 @@ public:
         }
         r.setOperatorId(op ? m_lastOperatorId : Record::kNoOperator);
 
+        Kept kept = Kept::No;
         if (r.has(Lit::Call)) {
             if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
                 s.unknownQsoText.append(l);
                 s.unknownQsoText.append("\r\n");
                 ++s.unknownQsoCount;
             } else {
-                if (!isDeletedDxccField(m_dxcc, m_dxccLength)) {
-                    s.currentIndex.push_back(static_cast<std::uint32_t>(stored));
-                }
-                slots[stored++] = r;
+                kept = isDeletedDxccField(m_dxcc, m_dxccLength) ? Kept::All : Kept::AllAndCurrent;
             }
         }
         // Most lines repeat one of the last few years: skip the lookup then.
@@ -106,6 +107,7 @@ public:
             m_recentYears[m_nextRecent++ % m_recentYears.size()] = m_year;
         }
         m_anyLine = true;
+        return kept;
     }
 
     void finish() {
@@ -163,58 +165,28 @@ const char* nextLineStart(const char* begin, const char* p, const char* end) {
     return end;
 }
 
-constexpr std::size_t kParallelBytes = std::size_t{4} << 20;
+/// The lines of one piece of the text, examined by a worker, then sorted by the scanner.
+struct Chunk {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::vector<Record> records;
+    std::atomic<bool> done{false};
+    bool failed = false;  // the worker ran out of memory
+};
 
-/// Runs work(0) .. work(threads - 1) at once and waits for all of them. A share whose thread
-/// cannot be started (a process or memory limit) is done on the calling thread instead.
-template <typename Work>
-void onThreads(unsigned threads, const Work& work) {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-        try {
-            pool.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            work(t);
-        }
+void examine(Chunk& chunk) {
+    try {
+        chunk.records.reserve(static_cast<std::size_t>(chunk.end - chunk.begin) / 128 + 16);
+        forEachLine(chunk.begin, chunk.end, [&](std::string_view l) { chunk.records.emplace_back(l); });
+    } catch (const std::bad_alloc&) {
+        chunk.records = {};
+        chunk.failed = true;
     }
+    chunk.done.store(true, std::memory_order_release);
+    chunk.done.notify_one();
 }
 
-/// Fills slots[first ..] with the Record of every line in order, sharing the work out
-/// over a few threads on a big text. Returns the number of lines.
-std::size_t examineLines(const char* data, std::size_t size, std::vector<Record>& slots,
-                         std::size_t first) {
-    unsigned threads = std::thread::hardware_concurrency();
-    threads = size < kParallelBytes ? 1 : std::clamp(threads, 1u, 8u);
-    std::vector<const char*> cut(threads + 1);
-    cut[0] = data;
-    cut[threads] = data + size;
-    for (unsigned t = 1; t < threads; ++t) {
-        cut[t] = nextLineStart(data, data + size / threads * t, data + size);
-        if (cut[t] < cut[t - 1]) cut[t] = cut[t - 1];
-    }
-    std::vector<std::size_t> lines(threads, 0);
-    auto count = [&](unsigned t) { forEachLine(cut[t], cut[t + 1], [&](std::string_view) { ++lines[t]; }); };
-    auto fill = [&](unsigned t, std::size_t at) {
-        forEachLine(cut[t], cut[t + 1], [&](std::string_view l) { slots[at++] = Record(l); });
-    };
-    if (threads == 1) {
-        count(0);
-        if (slots.size() < first + lines[0]) slots.resize(first + lines[0]);
-        fill(0, first);
-        return lines[0];
-    }
-    onThreads(threads, count);
-    std::size_t total = 0;
-    std::vector<std::size_t> at(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-        at[t] = first + total;
-        total += lines[t];
-    }
-    if (slots.size() < first + total) slots.resize(first + total);
-    onThreads(threads, [&](unsigned t) { fill(t, at[t]); });
-    return total;
-}
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
     std::vector<std::string> items;
@@ -270,17 +242,68 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
 
 void scanLog(LogStore& store, LogText text) {
     const char* data = text.data.data();
-    // The store owns the bytes before any record points into them, also when a step below
-    // runs out of memory and the caller discards the half-made store.
-    store.adoptText(std::move(text.data), text.size);
-    std::vector<Record>& slots = store.allQso;
-    const std::size_t first = slots.size();
-    const std::size_t lines = examineLines(data, text.size, slots, first);
+    const std::size_t size = text.size;
+    // The store owns the bytes before any record points into them.
+    store.adoptText(std::move(text.data), size);
+
+    // Workers examine the text piece by piece while this thread sorts the pieces already
+    // done, in file order: the order-dependent steps stay on one thread.
+    const std::size_t pieces = std::max<std::size_t>(1, (size + kChunkBytes - 1) / kChunkBytes);
+    std::vector<Chunk> chunks(pieces);
+    for (std::size_t k = 0; k < pieces; ++k) {
+        chunks[k].begin = k == 0 ? data : chunks[k - 1].end;
+        chunks[k].end = k + 1 == pieces
+                            ? data + size
+                            : std::max(chunks[k].begin,
+                                       nextLineStart(data, data + kChunkBytes * (k + 1), data + size));
+    }
+    const unsigned workers =
+        pieces == 1 ? 0 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> pool;
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+        try {
+            pool.emplace_back([&] {
+                for (std::size_t k; (k = next.fetch_add(1)) < pieces;) examine(chunks[k]);
+            });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had (a process or memory limit): fewer workers
+        }
+    }
+    // Without a worker this thread examines each piece itself, just before sorting it.
+    const bool alone = pool.empty();
+
     Scanner scanner(store);
-    std::size_t stored = first;
-    for (std::size_t i = first; i < first + lines; ++i) scanner.line(slots[i], slots, stored);
+    bool failed = false;
+    std::size_t kept = 0;
+    for (Chunk& chunk : chunks) {
+        if (alone) examine(chunk);
+        chunk.done.wait(false, std::memory_order_acquire);
+        failed = failed || chunk.failed;
+        if (failed) continue;
+        // Kept records move to the front of the piece; allQso takes them all at the end.
+        std::size_t stored = 0;
+        for (Record& r : chunk.records) {
+            const Scanner::Kept k = scanner.line(r);
+            if (k == Scanner::Kept::No) continue;
+            if (k == Scanner::Kept::AllAndCurrent) {
+                store.currentIndex.push_back(static_cast<std::uint32_t>(store.allQso.size() + kept + stored));
+            }
+            chunk.records[stored++] = r;
+        }
+        chunk.records.resize(stored);
+        kept += stored;
+    }
+    pool.clear();
+    if (failed) throw std::bad_alloc();
     scanner.finish();
-    slots.resize(stored);
+
+    store.allQso.reserve(store.allQso.size() + kept);
+    for (Chunk& chunk : chunks) {
+        store.allQso.insert(store.allQso.end(), chunk.records.begin(), chunk.records.end());
+        chunk.records = {};
+    }
 }
 
 void scanLogText(LogStore& store, std::string_view text) {

@@ -357,10 +357,10 @@ TEST_P(HostileInputTest, LoadsOrIsRefusedClearly) {
     if (c.status == 0) {
         ASSERT_EQ(read.status, ReadStatus::Ok) << read.message;
         EXPECT_EQ(checkStore(store, !c.big), "");
-        const Items operators = operatorItems(store);
-        op = operators.back();
-        if (yearItems(store).size() > 1) yearArgs = {"--year", yearItems(store).back()};
-        EXPECT_EQ(checkWalks(store, runEveryWalk(store, op)), "");
+        op = operatorItems(store).back();
+        const std::string year = yearItems(store).back();
+        if (year != "Year") yearArgs = {"--year", year};
+        EXPECT_EQ(checkWalks(store, runEveryWalk(store, op, year)), "");
         if (c.expect) c.expect(store);
     } else {
         EXPECT_NE(read.status, ReadStatus::Ok);
@@ -407,10 +407,11 @@ TEST(HostileInputTruncation, EveryCutOfASmallLogLoadsAndReports) {
         ASSERT_EQ(loadLog(store, path.string()).status, ReadStatus::Ok) << n;
         ASSERT_EQ(checkStore(store, true), "") << n;
         const std::string op = operatorItems(store).back();
-        ASSERT_EQ(checkWalks(store, runEveryWalk(store, op)), "") << n;
+        const std::string year = yearItems(store).back();
+        ASSERT_EQ(checkWalks(store, runEveryWalk(store, op, year)), "") << n;
 
         std::vector<std::string> args = {"--json", "--operator", op};
-        if (yearItems(store).size() > 1) args.insert(args.end(), {"--year", yearItems(store).back()});
+        if (year != "Year") args.insert(args.end(), {"--year", year});
         args.push_back(path.string());
         const ProgramRun run = runProgram(kReport, args);
         ASSERT_EQ(run.signal, 0) << n;

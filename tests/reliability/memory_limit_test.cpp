@@ -2,6 +2,7 @@
 // report command, and never a crash. The limit is an address-space cap in a child process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,8 +138,8 @@ TEST_F(MemoryLimit, LogWhoseRecordsDoNotFitIsRefusedAndLeavesNoHalfLoadedStore) 
     EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
 }
 
-// Big enough to be shared out over threads, small enough to load in a cap that leaves no
-// room for their stacks.
+// Big enough to be shared out over threads, small enough to load on one. Every thread asks
+// for a stack bigger than the cap, so none can be started.
 TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
     const std::string path = (m_dir / "log.adi").string();
     {
@@ -147,7 +148,11 @@ TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < 100000; ++i) out << line;
     }
-    const ChildRun run = inLimitedChild(40 * kMiB, [&] {
+    const ChildRun run = inLimitedChild(96 * kMiB, [&] {
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, std::size_t{1} << 30);
+        pthread_setattr_default_np(&attr);
         LogStore store;
         const ReadResult r = loadLog(store, path);
         return std::to_string(store.allQsoCount()) + " " + r.message;

@@ -16,6 +16,7 @@
 
 #include "store/atomic_file.h"
 #include "store/settings.h"
+#include "unknown/unknown_qso_file.h"
 
 namespace tallyrig {
 namespace {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 struct Writer {
     const char* name;
-    const char* fileName;
+    std::string fileName;
     std::function<WriteResult(const std::string& path)> write;
 };
 
@@ -32,9 +33,10 @@ const std::vector<Writer>& writers() {
     static const std::vector<Writer> w = {
         {"settings", kSettingsFileName,
          [](const std::string& path) { return writeSettings(path, {"/logs/new.adi", "new.adi"}); }},
-        {"unknown QSOs", kUnknownQsoFileName,
+        {"unknown QSOs", std::string(kUnknownQsoFileName),
          [](const std::string& path) {
-             return writeFileAtomically(path, "<CALL:3>QA1<DXCC:1>0<EOR>\r\n<CALL:3>QA2<EOR>\r\n");
+             return saveUnknownQsos(fs::path(path).parent_path().string(),
+                                    "<CALL:3>QA1<DXCC:1>0<EOR>\r\n<CALL:3>QA2<EOR>\r\n");
          }},
     };
     return w;
@@ -89,7 +91,7 @@ TEST_F(SafeWrite, SucceedsAndReplacesTheFileWhole) {
         EXPECT_TRUE(w.write(path).ok());
         EXPECT_NE(contents(path), kOldText);
     }
-    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+    expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName)});
 }
 
 TEST_F(SafeWrite, ReadOnlyFolderKeepsTheOldFile) {
@@ -104,7 +106,7 @@ TEST_F(SafeWrite, ReadOnlyFolderKeepsTheOldFile) {
         expectNamesFileAndReason(r, path, std::strerror(EACCES));
         EXPECT_EQ(contents(path), kOldText);
     }
-    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+    expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName)});
 }
 
 TEST_F(SafeWrite, FolderInTheFilesPlaceIsLeftAlone) {
@@ -117,7 +119,7 @@ TEST_F(SafeWrite, FolderInTheFilesPlaceIsLeftAlone) {
         EXPECT_TRUE(fs::is_directory(path));
         EXPECT_EQ(contents(path + "/inside.txt"), kOldText);
     }
-    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+    expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName)});
 }
 
 TEST_F(SafeWrite, MissingFolderIsReported) {
@@ -162,7 +164,7 @@ TEST_F(SafeWrite, WriteCutShortKeepsTheOldFile) {
         EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
         EXPECT_EQ(contents(path), kOldText);
     }
-    expectOnly({kSettingsFileName, kUnknownQsoFileName});
+    expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName)});
 }
 
 TEST_F(SafeWrite, SettingsThatCannotBeReadAreNotOverwritten) {

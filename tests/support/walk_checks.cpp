@@ -1,6 +1,8 @@
 #include "tests/support/walk_checks.h"
 
 #include <array>
+#include <string_view>
+#include <unordered_set>
 
 #include "store/log_scanner.h"
 #include "store/records.h"
@@ -61,7 +63,8 @@ bool sameCounts(const BandModeTally& a, const BandModeTally& b) {
 
 }  // namespace
 
-WalkResults runEveryWalk(LogStore& store, const std::string& op, std::size_t maxOperators) {
+WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::string& year,
+                         std::size_t maxListed) {
     WalkResults w;
     store.selectedOperator = "All";
     countBandMode(store, w.bandModeAll);
@@ -71,12 +74,38 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, std::size_t max
         countContinents(store, all ? w.continentsAll : w.continentsChosen);
         (all ? w.qslAll : w.qslChosen) = qslSummary(store);
         (all ? w.requestedAll : w.requestedChosen) = qslRequestedSummary(store);
+        if (!all) {
+            w.unique = countUniqueCallsigns(store);
+            store.selectedOperator = "All";
+            store.selectedYear = year;
+            countYear(store, w.yearChosen);
+        }
     }
+    std::unordered_set<std::string_view> calls;
+    for (const Record& r : store.allQso) {
+        if (const auto call = readCallsign(r.text(), containsText(r.text(), "<CALL:"), 6)) calls.insert(*call);
+    }
+    w.uniqueBySet = static_cast<std::int64_t>(calls.size());
+
+    // Every year walk from here starts from the same year slot, so each record counts in
+    // exactly one listed year.
+    const auto& years = store.yearList.entries();
+    if (years.size() <= maxListed) {
+        w.perYearSummed = true;
+        for (const std::string& y : years) {
+            store.selectedYear = y;
+            YearTally t;
+            countYear(store, t);
+            const YearCounters& k = t.counters;
+            w.yearModeSum += k.totalCW + k.totalDIG + k.totalPHO + k.totalOthers;
+        }
+    }
+    store.selectedYear = "Year";
 
     // Every walk from here starts from the same slot value, so each record counts for
     // exactly one listed operator.
     const auto& operators = store.operatorList.entries();
-    if (operators.size() <= maxOperators && !store.operatorList.contains("All")) {
+    if (operators.size() <= maxListed && !store.operatorList.contains("All")) {
         w.perOperatorSummed = true;
         for (const std::string& name : operators) {
             store.selectedOperator = name;
@@ -209,6 +238,24 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
     for (const auto& [name, text] : w.requestedChosen.sheet.labels()) {
         if (text.empty()) return "an empty label on the requested sheet: " + std::string(name);
     }
+
+    if (w.unique.uniqueCount != w.uniqueBySet) return "unique callsigns differ from a plain set's count";
+    if (w.unique.uniqueCount + w.unique.unreadableCount > n) return "more callsigns than QSOs";
+
+    const YearCounters& k = w.yearChosen.counters;
+    const std::int64_t yearQsos = k.totalCW + k.totalDIG + k.totalPHO + k.totalOthers;
+    if (yearQsos > n) return "a year has more QSOs than the log";
+    if (w.yearChosen.yearDxccCount() > yearQsos || w.yearChosen.yearWazCount() > yearQsos) {
+        return "a year has more entities or zones than QSOs";
+    }
+    for (const GridText& g : yearGrids(w.yearChosen)) {
+        for (std::size_t r = 1; r < g.size(); ++r) {
+            for (std::size_t c = 1; c < g[r].size(); ++c) {
+                if (g[r][c].empty()) return "an empty year value cell";
+            }
+        }
+    }
+    if (w.perYearSummed && w.yearModeSum != n) return "the years' QSOs do not add up to the log's";
 
     if (w.perOperatorSummed) {
         if (w.bandModeSum != n) return "the operators' QSOs do not add up to the log's";

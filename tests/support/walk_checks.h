@@ -9,6 +9,8 @@
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/log_store.h"
+#include "unknown/unique_callsigns.h"
+#include "year/year_counter.h"
 
 namespace tallyrig {
 
@@ -23,18 +25,26 @@ struct WalkResults {
     QslSummary qslChosen;
     QslRequestedSummary requestedAll;
     QslRequestedSummary requestedChosen;
+    UniqueCallsigns unique;
+    /// A plain set's count of the callsigns the callsign reader gives.
+    std::int64_t uniqueBySet = 0;
+    YearTally yearChosen;
 
     /// The counts of each listed operator, added up: they must give the counts for All.
     bool perOperatorSummed = false;
     std::int64_t bandModeSum = 0;
     ContinentTally continentSum;
     QslTally qslSum;
+    /// The QSOs of each listed year, added up by mode: they must give every QSO.
+    bool perYearSummed = false;
+    std::int64_t yearModeSum = 0;
 };
 
 /// Runs every walk on a loaded store: the start-up band/mode count for "All", then every
-/// summary for op in the order the report takes them, then for "All", then for each of up
-/// to maxOperators listed operators.
-WalkResults runEveryWalk(LogStore& store, const std::string& op, std::size_t maxOperators = 16);
+/// summary for op in the order the report takes them, the year summary for year, then the
+/// summaries for "All", then for each of up to maxListed listed operators and years.
+WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::string& year,
+                         std::size_t maxListed = 16);
 
 /// Facts that hold for the store of any input. "" when all hold, else the first broken one.
 /// With deep set every record's literal answers are compared with a substring search too.

@@ -1,0 +1,128 @@
+#include "bench/bench_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "store/log_scanner.h"
+#include "tools/log_generator.h"
+
+namespace tallyrig {
+namespace {
+
+BenchLogSource& source() {
+    static BenchLogSource s;
+    return s;
+}
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "tallyrig_bench: %s\n", message.c_str());
+    std::exit(2);
+}
+
+/// The generated log, removed when the program ends.
+struct TempLog {
+    std::string path;
+    ~TempLog() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
+}  // namespace
+
+void setBenchLogSource(const BenchLogSource& s) {
+    source() = s;
+}
+
+const std::string& benchLogPath() {
+    static TempLog temp;
+    static const std::string path = [] {
+        if (!source().path.empty()) return source().path;
+        LogOptions options;
+        options.records = source().records;
+        options.lineSize = source().lineSize;
+        options.callsigns = source().callsigns;
+        std::string bad = checkLogOptions(options);
+        if (!bad.empty()) fail(bad);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "tallyrig-bench-XXXXXX").string();
+        int fd = ::mkstemp(name.data());
+        if (fd < 0) fail("cannot create a temporary log: " + std::string(std::strerror(errno)));
+        ::close(fd);
+        temp.path = name;
+        WriteResult written = writeLogFile(name, options);
+        if (!written.ok) fail(written.message);
+        return name;
+    }();
+    return path;
+}
+
+std::uint64_t benchLogBytes() {
+    static const std::uint64_t bytes = [] {
+        std::error_code ec;
+        std::uint64_t size = std::filesystem::file_size(benchLogPath(), ec);
+        if (ec) fail(benchLogPath() + ": " + ec.message());
+        return size;
+    }();
+    return bytes;
+}
+
+LogStore& walkStore() {
+    static LogStore store = [] {
+        LogStore s;
+        ReadResult result = loadLog(s, benchLogPath());
+        if (!result.ok()) fail(result.message);
+        return s;
+    }();
+    return store;
+}
+
+std::uint64_t catFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(path + ": " + std::strerror(errno));
+    // cat's buffer size: 128 KiB.
+    static std::vector<char> buffer(128 * 1024);
+    std::uint64_t total = 0;
+    while (true) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(path + ": " + std::strerror(errno));
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    return total;
+}
+
+double catSeconds() {
+    static const double seconds = [] {
+        catFile(benchLogPath());  // into the page cache first, as every later reader finds it
+        double best = 1e30;
+        for (int i = 0; i < 7; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(catFile(benchLogPath()));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void reportAgainstCat(benchmark::State& state, double totalSeconds) {
+    const auto iterations = static_cast<double>(state.iterations());
+    if (iterations == 0) return;
+    state.counters["x_cat"] = totalSeconds / iterations / catSeconds();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(benchLogBytes()));
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "store/log_store.h"
+
+namespace tallyrig {
+
+/// Where the benchmark log comes from; set by main() from the command line.
+struct BenchLogSource {
+    /// An existing log to use; empty: generate one.
+    std::string path;
+    std::int64_t records = 300000;
+    std::int64_t lineSize = 300;
+    std::int64_t callsigns = 100000;
+};
+
+void setBenchLogSource(const BenchLogSource& source);
+
+/// The benchmark log, generated on first use into a temporary file that is removed at exit.
+const std::string& benchLogPath();
+std::uint64_t benchLogBytes();
+
+/// The benchmark log loaded once. Walks may change the store's slots, nothing else.
+LogStore& walkStore();
+inline const LogStore& benchStore() {
+    return walkStore();
+}
+
+/// Reads the file with read() into a buffer, as cat does, and returns the bytes read.
+std::uint64_t catFile(const std::string& path);
+/// Best time of a few catFile runs over the benchmark log: the yardstick of every benchmark.
+double catSeconds();
+
+/// Sets the counters every log benchmark shows: x_cat, the time of one iteration as a
+/// multiple of catSeconds(), and the log's bytes per second.
+void reportAgainstCat(benchmark::State& state, double totalSeconds);
+
+/// Times body once per iteration with a wall clock and reports it against cat. Register
+/// the benchmark with TALLYRIG_LOG_BENCHMARK, which makes Google Benchmark use these times.
+template <typename Body>
+void runAgainstCat(benchmark::State& state, Body&& body) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        total += took.count();
+    }
+    reportAgainstCat(state, total);
+}
+
+}  // namespace tallyrig
+
+#define TALLYRIG_LOG_BENCHMARK(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)

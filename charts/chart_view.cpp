@@ -1,0 +1,148 @@
+#include "charts/chart_view.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLegend>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "main_window/application.h"
+
+namespace tallyrig {
+
+namespace {
+
+/// A round step (1, 2 or 5 times a power of ten) that splits 0..top into at most
+/// five whole-number intervals.
+std::int64_t tickStep(std::int64_t top) {
+    std::int64_t power = 1;
+    while (true) {
+        for (std::int64_t f : {1, 2, 5}) {
+            if (f * power * 5 >= top) return f * power;
+        }
+        power *= 10;
+    }
+}
+
+}  // namespace
+
+ChartView::ChartView(QWidget* parent) : QChartView(parent) {
+    QChart* c = chart();
+    c->setBackgroundRoundness(0);
+    c->setMargins(QMargins(4, 4, 4, 4));
+    c->legend()->setFont(appFont());
+    c->legend()->setVisible(false);
+    setRenderHint(QPainter::Antialiasing);
+}
+
+void ChartView::setBarChart() {
+    rebuild();
+}
+
+void ChartView::resizeTable(int rows, int columns) {
+    rows = std::max(rows, 0);
+    columns = std::max(columns, 0);
+    m_columns = columns;
+    m_counts.resize(static_cast<std::size_t>(rows));
+    for (auto& row : m_counts) row.resize(static_cast<std::size_t>(columns), 0);
+    while (m_rowLabels.size() < rows)
+        m_rowLabels << QStringLiteral("R%1").arg(m_rowLabels.size() + 1);
+    m_rowLabels.resize(rows);
+    while (m_legend.size() < columns) m_legend << QStringLiteral("C%1").arg(m_legend.size() + 1);
+    m_legend.resize(columns);
+}
+
+void ChartView::setColumnCount(int columns) {
+    resizeTable(rowCount(), columns);
+    rebuild();
+}
+
+void ChartView::setRowCount(int rows) {
+    resizeTable(rows, m_columns);
+    rebuild();
+}
+
+void ChartView::setChartData(const std::vector<std::vector<std::int64_t>>& counts) {
+    std::size_t columns = 0;
+    for (const auto& row : counts) columns = std::max(columns, row.size());
+    m_counts.clear();
+    resizeTable(static_cast<int>(counts.size()), static_cast<int>(columns));
+    for (std::size_t r = 0; r < counts.size(); ++r) {
+        std::copy(counts[r].begin(), counts[r].end(), m_counts[r].begin());
+    }
+    rebuild();
+}
+
+void ChartView::setRowLabel(int row, const QString& label) {
+    if (row < 1 || row > rowCount()) return;
+    m_rowLabels[row - 1] = label;
+    rebuild();
+}
+
+void ChartView::setLegendText(int series, const QString& text) {
+    if (series < 1 || series > m_columns) return;
+    m_legend[series - 1] = text;
+    rebuild();
+}
+
+void ChartView::setShowLegend(bool show) {
+    chart()->legend()->setVisible(show);
+}
+
+void ChartView::showTable(const ChartTable& table) {
+    setBarChart();
+    setColumnCount(static_cast<int>(table.seriesNames.size()));
+    setRowCount(static_cast<int>(table.rowLabels.size()));
+    setChartData(table.counts);
+    for (std::size_t r = 0; r < table.rowLabels.size(); ++r) {
+        setRowLabel(static_cast<int>(r) + 1, logText(table.rowLabels[r]));
+    }
+    for (std::size_t c = 0; c < table.seriesNames.size(); ++c) {
+        setLegendText(static_cast<int>(c) + 1, logText(table.seriesNames[c]));
+    }
+    setShowLegend(true);
+}
+
+void ChartView::rebuild() {
+    QChart* c = chart();
+    c->removeAllSeries();
+    for (QAbstractAxis* axis : c->axes()) {
+        c->removeAxis(axis);
+        delete axis;
+    }
+
+    auto* series = new QBarSeries;
+    std::int64_t top = 0;
+    for (int col = 0; col < m_columns; ++col) {
+        auto* set = new QBarSet(m_legend[col]);
+        for (const auto& row : m_counts) {
+            // qreal holds every count below 2^53 exactly: no 16-bit table to wrap.
+            set->append(static_cast<qreal>(row[static_cast<std::size_t>(col)]));
+            top = std::max(top, row[static_cast<std::size_t>(col)]);
+        }
+        series->append(set);
+    }
+    c->addSeries(series);
+
+    auto* rows = new QBarCategoryAxis;
+    rows->append(m_rowLabels);
+    rows->setLabelsFont(appFont());
+    c->addAxis(rows, Qt::AlignBottom);
+    series->attachAxis(rows);
+
+    auto* counts = new QValueAxis;
+    const std::int64_t step = tickStep(std::max<std::int64_t>(top, 1));
+    const std::int64_t axisTop = std::max<std::int64_t>((top + step - 1) / step, 1) * step;
+    counts->setRange(0, static_cast<qreal>(axisTop));
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(static_cast<qreal>(step));
+    counts->setLabelFormat(QStringLiteral("%.0f"));
+    counts->setLabelsFont(appFont());
+    c->addAxis(counts, Qt::AlignLeft);
+    series->attachAxis(counts);
+}
+
+}  // namespace tallyrig

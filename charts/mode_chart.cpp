@@ -1,0 +1,20 @@
+#include "charts/mode_chart.h"
+
+namespace tallyrig {
+
+ChartTable modeChartTable(const BandModeTally& tally) {
+    ChartTable table;
+    table.rowLabels = {"6", "10", "12", "15", "17", "20", "30", "40", "80", "160", "SAT"};
+    table.seriesNames = {"CW", "DIG", "PHO"};
+    for (std::size_t slot = 0; slot <= kSlotSat; ++slot) {
+        table.counts.push_back({tally.bandModeCount[kCw][slot], tally.bandModeCount[kDig][slot],
+                                tally.bandModeCount[kPho][slot]});
+    }
+    return table;
+}
+
+std::string modeChartCaption(const std::string& selectedOperator) {
+    return "Mode chart by Operator: " + selectedOperator;
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,46 @@
+#include "charts/mode_chart_window.h"
+
+#include "charts/chart_view.h"
+#include "charts/mode_chart.h"
+#include "main_window/application.h"
+#include "main_window/twips.h"
+
+namespace tallyrig {
+
+ModeChartWindow::ModeChartWindow(const BandModeTally& tally, const std::string& selectedOperator,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Mode Chart"));
+    layOut();
+    buildChart(tally);
+    setWindowTitle(logText(modeChartCaption(selectedOperator)));
+    centreOnScreen(this);
+}
+
+void ModeChartWindow::layOut() {
+    setFont(appFont());
+    setFixedSize(twipsToPixels(7350), twipsToPixels(4995));
+    MSChart1 = new ChartView(this);
+    MSChart1->setObjectName(QStringLiteral("MSChart1"));
+    MSChart1->setGeometry(0, 0, twipsToPixels(7335), twipsToPixels(4695));
+}
+
+void ModeChartWindow::buildChart(const BandModeTally& tally) {
+    MSChart1->setBarChart();
+    MSChart1->setColumnCount(3);
+    MSChart1->setRowCount(10);
+    const ChartTable table = modeChartTable(tally);
+    MSChart1->setChartData(table.counts);
+    for (std::size_t r = 0; r < table.rowLabels.size(); ++r) {
+        MSChart1->setRowLabel(static_cast<int>(r) + 1, logText(table.rowLabels[r]));
+    }
+    for (std::size_t c = 0; c < table.seriesNames.size(); ++c) {
+        MSChart1->setLegendText(static_cast<int>(c) + 1, logText(table.seriesNames[c]));
+    }
+    MSChart1->setShowLegend(true);
+    MSChart1->setVisible(true);
+}
+
+}  // namespace tallyrig

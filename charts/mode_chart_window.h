@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "main_window/band_mode_counter.h"
+
+namespace tallyrig {
+
+class ChartView;
+
+/// Form3: the counts of the last band/mode count as bars, one group per band.
+class ModeChartWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    ModeChartWindow(const BandModeTally& tally, const std::string& selectedOperator,
+                    QWidget* parent = nullptr);
+
+    ChartView* MSChart1 = nullptr;
+
+private:
+    void layOut();
+    void buildChart(const BandModeTally& tally);
+};
+
+}  // namespace tallyrig

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "store/atomic_file.h"
+
+namespace tallyrig {
+
+/// The environment variable a start script sets to name the log of a first start.
+inline constexpr const char* kFirstLogVariable = "TALLYRIG_FIRST_LOG";
+
+enum class SeedStatus { Seeded, SettingsExist, NoFirstLog, WriteFailed };
+
+struct SeedResult {
+    SeedStatus status = SeedStatus::NoFirstLog;
+    /// For WriteFailed: the settings file and the reason.
+    std::string message;
+};
+
+/// On a first start, when no settings file exists yet, names firstLog in a new one so
+/// that the program opens it. firstLog must name a regular file; a relative path is
+/// taken from the current folder and stored in full.
+SeedResult seedSettings(const std::string& settingsPath, const std::string& firstLog);
+
+}  // namespace tallyrig

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QTableWidget>
+#include <vector>
+
+#include "store/grid_text.h"
+
+namespace tallyrig {
+
+/// The table every window shows: text cells, with row 0 and column 0 drawn as headers.
+/// The program only writes to it; sizes and places are given in twips.
+class GridView : public QTableWidget {
+    Q_OBJECT
+
+public:
+    /// Stands for every column (or every row) in the calls below.
+    static constexpr int kAll = -1;
+
+    explicit GridView(QWidget* parent = nullptr);
+
+    /// The cell shows exactly text until the next write to it. A cell past the edge
+    /// grows the grid.
+    void setCellText(int row, int column, const QString& text);
+    QString cellText(int row, int column) const;
+    /// Takes the size of cells and writes every one of them.
+    void setCells(const GridText& cells);
+
+    /// A later call wins for the columns it names; columns added later take the kAll width.
+    void setColumnWidthTwips(int column, int twips);
+    /// Only kAll is needed so far; rows added later take it.
+    void setRowHeightTwips(int row, int twips);
+    /// Per column or kAll, for cells written before and after.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    Qt::Alignment columnAlignment(int column) const;
+
+    /// The grid's outer size and place in its window.
+    void setSizeTwips(int width, int height);
+    void moveTwips(int left, int top);
+    void setTopTwips(int top);
+
+private:
+    QTableWidgetItem* cell(int row, int column);
+
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::vector<Qt::Alignment> m_columnAlignment;  // empty entries follow m_alignment
+};
+
+}  // namespace tallyrig

@@ -1,0 +1,410 @@
+#include "main_window/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStandardItemModel>
+#include <QWindow>
+#include <algorithm>
+#include <climits>
+
+#include "charts/mode_chart_window.h"
+#include "main_window/application.h"
+#include "main_window/dialogs.h"
+#include "main_window/grid_view.h"
+#include "main_window/twips.h"
+#include "store/settings.h"
+
+namespace tallyrig {
+
+namespace {
+
+constexpr int kWindowWidth = 6150;  // twips, as every place below
+constexpr int kWindowHeight = 6000;
+constexpr const char* kLoadingNotice = "QRX....Loading Logbook ADI";
+constexpr const char* kFileNotFound = "File not found.Choose correct file and close/open Tallyrig";
+constexpr const char* kRestartNotice = "Close/open Tallyrig";
+
+std::string itemBytes(const QComboBox* combo, int index) {
+    const QByteArray bytes = combo->itemData(index).toByteArray();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void addItems(QComboBox* combo, const std::vector<std::string>& items) {
+    for (const std::string& item : items) {
+        // The bytes go along with the shown text: the count compares them, not the text.
+        combo->addItem(logText(item), QByteArray(item.data(), static_cast<qsizetype>(item.size())));
+    }
+}
+
+int clampToInt(std::int64_t n) {
+    return static_cast<int>(std::clamp<std::int64_t>(n, 0, INT_MAX));
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, Qt::GlobalColor colour) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : MainWindow(applicationFolder()) {}
+
+MainWindow::MainWindow(std::string appFolder) : m_appFolder(std::move(appFolder)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(kApplicationName));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(appFont());
+    createControls();
+    createMenus();
+    plugInSummaries();
+}
+
+MainWindow::~MainWindow() {
+    // Windows still open go with this one, without asking it to come back.
+    for (const QPointer<QWidget>& w : m_summaries) {
+        if (w == nullptr) continue;
+        disconnect(w, nullptr, this, nullptr);
+        delete w.data();
+    }
+}
+
+void MainWindow::createControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    const int width = twipsToPixels(kWindowWidth);
+
+    MSFlexGrid1 = new GridView(client);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(0, twipsToPixels(3700), width, twipsToPixels(225));
+
+    // The selector row: labels as high as the selectors, their texts level with the items.
+    Combo1 = new QComboBox(client);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setPlaceholderText(QStringLiteral("Operator"));
+    const int rowHeight = Combo1->sizeHint().height();
+    Combo1->setGeometry(twipsToPixels(900), twipsToPixels(4000), twipsToPixels(1800), rowHeight);
+    connect(Combo1, &QComboBox::activated, this, &MainWindow::operatorChosen);
+
+    Combo2 = new QComboBox(client);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setPlaceholderText(QStringLiteral("Year"));
+    Combo2->setGeometry(twipsToPixels(2820), twipsToPixels(4000), twipsToPixels(1200), rowHeight);
+    connect(Combo2, &QComboBox::activated, this, &MainWindow::yearChosen);
+
+    Label6 = label(client, "Label6", QStringLiteral("Operator:"), Qt::black);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label6->setGeometry(twipsToPixels(120), twipsToPixels(4000), twipsToPixels(780), rowHeight);
+
+    Label4 = label(client, "Label4", QStringLiteral("(All Operator)"), Qt::red);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label4->setGeometry(twipsToPixels(4140), twipsToPixels(4000), twipsToPixels(1800), rowHeight);
+
+    Label5 = label(client, "Label5", QString(), Qt::red);
+    Label5->setFont(appFont(9.75));
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setGeometry(0, twipsToPixels(4400), width, QFontMetrics(Label5->font()).height());
+
+    Label1 = label(client, "Label1", QString(), Qt::blue);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(0, twipsToPixels(4750), width, QFontMetrics(Label1->font()).height());
+
+    Label2 = label(client, "Label2", QString(), Qt::blue);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setGeometry(0, twipsToPixels(4950), width, QFontMetrics(Label2->font()).height());
+}
+
+void MainWindow::createMenus() {
+    auto addMenu = [this](const char* name, const char* caption) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto addItem = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    auto addSummary = [this, addItem](QMenu* menu, const char* name, const char* caption,
+                                      Summary which) {
+        QAction* action = addItem(menu, name, QString::fromLatin1(caption));
+        action->setEnabled(false);
+        const auto i = static_cast<std::size_t>(which);
+        m_summaryActions[i] = action;
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (m_openers[i]) m_openers[i]();
+        });
+    };
+
+    QMenu* file = addMenu("mnuFile", "File");
+    connect(addItem(file, "mnuAll", QStringLiteral("Open Logbook ADIF")), &QAction::triggered, this,
+            &MainWindow::chooseLog);
+    file->addSeparator();
+    // Leaving by Exit remembers a new log choice as the close box does.
+    connect(addItem(file, "mnuExit", QStringLiteral("Exit")), &QAction::triggered, this,
+            &MainWindow::close);
+
+    QMenu* view = addMenu("mnuView", "View");
+    connect(addItem(view, "mnuChart", QStringLiteral("Chart")), &QAction::triggered, this,
+            &MainWindow::openModeChart);
+    view->addSeparator();
+    addSummary(view, "mnuAward", "Award summary", Summary::Award);
+    addSummary(view, "mnuContinent", "Continent summary", Summary::Continent);
+    addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived);
+    addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested);
+    view->addSeparator();
+    addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
+
+    QMenu* option = addMenu("mnuOption", "Option");
+    addSummary(option, "mnuShowUnknown", "Show unknown QSOs", Summary::UnknownQsos);
+
+    QMenu* help = addMenu("mnuHelp", "Help");
+    // Only shows the program's name and version.
+    addItem(help, "mnuVer", QStringLiteral("Tallyrig ver") + QStringLiteral(TALLYRIG_VERSION));
+}
+
+void MainWindow::plugInSummaries() {
+    // Each later window plugs in here with one line, for example
+    //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+}
+
+void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {
+    const auto i = static_cast<std::size_t>(which);
+    m_openers[i] = std::move(open);
+    if (m_summaryActions[i] != nullptr) m_summaryActions[i]->setEnabled(bool(m_openers[i]));
+    if (which == Summary::Year) enableYearItems();
+}
+
+void MainWindow::load() {
+    if (m_loaded) return;
+    m_loaded = true;
+    ProgressBar1->move(0, twipsToPixels(3700));
+    // The unknown QSO viewer fills itself from the store each time it opens.
+    Label5->setText(QString::fromLatin1(kLoadingNotice));
+    setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
+    Label4->move(Label4->x(), twipsToPixels(4000));
+    Label6->move(Label6->x(), twipsToPixels(4000));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setUpGrid();
+    centreOnScreen(this);
+    show();
+    Label1->move(0, twipsToPixels(4750));
+    Label2->setText(QString::fromLatin1(kModeLegend));
+    Label2->move(0, twipsToPixels(4950));
+    // A big log takes a while to read: the notice has to be on the screen first.
+    paintNow();
+
+    loadSettings();
+    LogText text;
+    if (!openLog(text)) return;
+    setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
+                   logText(store.logTitle));
+    paintNow();
+    scanLog(store, std::move(text));
+    fillSelectors();
+    show();
+}
+
+void MainWindow::setUpGrid() {
+    MSFlexGrid1->setCells(bandModeHeaderGrid());
+    MSFlexGrid1->setColumnWidthTwips(GridView::kAll, 1000);
+    MSFlexGrid1->setRowHeightTwips(GridView::kAll, 240);
+    MSFlexGrid1->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    MSFlexGrid1->setSizeTwips(6050, 3630);
+    MSFlexGrid1->moveTwips(0, 0);
+}
+
+void MainWindow::paintNow() {
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() != nullptr && !windowHandle()->isExposed() && waited.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::string MainWindow::settingsFile() const {
+    // Without a folder to keep it in there is no settings file: reading gives the
+    // defaults and writing reports the failure.
+    return m_appFolder.empty() ? std::string() : m_appFolder + "/" + kSettingsFileName;
+}
+
+void MainWindow::loadSettings() {
+    store.settingsPath = settingsFile();
+    const LogChoice choice = readSettings(store.settingsPath);
+    store.logPath = choice.fileName;
+    store.logTitle = choice.fileTitle;
+    m_settingsRead = true;
+}
+
+bool MainWindow::openLog(LogText& text) {
+    const ReadResult result = readLogFile(store.logPath, text);
+    if (result.ok()) return true;
+    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message));
+    return false;
+}
+
+void MainWindow::fillSelectors() {
+    Combo1->clear();
+    addItems(Combo1, operatorItems(store));
+    selectOperator(0);
+    Combo2->clear();
+    addItems(Combo2, yearItems(store));
+    enableYearItems();
+    selectYear(0);
+}
+
+void MainWindow::enableYearItems() {
+    // A year can be picked once the year summary exists; item 0 is "Year" itself.
+    auto* model = qobject_cast<QStandardItemModel*>(Combo2->model());
+    if (model == nullptr) return;
+    const bool enabled = bool(m_openers[static_cast<std::size_t>(Summary::Year)]);
+    for (int i = 1; i < model->rowCount(); ++i) model->item(i)->setEnabled(enabled);
+}
+
+void MainWindow::selectOperator(int index) {
+    if (index < 0 || index >= Combo1->count()) return;
+    Combo1->setCurrentIndex(index);
+    operatorChosen(index);
+}
+
+void MainWindow::operatorChosen(int index) {
+    if (index < 0 || index >= Combo1->count()) return;
+    store.selectedOperator = itemBytes(Combo1, index);
+    if (store.selectedOperator == "All") {
+        Check();
+    } else {
+        Check_2();
+    }
+}
+
+void MainWindow::selectYear(int index) {
+    if (index < 0 || index >= Combo2->count()) return;
+    Combo2->setCurrentIndex(index);
+    yearChosen(index);
+}
+
+void MainWindow::yearChosen(int index) {
+    if (index < 0 || index >= Combo2->count()) return;
+    store.selectedYear = itemBytes(Combo2, index);
+    if (store.selectedYear == "Year") return;
+    const auto& open = m_openers[static_cast<std::size_t>(Summary::Year)];
+    if (!open) return;
+    // The year summary covers all operators: the main summary follows suit.
+    selectOperator(0);
+    open();
+}
+
+void MainWindow::resetYearSelector() {
+    selectYear(0);
+}
+
+void MainWindow::Check() {
+    tallyrig::Check(store, bandModeTally);
+    show();
+    CheckShow();
+}
+
+void MainWindow::Check_2() {
+    tallyrig::Check_2(store, bandModeTally);
+    show();
+    CheckShow();
+}
+
+void MainWindow::CheckShow() {
+    computeTotals(bandModeTally);
+    MSFlexGrid1->setCells(bandModeGrid(bandModeTally));
+    Label1->setText(logText(unknownDxccLine(store.unknownQsoCount)));
+    Label5->clear();
+    setWindowTitle(logText(bandModeCaption(store.selectedOperator)));
+    show();
+}
+
+Progress MainWindow::progress() {
+    QPointer<QProgressBar> bar = ProgressBar1;
+    return [bar](std::int64_t done, std::int64_t total) {
+        if (bar == nullptr) return;
+        bar->setRange(0, clampToInt(total));
+        bar->setValue(clampToInt(done));
+        // Paint, but take no input: the walk runs inside the handler of a command.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+void MainWindow::openSummary(QWidget* w) {
+    if (w == nullptr) return;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing it brings this window back; it must not end the program meanwhile.
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+    m_summaries.emplace_back(w);
+    connect(w, &QObject::destroyed, this, [this, w] {
+        std::erase_if(m_summaries, [w](const QPointer<QWidget>& p) { return p == w || !p; });
+        show();
+    });
+    hide();
+    w->show();
+}
+
+void MainWindow::chooseLog() {
+    const QString path = chooseOpenFile(this);
+    // A cancelled dialog keeps the log that was chosen before.
+    if (path.isEmpty()) return;
+    const QByteArray fullPath = QFile::encodeName(path);
+    const QByteArray title = QFile::encodeName(QFileInfo(path).fileName());
+    store.logPath.assign(fullPath.constData(), static_cast<std::size_t>(fullPath.size()));
+    store.logTitle.assign(title.constData(), static_cast<std::size_t>(title.size()));
+    showMessage(this, QString::fromLatin1(kRestartNotice));
+}
+
+void MainWindow::openModeChart() {
+    if (store.logPath.empty()) return;
+    openSummary(new ModeChartWindow(bandModeTally, store.selectedOperator));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    closeSummaries();
+    saveSettings();
+    event->accept();
+}
+
+void MainWindow::closeSummaries() {
+    for (const QPointer<QWidget>& w : m_summaries) {
+        if (w == nullptr) continue;
+        // This window is on its way out: it must not come back when they go.
+        disconnect(w, nullptr, this, nullptr);
+        w->close();
+    }
+    m_summaries.clear();
+}
+
+void MainWindow::saveSettings() {
+    if (!m_settingsRead) return;
+    store.settingsPath = settingsFile();
+    const WriteResult written = writeSettings(store.settingsPath, {store.logPath, store.logTitle});
+    if (!written.ok()) {
+        showMessage(this, QStringLiteral("The choice of log could not be saved."),
+                    logText(written.message));
+    }
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main_window/band_mode_counter.h"
+#include "store/log_scanner.h"
+#include "store/log_store.h"
+#include "store/progress.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+
+namespace tallyrig {
+
+class GridView;
+
+/// The commands whose windows plug into the main window. Each stays disabled until its
+/// opener is set with MainWindow::setSummaryOpener.
+enum class Summary {
+    Award,            // View, "Award summary"
+    Continent,        // View, "Continent summary"
+    QslReceived,      // View, "QSL summary"; does nothing when store.logPath is empty
+    QslRequested,     // View, "QSL summary (requested)"; likewise
+    UniqueCallsigns,  // View, "Total unique callsign (All operator)"
+    UnknownQsos,      // Option, "Show unknown QSOs"
+    Year,             // a year picked in the year selector, after the operator is reset to "All"
+};
+inline constexpr std::size_t kSummaryCount = 7;
+
+/// Form1: the start-up window. It reads the settings and the log, shows the band/mode
+/// summary, and opens every other window from its menus and selectors.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    /// Keeps its settings file in the program's application folder.
+    MainWindow();
+    /// Keeps its settings file in appFolder (tests give a temporary folder).
+    explicit MainWindow(std::string appFolder);
+    ~MainWindow() override;
+
+    /// The opening sequence: shows the window with its loading notice, reads the settings
+    /// and the log, and shows the first summary. A log that cannot be read leaves an
+    /// empty store and a message. Runs once.
+    void load();
+
+    /// The log, written once by load() and read by every summary.
+    LogStore store;
+    /// The band/mode count shown in the grid; the mode chart reads it.
+    BandModeTally bandModeTally;
+
+    /// Drives ProgressBar1 from a walk and keeps the windows painted meanwhile.
+    Progress progress();
+
+    /// Shows w, a window without parent, in place of this one: w deletes itself when it
+    /// is closed, and this window comes back then. Closing this window closes w.
+    void openSummary(QWidget* w);
+
+    /// Enables the command of a later window; open runs whenever the user gives it.
+    void setSummaryOpener(Summary which, std::function<void()> open);
+
+    /// Sets the year selector back to "Year", as the year summary does when it closes.
+    void resetYearSelector();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Design: the controls, menus and texts the window has before it loads.
+    void createControls();
+    void createMenus();
+    void plugInSummaries();
+
+    // Steps of the opening sequence.
+    void setUpGrid();
+    void paintNow();
+    void loadSettings();
+    bool openLog(LogText& text);
+    void fillSelectors();
+
+    // The band/mode summary: the count for all operators or for selectedOperator.
+    void Check();
+    void Check_2();
+    void CheckShow();
+
+    // Handlers.
+    void selectOperator(int index);
+    void operatorChosen(int index);
+    void selectYear(int index);
+    void yearChosen(int index);
+    void chooseLog();
+    void openModeChart();
+    void closeSummaries();
+    void saveSettings();
+    std::string settingsFile() const;
+    void enableYearItems();
+
+    std::string m_appFolder;
+    bool m_loaded = false;
+    bool m_settingsRead = false;
+    std::array<std::function<void()>, kSummaryCount> m_openers;
+    std::array<QAction*, kSummaryCount> m_summaryActions{};
+    std::vector<QPointer<QWidget>> m_summaries;
+
+    GridView* MSFlexGrid1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+};
+
+}  // namespace tallyrig

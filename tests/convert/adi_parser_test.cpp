@@ -1,0 +1,177 @@
+#include "convert/adi_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace tallyrig {
+namespace {
+
+std::string describe(const AdiParse& p) {
+    return "status " + std::to_string(static_cast<int>(p.status)) + " line " +
+           std::to_string(p.line) + ": " + p.problem;
+}
+
+TEST(AdiParserTest, FieldsKeepNameTypeValueAndLine) {
+    const std::string text = "log<eoh>\r\n<call:4>QB1A\r\n<Qso_Date:8:d>20240315<Note:5>a<b>c<eor>";
+    const AdiParse p = parseAdi(text);
+    ASSERT_EQ(p.status, AdiStatus::Ok) << describe(p);
+    ASSERT_EQ(p.records.size(), 1u);
+    const std::vector<AdiField>& f = p.records[0].fields;
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].name, "call");
+    EXPECT_EQ(f[0].value, "QB1A");
+    EXPECT_EQ(f[0].line, 2u);
+    EXPECT_EQ(f[1].name, "Qso_Date");
+    EXPECT_EQ(f[1].type, "d");
+    EXPECT_EQ(f[1].line, 3u);
+    EXPECT_EQ(f[2].value, "a<b>c");  // a "<" inside a value is data, found by the length
+}
+
+TEST(AdiParserTest, HeaderFieldsAreNotARecord) {
+    const AdiParse p = parseAdi("<ADIF_VER:5>3.1.4<PROGRAMID:1>x<EOH><CALL:1>A<EOR>");
+    ASSERT_EQ(p.status, AdiStatus::Ok) << describe(p);
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].fields[0].name, "CALL");
+}
+
+TEST(AdiParserTest, EmptyRecordsAreCountedApart) {
+    const AdiParse p = parseAdi("<EOR><CALL:1>A<EOR>\n<eor>");
+    ASSERT_EQ(p.status, AdiStatus::Ok) << describe(p);
+    EXPECT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.emptyRecords, 2);
+}
+
+TEST(AdiParserTest, LengthsCountBytesUnlessOnlyCharactersFit) {
+    // "José" is 4 characters and 5 bytes.
+    const AdiParse bytes = parseAdi("<NAME:5>Jos\xC3\xA9<EOR>");
+    ASSERT_EQ(bytes.status, AdiStatus::Ok) << describe(bytes);
+    EXPECT_EQ(bytes.records[0].fields[0].value, "Jos\xC3\xA9");
+    EXPECT_FALSE(bytes.lengthsInCharacters);
+
+    const AdiParse chars = parseAdi("<NAME:4>Jos\xC3\xA9 <CALL:1>A<EOR>");
+    ASSERT_EQ(chars.status, AdiStatus::Ok) << describe(chars);
+    EXPECT_EQ(chars.records[0].fields[0].value, "Jos\xC3\xA9");
+    EXPECT_TRUE(chars.lengthsInCharacters);
+
+    // Read as bytes on request, the same file leaves half a character glued to the value.
+    EXPECT_EQ(parseAdi("<NAME:4>Jos\xC3\xA9 <EOR>", AdiLengths::Bytes).status,
+              AdiStatus::TextAfterValue);
+}
+
+TEST(AdiParserTest, TextBetweenFieldsAndMarksOutsideRecordsAreSkipped) {
+    const std::string text =
+        "Report\n<EOH>\n<CALL:4>QB1A // a remark\n<CNTY:7>IL,COOK // Cook\n<eor>\n\n"
+        "<APP_LoTW_EOF>\n";
+    const AdiParse p = parseAdi(text);
+    ASSERT_EQ(p.status, AdiStatus::Ok) << describe(p);
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].fields[1].value, "IL,COOK");
+}
+
+TEST(AdiParserTest, FreeHeaderTextMayHoldAngleBrackets) {
+    const std::string text =
+        "Copyright (C) someone <someone@example.org>\nif a < b\n<PROGRAMID>Mx\n<EOH>\n"
+        "<CALL:1>A<EOR>";
+    const AdiParse p = parseAdi(text);
+    ASSERT_EQ(p.status, AdiStatus::Ok) << describe(p);
+    EXPECT_EQ(p.records.size(), 1u);
+}
+
+TEST(AdiParserTest, BlanksOrAByteOrderMarkBeforeTheFirstTagAreNoHeader) {
+    for (const std::string lead : {"", "\r\n\r\n", "  \t", "\xEF\xBB\xBF"}) {
+        const AdiParse p = parseAdi(lead + "<CALL:1>A<EOR>");
+        ASSERT_EQ(p.status, AdiStatus::Ok) << describe(p);
+        EXPECT_EQ(p.records.size(), 1u);
+    }
+}
+
+TEST(AdiParserTest, EmptyFileHasNoRecords) {
+    const AdiParse p = parseAdi("");
+    EXPECT_EQ(p.status, AdiStatus::Ok);
+    EXPECT_TRUE(p.records.empty());
+}
+
+struct Refusal {
+    const char* text;
+    AdiStatus status;
+    std::size_t line;
+};
+
+TEST(AdiParserTest, RefusesBrokenFilesNamingTheLine) {
+    const Refusal cases[] = {
+        {"<CALL:4>QB1A<BAND:3>20m", AdiStatus::RecordNotEnded, 1},
+        {"<CALL:4>QB1A<EOR>\r\n<CALL:4>QB1B\r\n<BAND:3>20m\r\n", AdiStatus::RecordNotEnded, 2},
+        {"<CALL:40>QB1A<EOR>", AdiStatus::PastEnd, 1},
+        {"h<EOH>\n<CALL:4>QB1A<COMMENT:9>cut", AdiStatus::PastEnd, 2},
+        {"<CALL:x>QB1A<EOR>", AdiStatus::BadLength, 1},
+        {"<CALL:>QB1A<EOR>", AdiStatus::BadLength, 1},
+        {"<CALL:-4>QB1A<EOR>", AdiStatus::BadLength, 1},
+        {"<CALL: 4>QB1A<EOR>", AdiStatus::BadLength, 1},
+        {"<CALL:99999999999999999999999>QB1A<EOR>", AdiStatus::BadLength, 1},
+        {"<EOR:3>abc", AdiStatus::BadLength, 1},
+        {"<CALL:4 QB1A<EOR>", AdiStatus::TagNotClosed, 1},
+        {"<CALL:4>QB1A<EOR\n", AdiStatus::TagNotClosed, 1},
+        {"\n\n<CALL:4>QB1A<BAND", AdiStatus::TagNotClosed, 3},
+        {"a\r<EOH>\r\r<CALL:4", AdiStatus::TagNotClosed, 4},  // a lone CR ends a line
+        {"<:4>QB1A<EOR>", AdiStatus::BadName, 1},
+        {"< CALL:4>QB1A<EOR>", AdiStatus::BadName, 1},
+        {"<CA\tLL:4>QB1A<EOR>", AdiStatus::BadName, 1},
+        {"<CALL:4>QB1A<NAME>John<EOR>", AdiStatus::NoLength, 1},
+        {"<CALL:3>QB1A <EOR>", AdiStatus::TextAfterValue, 1},
+        {"<CALL:4>QB1A\n<BAND:6>20m<MODE:2>CW<EOR>", AdiStatus::TextAfterValue, 2},
+        // Neither 4 bytes nor 4 characters fit: refused as read in bytes.
+        {"<NAME:4>Jos\xC3\xA9x<EOR>", AdiStatus::TextAfterValue, 1},
+        {"Header text\n<CALL:4>QB1A<EOR>", AdiStatus::HeaderNotEnded, 2},
+        {"Header text only, no tags", AdiStatus::HeaderNotEnded, 1},
+        {"CALL,DATE\nQB1A,20240101\n", AdiStatus::HeaderNotEnded, 1},
+        {"<CALL:4>QB1A<EOR><EOH>", AdiStatus::HeaderAfterRecords, 1},
+        {"h<EOH>\n<EOH>", AdiStatus::HeaderAfterRecords, 2},
+    };
+    for (const Refusal& c : cases) {
+        const AdiParse p = parseAdi(c.text);
+        EXPECT_EQ(p.status, c.status) << "[" << c.text << "] " << describe(p);
+        EXPECT_EQ(p.line, c.line) << "[" << c.text << "] " << describe(p);
+        EXPECT_FALSE(p.problem.empty()) << c.text;
+        EXPECT_TRUE(p.records.empty()) << c.text;
+    }
+}
+
+TEST(AdiParserTest, MessagesNameTheTagAndTheFault) {
+    EXPECT_NE(parseAdi("<CALL:40>QB1A<EOR>").problem.find("<CALL:40> runs past the end"),
+              std::string::npos);
+    const AdiParse glued = parseAdi("<CALL:3>QB1A<EOR>");
+    EXPECT_NE(glued.problem.find("followed directly by \"A\""), std::string::npos) << glued.problem;
+    EXPECT_NE(glued.problem.find("<CALL:3>"), std::string::npos) << glued.problem;
+    EXPECT_NE(parseAdi("<CALL:x>Q<EOR>").problem.find("<CALL:x>"), std::string::npos);
+}
+
+// Whatever the cut, the parser answers with records or a fault; it may accept a cut only
+// between records, with every record that ends before it.
+TEST(AdiParserTest, EveryTruncationParsesOrIsRefused) {
+    const std::string text =
+        "Log of QA1ABC\r\n<ADIF_VER:5>3.1.4<EOH>\r\n"
+        "<call:4>QB1A<qso_date:8>20240315<band:3>20M<mode:2>cw<comment:10>two\r\nlines<eor>\r\n"
+        "<CALL:4>QB1B <NAME:5>Jos\xC3\xA9 <QSL_RCVD:1>y <EOR>\r\n";
+    for (std::size_t n = 0; n <= text.size(); ++n) {
+        const std::string cut = text.substr(0, n);
+        const AdiParse p = parseAdi(cut);
+        if (!p.ok()) {
+            EXPECT_GE(p.line, 1u) << n;
+            continue;
+        }
+        std::string folded = cut;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t ended = 0;
+        for (std::size_t at = folded.find("<eor>"); at != std::string::npos;
+             at = folded.find("<eor>", at + 1)) {
+            ++ended;
+        }
+        EXPECT_EQ(p.records.size(), ended) << "cut at " << n;
+    }
+}
+
+}  // namespace
+}  // namespace tallyrig

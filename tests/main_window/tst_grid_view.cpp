@@ -1,0 +1,141 @@
+#include <QImage>
+#include <QTest>
+
+#include "main_window/grid_view.h"
+#include "main_window/twips.h"
+
+using namespace tallyrig;
+
+class GridViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twipsBecomePixels_data();
+    void twipsBecomePixels();
+    void setCellsWritesEveryCell();
+    void writePastTheEdgeGrowsTheGrid();
+    void laterColumnWidthWins();
+    void rowHeightAndAlignmentReachLaterCells();
+    void outerSizeAndPlace();
+    void headerCellsLookApart();
+};
+
+void GridViewTest::twipsBecomePixels_data() {
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("inch at 96") << 1440 << 96.0 << 96;
+    QTest::newRow("one pixel at 96") << 15 << 96.0 << 1;
+    QTest::newRow("under a pixel") << 14 << 96.0 << 0;
+    QTest::newRow("row height") << 240 << 96.0 << 16;
+    // Rounded down, so that six 1000-twip columns fit a 6050-twip grid.
+    QTest::newRow("column width") << 1000 << 96.0 << 66;
+    QTest::newRow("main grid width") << 6050 << 96.0 << 403;
+    QTest::newRow("inch at 120") << 1440 << 120.0 << 120;
+    QTest::newRow("column at 144") << 1000 << 144.0 << 100;
+    QTest::newRow("zero") << 0 << 96.0 << 0;
+}
+
+void GridViewTest::twipsBecomePixels() {
+    QFETCH(int, twips);
+    QFETCH(double, dpi);
+    QFETCH(int, pixels);
+    QCOMPARE(twipsToPixels(twips, dpi), pixels);
+}
+
+void GridViewTest::setCellsWritesEveryCell() {
+    GridView grid;
+    grid.setCells({{"(QSOs)", "CW", "DIG"}, {"6m", "1", ""}, {"10m"}});
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.columnCount(), 3);
+    QCOMPARE(grid.cellText(0, 2), QStringLiteral("DIG"));
+    QCOMPARE(grid.cellText(1, 1), QStringLiteral("1"));
+    QCOMPARE(grid.cellText(2, 2), QString());  // a short row leaves the rest empty
+
+    // A second write replaces every cell, also with fewer rows and columns.
+    grid.setCells({{"a", "b"}, {" 7", "x y"}});
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.columnCount(), 2);
+    QCOMPARE(grid.cellText(1, 0), QStringLiteral(" 7"));  // blanks kept
+    QCOMPARE(grid.cellText(1, 1), QStringLiteral("x y"));
+}
+
+void GridViewTest::writePastTheEdgeGrowsTheGrid() {
+    GridView grid;
+    grid.setRowCount(2);
+    grid.setColumnCount(2);
+    grid.setCellText(4, 3, QStringLiteral("far"));
+    QCOMPARE(grid.rowCount(), 5);
+    QCOMPARE(grid.columnCount(), 4);
+    QCOMPARE(grid.cellText(4, 3), QStringLiteral("far"));
+    grid.setCellText(-1, 0, QStringLiteral("nowhere"));
+    QCOMPARE(grid.rowCount(), 5);
+}
+
+void GridViewTest::laterColumnWidthWins() {
+    GridView grid;
+    grid.setColumnCount(3);
+    grid.setColumnWidthTwips(GridView::kAll, 1000);
+    grid.setColumnWidthTwips(0, 1500);
+    QCOMPARE(grid.columnWidth(0), twipsToPixels(1500));
+    QCOMPARE(grid.columnWidth(1), twipsToPixels(1000));
+    // Columns added later take the width set for every column.
+    grid.setColumnCount(5);
+    QCOMPARE(grid.columnWidth(4), twipsToPixels(1000));
+    // A later call for every column overrides the single one.
+    grid.setColumnWidthTwips(GridView::kAll, 600);
+    QCOMPARE(grid.columnWidth(0), twipsToPixels(600));
+    QCOMPARE(grid.columnWidth(4), twipsToPixels(600));
+}
+
+void GridViewTest::rowHeightAndAlignmentReachLaterCells() {
+    GridView grid;
+    grid.setCells({{"h", "1"}, {"r", "2"}});
+    grid.setRowHeightTwips(GridView::kAll, 240);
+    grid.setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    grid.setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(grid.item(1, 1)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(grid.item(1, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+
+    grid.setRowCount(4);
+    grid.setCellText(3, 1, QStringLiteral("later"));
+    QCOMPARE(grid.rowHeight(3), twipsToPixels(240));
+    QCOMPARE(grid.item(3, 1)->textAlignment(), int(Qt::AlignCenter));
+    // setCells keeps the alignments set before it.
+    grid.setCells({{"h", "1"}, {"r", "2"}});
+    QCOMPARE(grid.item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(grid.item(0, 1)->textAlignment(), int(Qt::AlignCenter));
+}
+
+void GridViewTest::outerSizeAndPlace() {
+    QWidget window;
+    auto* grid = new GridView(&window);
+    grid->setSizeTwips(6050, 3630);
+    grid->moveTwips(150, 300);
+    QCOMPARE(grid->geometry(), QRect(twipsToPixels(150), twipsToPixels(300), twipsToPixels(6050),
+                                     twipsToPixels(3630)));
+    grid->setTopTwips(600);
+    QCOMPARE(grid->pos(), QPoint(twipsToPixels(150), twipsToPixels(600)));
+}
+
+void GridViewTest::headerCellsLookApart() {
+    GridView grid;
+    grid.setCells({{"", "", ""}, {"", "", ""}, {"", "", ""}});
+    grid.setColumnWidthTwips(GridView::kAll, 1000);
+    grid.setRowHeightTwips(GridView::kAll, 240);
+    grid.setSizeTwips(3200, 800);
+    const QImage image = grid.grab().toImage();
+    auto colourAt = [&](int row, int column) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, column));
+        return image.pixelColor(grid.viewport()->mapTo(&grid, cell.center()));
+    };
+    const QColor value = colourAt(1, 1);
+    QVERIFY(colourAt(0, 0) != value);
+    QVERIFY(colourAt(0, 2) != value);
+    QVERIFY(colourAt(2, 0) != value);
+    QCOMPARE(colourAt(2, 2), value);
+    QCOMPARE(colourAt(0, 1), colourAt(1, 0));
+}
+
+QTEST_MAIN(GridViewTest)
+#include "tst_grid_view.moc"

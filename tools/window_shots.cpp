@@ -1,0 +1,97 @@
+// Grabs the windows of the desktop app as PNG files, to look at them:
+//   window_shots LOG.adi OUT_DIR
+// Run it under a display (tools/screenshots.sh starts one with Xvfb).
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+
+#include "main_window/application.h"
+#include "main_window/dialogs.h"
+#include "main_window/main_window.h"
+#include "store/settings.h"
+
+namespace {
+
+bool save(QWidget* w, const QString& dir, const char* name) {
+    QTest::qWait(150);
+    const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+void saveScreen(const QString& dir, const char* name) {
+    QTest::qWait(150);
+    const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::printf("wrote %s\n", qPrintable(path));
+}
+
+QWidget* topLevel(const char* objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(objectName) && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
+    QApplication::setFont(tallyrig::appFont());
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_shots LOG.adi OUT_DIR\n");
+        return 2;
+    }
+    const QString log = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    tallyrig::setMessageHook([](const QString& text, const QString& detail) {
+        std::printf("message: %s | %s\n", qPrintable(text), qPrintable(detail));
+    });
+
+    {  // A first start: no settings file yet.
+        QTemporaryDir folder;
+        tallyrig::MainWindow window(folder.path().toStdString());
+        window.load();
+        save(&window, out, "main_no_settings.png");
+    }
+
+    QTemporaryDir folder;
+    const std::string settings = folder.path().toStdString() + "/" + tallyrig::kSettingsFileName;
+    tallyrig::writeSettings(settings, {QFile::encodeName(log).toStdString(),
+                                       QFile::encodeName(QFileInfo(log).fileName()).toStdString()});
+    tallyrig::MainWindow window(folder.path().toStdString());
+    window.load();
+    save(&window, out, "main_all.png");
+    saveScreen(out, "screen_main.png");
+
+    auto* operators = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    if (operators->count() > 1) {
+        operators->setCurrentIndex(1);
+        emit operators->activated(1);
+        save(&window, out, "main_operator.png");
+    }
+    window.findChild<QAction*>(QStringLiteral("mnuChart"))->trigger();
+    if (QWidget* chart = topLevel("Form3")) {
+        save(chart, out, "mode_chart_operator.png");
+        chart->close();
+        QTest::qWait(50);
+    }
+    operators->setCurrentIndex(0);
+    emit operators->activated(0);
+    window.findChild<QAction*>(QStringLiteral("mnuChart"))->trigger();
+    if (QWidget* chart = topLevel("Form3")) {
+        save(chart, out, "mode_chart_all.png");
+        saveScreen(out, "screen_chart.png");
+        chart->close();
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "unknown/unknown_qso_file.h"
+
+namespace tallyrig {
+
+std::string unknownQsoPath(const std::string& applicationFolder) {
+    std::string path = applicationFolder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path.append(kUnknownQsoFileName);
+    return path;
+}
+
+WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_view text) {
+    // Without a folder the file would land wherever the program was started from.
+    if (applicationFolder.empty()) {
+        return {false, "cannot write \"" + std::string(kUnknownQsoFileName) +
+                           "\": the application folder is not known"};
+    }
+    return writeFileAtomically(unknownQsoPath(applicationFolder), text);
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/atomic_file.h"
+
+namespace tallyrig {
+
+inline constexpr std::string_view kUnknownQsoFileName = "UnknowQSO.txt";
+/// Shown once the file is written.
+inline constexpr std::string_view kUnknownQsoSavedMessage =
+    "Unknown QSO data saved as UnknownQSO.txt in the application folder";
+
+/// The application folder followed by the file name.
+std::string unknownQsoPath(const std::string& applicationFolder);
+
+/// Writes text as it is, replacing an earlier file whole. On failure the old file is
+/// left as it was and the message names the file and the reason.
+WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_view text);
+
+}  // namespace tallyrig
