@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tallyrig and runs every test, from any folder: bash tools/test.sh
 # TALLYRIG_JOBS limits parallel compile and test jobs (default: all cores).
+# FUZZ_SECONDS sets the time each fuzz target runs (default 60).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,8 +35,13 @@ run_preset() {
 
 run_preset release
 
-# Further stages go here, each failing the run on its own, for example:
-#   run_preset debug        # AddressSanitizer and UndefinedBehaviorSanitizer
-#   fuzz stage              # the fuzzers, for a fixed time each
+# The whole suite again, window tests included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The address-space tests skip themselves there: the
+# sanitizer's shadow memory leaves no room for a cap.
+run_preset debug
+
+# Each fuzz target for FUZZ_SECONDS (default 60) from its seed corpus; a crash fails the run.
+echo "== fuzz: ${FUZZ_SECONDS:-60}s per target"
+FUZZ_JOBS=$jobs bash tools/fuzz.sh
 
 echo "== all tests passed"
