@@ -5,22 +5,22 @@
 #include <string>
 
 /// Stops the run with a message when cond does not hold: the fuzzer records the input.
-#define FUZZ_CHECK(cond)                                                               \
-    do {                                                                               \
-        if (!(cond)) {                                                                 \
+#define FUZZ_CHECK(cond)                                                                  \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                 \
+        }                                                                                 \
     } while (false)
 
 /// Stops the run when a checker returned a broken fact.
-#define FUZZ_CHECK_EMPTY(text)                                                         \
-    do {                                                                               \
-        const std::string fuzzBroken = (text);                                         \
-        if (!fuzzBroken.empty()) {                                                     \
+#define FUZZ_CHECK_EMPTY(text)                                                           \
+    do {                                                                                 \
+        const std::string fuzzBroken = (text);                                           \
+        if (!fuzzBroken.empty()) {                                                       \
             std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, fuzzBroken.c_str()); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                \
+        }                                                                                \
     } while (false)
 
 namespace tallyrig {

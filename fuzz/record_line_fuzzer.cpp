@@ -18,10 +18,13 @@ namespace {
 std::string_view g_line;
 
 bool inside(std::string_view v) {
-    return v.empty() || (v.data() >= g_line.data() && v.data() + v.size() <= g_line.data() + g_line.size());
+    return v.empty() ||
+           (v.data() >= g_line.data() && v.data() + v.size() <= g_line.data() + g_line.size());
 }
 
-bool inside(const std::optional<std::string_view>& v) { return !v || inside(*v); }
+bool inside(const std::optional<std::string_view>& v) {
+    return !v || inside(*v);
+}
 
 // fieldLength as defined, without any cap: only for texts too short to overflow.
 std::int64_t referenceLength(std::string_view t) {
@@ -84,10 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(any > -10000000000 && any < 10000000000);
 
     for (std::size_t start = 0; start <= size + 1; start += step) {
-        for (std::size_t n : {std::size_t{0}, std::size_t{1}, size, std::numeric_limits<std::size_t>::max()}) {
+        for (std::size_t n :
+             {std::size_t{0}, std::size_t{1}, size, std::numeric_limits<std::size_t>::max()}) {
             const std::string_view m = midText(line, start, n);
             FUZZ_CHECK(inside(m) && m.size() <= n);
-            if (start >= 1 && start <= size && n > 0) FUZZ_CHECK(m.data() == line.data() + start - 1);
+            if (start >= 1 && start <= size && n > 0)
+                FUZZ_CHECK(m.data() == line.data() + start - 1);
         }
     }
 

@@ -36,7 +36,8 @@ public:
     ~ScratchDir() {
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(m_path, ec)) {
-            if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            if (!e.is_symlink())
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         }
         fs::remove_all(m_path, ec);
     }
@@ -71,7 +72,9 @@ std::string writeRepeated(const fs::path& p, const std::function<std::string(std
 
 const char kHeader[] = "ADIF export from a logger<ADIF_VER:5>3.1.4<EOH>\r\n";
 
-std::string rec(const std::string& fields) { return fields + "<EOR>\r\n"; }
+std::string rec(const std::string& fields) {
+    return fields + "<EOR>\r\n";
+}
 
 // The fields that end a line 50 MB long.
 const std::string kFarFields = "<OPERATOR:4>QZ1Z<CALL:3>QA1<DXCC:3>291<BAND:3>20m<MODE:2>CW";
@@ -89,7 +92,9 @@ struct HostileInput {
 };
 
 // Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const HostileInput& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileInput& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::int64_t countFor(LogStore& store, const std::string& op) {
     store.selectedOperator = op;
@@ -109,10 +114,12 @@ std::vector<HostileInput> catalogue() {
                  }});
     for (const auto& [name, text] : {std::pair{"OnlyCr", "\r"}, std::pair{"OnlyLf", "\n"},
                                      std::pair{"OnlyLineEnds", "\r\r\n\n\r\n\r"}}) {
-        c.push_back({name, [text = std::string(text)](const fs::path& d) {
+        c.push_back({name,
+                     [text = std::string(text)](const fs::path& d) {
                          return writeFile(d / "log.adi", text);
                      },
-                     0, [](LogStore& s) {
+                     0,
+                     [](LogStore& s) {
                          EXPECT_EQ(s.allQsoCount(), 0);
                          EXPECT_EQ(s.unknownQsoCount, 0);
                          EXPECT_EQ(operatorItems(s), Items{"All"});
@@ -120,55 +127,62 @@ std::vector<HostileInput> catalogue() {
     }
     c.push_back({"HeaderAndNoRecords",
                  [](const fs::path& d) {
-                     return writeFile(d / "log.adi", std::string(kHeader) + "<PROGRAMID:6>Logger\r\n");
+                     return writeFile(d / "log.adi",
+                                      std::string(kHeader) + "<PROGRAMID:6>Logger\r\n");
                  },
-                 0, [](LogStore& s) {
+                 0,
+                 [](LogStore& s) {
                      EXPECT_EQ(s.allQsoCount(), 0);
                      EXPECT_EQ(s.unknownQsoText, "");
                  }});
     c.push_back({"NulBytesInsideTags",
                  [](const fs::path& d) {
                      using namespace std::string_literals;
-                     return writeFile(d / "log.adi",
-                                      "head\0er<EOH>\r\n"s +
-                                          rec("<CA\0LL:3>QA1<DXCC:3>291<OPERATOR:3>QN1"s) +
-                                          rec("<CALL:3>Q\0A<DXCC:3>2\0" "91<OPERATOR:4>Q\0B1"s) +
-                                          rec("<CALL:3>QA2<DXCC:\0>291"s) +
-                                          rec("<CALL:3>QA3<DX\0CC:3>291"s));
+                     return writeFile(
+                         d / "log.adi",
+                         "head\0er<EOH>\r\n"s + rec("<CA\0LL:3>QA1<DXCC:3>291<OPERATOR:3>QN1"s) +
+                             rec("<CALL:3>Q\0A<DXCC:3>2\0"
+                                 "91<OPERATOR:4>Q\0B1"s) +
+                             rec("<CALL:3>QA2<DXCC:\0>291"s) + rec("<CALL:3>QA3<DX\0CC:3>291"s));
                  },
-                 0, [](LogStore& s) {
+                 0,
+                 [](LogStore& s) {
                      using namespace std::string_literals;
                      EXPECT_EQ(s.allQsoCount(), 2) << "a NUL inside <CALL: hides the tag";
                      EXPECT_EQ(s.currentQsoCount(), 1) << "a DXCC length of NUL reads as 0";
                      EXPECT_EQ(s.unknownQsoCount, 1);
                      EXPECT_EQ(operatorItems(s), (Items{"All", "QN1", "Q\0B1"s}));
                  }});
-    c.push_back({"FiftyMegabyteLineWithoutLineEnd",
+    c.push_back(
+        {"FiftyMegabyteLineWithoutLineEnd",
+         [](const fs::path& d) {
+             return writeRepeated(
+                 d / "log.adi",
+                 [](std::size_t) { return std::string("<APP_X:1>y") + std::string(90, 'x'); },
+                 500000, kFarFields);
+         },
+         0,
+         [](LogStore& s) {
+             ASSERT_EQ(s.allQsoCount(), 1);
+             EXPECT_EQ(s.allQso[0].text().size(), 50000000u + kFarFields.size());
+             EXPECT_EQ(operatorItems(s), (Items{"All", "QZ1Z"})) << "read 50 MB in";
+             EXPECT_EQ(countFor(s, "QZ1Z"), 1);
+         },
+         true});
+    c.push_back({"OddFieldLengths",
                  [](const fs::path& d) {
-                     return writeRepeated(
-                         d / "log.adi", [](std::size_t) { return std::string("<APP_X:1>y") + std::string(90, 'x'); },
-                         500000, kFarFields);
+                     return writeFile(
+                         d / "log.adi",
+                         "h\r\n" + rec("<CALL:0><DXCC:0><OPERATOR:0>") +
+                             rec("<CALL:99>Q<DXCC:9>1<OPERATOR:99>QA1") +
+                             rec("<CALL:3>QA2<DXCC:-1>2<OPERATOR:-1>X") +
+                             rec("<CALL:3>QA3<DXCC:x>1<OPERATOR:ab>X") +
+                             rec("<CALL:3>QA4<DXCC:1>6<OPERATOR:999>QA9") +
+                             rec("<CALL:3>QA5<DXCC:2>51<OPERATOR:4:S>QA8Z<QSO_DATE:8:D>2") +
+                             rec("<CALL:-5>QA6<DXCC:3>291<OPERATOR:--> <CALL:"));
                  },
                  0,
                  [](LogStore& s) {
-                     ASSERT_EQ(s.allQsoCount(), 1);
-                     EXPECT_EQ(s.allQso[0].text().size(), 50000000u + kFarFields.size());
-                     EXPECT_EQ(operatorItems(s), (Items{"All", "QZ1Z"})) << "read 50 MB in";
-                     EXPECT_EQ(countFor(s, "QZ1Z"), 1);
-                 },
-                 true});
-    c.push_back({"OddFieldLengths",
-                 [](const fs::path& d) {
-                     return writeFile(d / "log.adi",
-                                      "h\r\n" + rec("<CALL:0><DXCC:0><OPERATOR:0>") +
-                                          rec("<CALL:99>Q<DXCC:9>1<OPERATOR:99>QA1") +
-                                          rec("<CALL:3>QA2<DXCC:-1>2<OPERATOR:-1>X") +
-                                          rec("<CALL:3>QA3<DXCC:x>1<OPERATOR:ab>X") +
-                                          rec("<CALL:3>QA4<DXCC:1>6<OPERATOR:999>QA9") +
-                                          rec("<CALL:3>QA5<DXCC:2>51<OPERATOR:4:S>QA8Z<QSO_DATE:8:D>2") +
-                                          rec("<CALL:-5>QA6<DXCC:3>291<OPERATOR:--> <CALL:"));
-                 },
-                 0, [](LogStore& s) {
                      EXPECT_EQ(s.allQsoCount(), 7);
                      EXPECT_EQ(s.currentQsoCount(), 4) << "length 0, - and x give the empty code";
                      // 99 reads what is there, - and three digits read nothing, ab reads 0.
@@ -177,16 +191,18 @@ std::vector<HostileInput> catalogue() {
                  }});
     c.push_back({"TagsBeyondPosition40000",
                  [](const fs::path& d) {
-                     return writeFile(d / "log.adi",
-                                      std::string(kHeader) +
-                                          rec(std::string(39999, 'x') +
-                                              "<OPERATOR:4>QF40<CALL:3>QA1<DXCC:3>291<BAND:3>20m<MODE:2>CW") +
-                                          rec(std::string(69999, 'x') +
-                                              "<OPERATOR:4>QF70<CALL:3>QA2<DXCC:3>291<BAND:3>40m") +
-                                          rec("<CALL:3>QA3<DXCC:3>291" + std::string(40000, 'y') +
-                                              "<BAND:4>160m<QSO_DATE:8:D>20240101"));
+                     return writeFile(
+                         d / "log.adi",
+                         std::string(kHeader) +
+                             rec(std::string(39999, 'x') +
+                                 "<OPERATOR:4>QF40<CALL:3>QA1<DXCC:3>291<BAND:3>20m<MODE:2>CW") +
+                             rec(std::string(69999, 'x') +
+                                 "<OPERATOR:4>QF70<CALL:3>QA2<DXCC:3>291<BAND:3>40m") +
+                             rec("<CALL:3>QA3<DXCC:3>291" + std::string(40000, 'y') +
+                                 "<BAND:4>160m<QSO_DATE:8:D>20240101"));
                  },
-                 0, [](LogStore& s) {
+                 0,
+                 [](LogStore& s) {
                      EXPECT_EQ(containsText(s.allQso[0].text(), "<OPERATOR:"), 40000u);
                      EXPECT_EQ(operatorItems(s), (Items{"All", "QF40", "QF70"}));
                      EXPECT_EQ(yearItems(s), (Items{"Year", "2024"}));
@@ -202,7 +218,9 @@ std::vector<HostileInput> catalogue() {
                          d / "log.adi",
                          [](std::size_t i) -> std::string {
                              if (i % 4 == 3) return "<CALL:1>U\n";
-                             if (i < 40000) return "<CALL:1>A<DXCC:1>1<OPERATOR:6>Q" + std::to_string(10000 + i) + "\n";
+                             if (i < 40000)
+                                 return "<CALL:1>A<DXCC:1>1<OPERATOR:6>Q" +
+                                        std::to_string(10000 + i) + "\n";
                              return "<CALL:1>A<DXCC:1>1\n";
                          },
                          2000000);
@@ -224,50 +242,65 @@ std::vector<HostileInput> catalogue() {
                          const std::string name = std::string("Q") + static_cast<char>(b);
                          text += rec("<CALL:2>" + name + "<DXCC:3>291<OPERATOR:2>" + name);
                      }
-                     text += rec("<CALL:4>\xc3\x89QA<DXCC:3>291<OPERATOR:4>Q\xc3\x89" "1");
+                     text +=
+                         rec("<CALL:4>\xc3\x89QA<DXCC:3>291<OPERATOR:4>Q\xc3\x89"
+                             "1");
                      return writeFile(d / "log.adi", text);
                  },
-                 0, [](LogStore& s) {
+                 0,
+                 [](LogStore& s) {
                      EXPECT_EQ(s.allQsoCount(), 129);
                      ASSERT_EQ(operatorItems(s).size(), 130u);
                      EXPECT_EQ(operatorItems(s)[1], "Q\x80");
-                     EXPECT_EQ(operatorItems(s)[129], "Q\xc3\x89" "1");
+                     EXPECT_EQ(operatorItems(s)[129],
+                               "Q\xc3\x89"
+                               "1");
                      EXPECT_EQ(countFor(s, "Q\xff"), 1);
                  }});
     for (const auto& [name, text] :
          {std::pair{"ByteOrderMarkBeforeHeader",
-                    std::string(kHeader) + rec("<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1<QSO_DATE:8:D>20240101")},
+                    std::string(kHeader) +
+                        rec("<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1<QSO_DATE:8:D>20240101")},
           std::pair{"ByteOrderMarkBeforeFirstRecord",
-                    rec("<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1") + rec("<CALL:3>QA2<DXCC:1>0<OPERATOR:3>QB2")}}) {
-        c.push_back({name, [text](const fs::path& d) { return writeFile(d / "log.adi", "\xef\xbb\xbf" + text); }, 0,
-                     [text](LogStore& s) {
-                         LogStore plain;
-                         scanLogText(plain, text);
-                         EXPECT_EQ(s.allQsoCount(), plain.allQsoCount());
-                         EXPECT_EQ(s.unknownQsoCount, plain.unknownQsoCount);
-                         EXPECT_EQ(operatorItems(s), operatorItems(plain));
-                         EXPECT_EQ(yearItems(s), yearItems(plain));
-                     }});
+                    rec("<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1") +
+                        rec("<CALL:3>QA2<DXCC:1>0<OPERATOR:3>QB2")}}) {
+        c.push_back(
+            {name,
+             [text](const fs::path& d) { return writeFile(d / "log.adi", "\xef\xbb\xbf" + text); },
+             0,
+             [text](LogStore& s) {
+                 LogStore plain;
+                 scanLogText(plain, text);
+                 EXPECT_EQ(s.allQsoCount(), plain.allQsoCount());
+                 EXPECT_EQ(s.unknownQsoCount, plain.unknownQsoCount);
+                 EXPECT_EQ(operatorItems(s), operatorItems(plain));
+                 EXPECT_EQ(yearItems(s), yearItems(plain));
+             }});
     }
     c.push_back({"EveryLiteralManyTimesInOneLine",
                  [](const fs::path& d) {
                      std::string all;
-                     for (std::size_t i = 0; i < kLitCount; ++i) all += literalText(static_cast<Lit>(i));
-                     return writeRepeated(d / "log.adi", [&](std::size_t) { return all; }, 2000,
-                                          "<CALL:3>QA1<DXCC:3>291\r\n");
+                     for (std::size_t i = 0; i < kLitCount; ++i)
+                         all += literalText(static_cast<Lit>(i));
+                     return writeRepeated(
+                         d / "log.adi", [&](std::size_t) { return all; }, 2000,
+                         "<CALL:3>QA1<DXCC:3>291\r\n");
                  },
-                 0, [](LogStore& s) {
+                 0,
+                 [](LogStore& s) {
                      EXPECT_EQ(s.allQsoCount(), 0) << "the line holds <DXCC:1>0: unknown";
                      EXPECT_EQ(s.unknownQsoCount, 1);
                  }});
     c.push_back({"FiveMegabytesOfColons",
                  [](const fs::path& d) {
-                     return writeFile(d / "log.adi", "<CALL:3>QA1<DXCC:3>291" + std::string(5000000, ':') + "\n");
+                     return writeFile(d / "log.adi",
+                                      "<CALL:3>QA1<DXCC:3>291" + std::string(5000000, ':') + "\n");
                  },
                  0, [](LogStore& s) { EXPECT_EQ(s.allQsoCount(), 1); }});
     c.push_back({"OddBytesInTheFileName",
                  [](const fs::path& d) {
-                     return writeFile(d / "log \"q\" \\ \xff\n\x01.adi", rec("<CALL:3>QA1<DXCC:3>291"));
+                     return writeFile(d / "log \"q\" \\ \xff\n\x01.adi",
+                                      rec("<CALL:3>QA1<DXCC:3>291"));
                  },
                  0, [](LogStore& s) { EXPECT_EQ(s.allQsoCount(), 1); }});
     c.push_back({"SymbolicLinkToALog",
@@ -279,12 +312,14 @@ std::vector<HostileInput> catalogue() {
                  0, [](LogStore& s) { EXPECT_EQ(s.allQsoCount(), 1); }});
 
     // Paths that cannot be read as a log: refused, with the file named.
-    c.push_back({"Folder", [](const fs::path& d) {
+    c.push_back({"Folder",
+                 [](const fs::path& d) {
                      fs::create_directory(d / "logs");
                      return (d / "logs").string();
                  },
                  2});
-    c.push_back({"Fifo", [](const fs::path& d) {
+    c.push_back({"Fifo",
+                 [](const fs::path& d) {
                      const fs::path p = d / "log.fifo";
                      EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
                      return p.string();
@@ -298,13 +333,16 @@ std::vector<HostileInput> catalogue() {
                      return p;
                  },
                  2, nullptr, false, true});
-    c.push_back({"PathThatDoesNotExist", [](const fs::path& d) { return (d / "nowhere.adi").string(); }, 2});
-    c.push_back({"PathThroughAFile", [](const fs::path& d) {
+    c.push_back({"PathThatDoesNotExist",
+                 [](const fs::path& d) { return (d / "nowhere.adi").string(); }, 2});
+    c.push_back({"PathThroughAFile",
+                 [](const fs::path& d) {
                      writeFile(d / "log.adi", "");
                      return (d / "log.adi" / "inner.adi").string();
                  },
                  2});
-    c.push_back({"DanglingSymbolicLink", [](const fs::path& d) {
+    c.push_back({"DanglingSymbolicLink",
+                 [](const fs::path& d) {
                      fs::create_symlink(d / "gone.adi", d / "link.adi");
                      return (d / "link.adi").string();
                  },
@@ -318,7 +356,8 @@ bool skipBigInputs() {
 }
 
 /// What the report printed for a log the core loaded into store.
-void expectReportAgrees(const ProgramRun& run, bool json, const LogStore& store, const std::string& path) {
+void expectReportAgrees(const ProgramRun& run, bool json, const LogStore& store,
+                        const std::string& path) {
     EXPECT_EQ(run.err, "");
     if (!json) {
         EXPECT_NE(run.out.find("QSOs summary by Operator: "), std::string::npos);
@@ -346,7 +385,8 @@ class HostileInputTest : public ::testing::TestWithParam<HostileInput> {};
 TEST_P(HostileInputTest, LoadsOrIsRefusedClearly) {
     const HostileInput& c = GetParam();
     if (c.big && skipBigInputs()) GTEST_SKIP() << "TALLYRIG_SKIP_BIG_INPUTS is set";
-    if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "running as root, which may read any file";
+    if (c.needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which may read any file";
     ScratchDir dir;
     const std::string path = c.make(dir.path());
 

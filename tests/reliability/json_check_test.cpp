@@ -12,7 +12,16 @@ namespace {
 
 TEST(JsonCheck, AcceptsDocumentsAndDecodesStrings) {
     const std::string good[] = {
-        "{}", "[]", "0", "-0", "1E5", "-12.5e-3", " \t\r\n\"s\" \n", "null", "true", "false",
+        "{}",
+        "[]",
+        "0",
+        "-0",
+        "1E5",
+        "-12.5e-3",
+        " \t\r\n\"s\" \n",
+        "null",
+        "true",
+        "false",
         "{\"a\": [1, -0.5e+3, \"x\"], \"b\": null, \"c\": {\"d\": []}}",
         std::string(200, '[') + std::string(200, ']'),
     };
@@ -23,7 +32,9 @@ TEST(JsonCheck, AcceptsDocumentsAndDecodesStrings) {
     }
     JsonNode node;
     std::string error;
-    ASSERT_TRUE(parseJsonStrict("{\"k\": \"\\u00e9\\ud83d\\ude00\\n\\/\\\\\xc3\xa9\"}", node, error)) << error;
+    ASSERT_TRUE(
+        parseJsonStrict("{\"k\": \"\\u00e9\\ud83d\\ude00\\n\\/\\\\\xc3\xa9\"}", node, error))
+        << error;
     ASSERT_NE(node.find("k"), nullptr);
     EXPECT_EQ(node.find("k")->text, "\xc3\xa9\xf0\x9f\x98\x80\n/\\\xc3\xa9");
     EXPECT_EQ(node.find("missing"), nullptr);
@@ -31,11 +42,41 @@ TEST(JsonCheck, AcceptsDocumentsAndDecodesStrings) {
 
 TEST(JsonCheck, RefusesWhatAStrictReaderRefuses) {
     const std::string bad[] = {
-        "", " ", "{", "[1,]", "{\"a\":1,}", "[1 2]", "{\"a\" 1}", "{1:2}", "[1] 2", "{}{}",
-        "01", "1.", ".5", "+1", "-", "1e", "NaN", "nul", "True", "'a'", "// c\n1",
-        "\"abc", "\"\\x41\"", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"",
-        std::string("\"\x01\""), "\"\t\"", "\"\xff\"", "\"\xc0\x80\"", "\"\xed\xa0\x80\"",
-        "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"", "{\"a\":1,\"a\":2}",
+        "",
+        " ",
+        "{",
+        "[1,]",
+        "{\"a\":1,}",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{1:2}",
+        "[1] 2",
+        "{}{}",
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "-",
+        "1e",
+        "NaN",
+        "nul",
+        "True",
+        "'a'",
+        "// c\n1",
+        "\"abc",
+        "\"\\x41\"",
+        "\"\\u12\"",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"\\ud800\\u0041\"",
+        std::string("\"\x01\""),
+        "\"\t\"",
+        "\"\xff\"",
+        "\"\xc0\x80\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xe2\x82\"",
+        "{\"a\":1,\"a\":2}",
         std::string(300, '[') + std::string(300, ']'),
     };
     for (const std::string& text : bad) {
@@ -69,7 +110,8 @@ TEST(JsonCheck, ReportStringsReadBackForEveryByte) {
         ASSERT_TRUE(parseJsonStrict(jsonQuote(one), node, error)) << b << ": " << error;
         EXPECT_EQ(node.text, singleByteReading(one)) << b;
     }
-    for (const std::string& text : {every, std::string("Q\xc3\x89\xff\xed\xa0\x80\xf0\x9f\x98\x80\"\\")}) {
+    for (const std::string& text :
+         {every, std::string("Q\xc3\x89\xff\xed\xa0\x80\xf0\x9f\x98\x80\"\\")}) {
         JsonNode node;
         std::string error;
         ASSERT_TRUE(parseJsonStrict(jsonQuote(text), node, error)) << error;

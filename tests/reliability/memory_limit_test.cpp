@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -67,7 +67,8 @@ ChildRun inLimitedChild(std::size_t headroom, const std::function<std::string()>
     ::close(fds[1]);
     ChildRun run;
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.said.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        run.said.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
@@ -80,12 +81,15 @@ class MemoryLimit : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifdef TALLYRIG_UNDER_ASAN
-        GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory: no address-space cap fits";
+        GTEST_SKIP()
+            << "AddressSanitizer reserves terabytes of shadow memory: no address-space cap fits";
 #endif
         m_dir = fs::temp_directory_path() / ("tallyrig-memory-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+    }
 
     /// A file of size bytes that takes no disk: all of it a hole.
     std::string sparseFile(std::size_t size) const {
@@ -143,8 +147,9 @@ TEST_F(MemoryLimit, LogWhoseRecordsDoNotFitIsRefusedAndLeavesNoHalfLoadedStore) 
 TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
     const std::string path = (m_dir / "log.adi").string();
     {
-        const std::string line = "<CALL:5>QA1AA<QSO_DATE:8:D>20240101<DXCC:3>291<OPERATOR:6>QB1ABC"
-                                 "<BAND:3>20m<MODE:2>CW<EOR>\r\n";
+        const std::string line =
+            "<CALL:5>QA1AA<QSO_DATE:8:D>20240101<DXCC:3>291<OPERATOR:6>QB1ABC"
+            "<BAND:3>20m<MODE:2>CW<EOR>\r\n";
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < 100000; ++i) out << line;
     }

@@ -32,7 +32,9 @@ struct Writer {
 const std::vector<Writer>& writers() {
     static const std::vector<Writer> w = {
         {"settings", kSettingsFileName,
-         [](const std::string& path) { return writeSettings(path, {"/logs/new.adi", "new.adi"}); }},
+         [](const std::string& path) {
+             return writeSettings(path, {"/logs/new.adi", "new.adi"});
+         }},
         {"unknown QSOs", std::string(kUnknownQsoFileName),
          [](const std::string& path) {
              return saveUnknownQsos(fs::path(path).parent_path().string(),
@@ -58,7 +60,9 @@ protected:
         fs::remove_all(m_dir);
     }
     std::string pathOf(const Writer& w) const { return (m_dir / w.fileName).string(); }
-    void putOld(const std::string& path) const { std::ofstream(path, std::ios::binary) << kOldText; }
+    void putOld(const std::string& path) const {
+        std::ofstream(path, std::ios::binary) << kOldText;
+    }
     static std::string contents(const std::string& path) {
         std::string text;
         EXPECT_TRUE(readWholeFile(path, text)) << path;
@@ -67,7 +71,8 @@ protected:
     /// The folder holds exactly the entries named: no temporary file is left behind.
     void expectOnly(const std::vector<std::string>& names) const {
         std::vector<std::string> found;
-        for (const auto& e : fs::directory_iterator(m_dir)) found.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(m_dir))
+            found.push_back(e.path().filename().string());
         std::sort(found.begin(), found.end());
         std::vector<std::string> want = names;
         std::sort(want.begin(), want.end());
@@ -154,7 +159,8 @@ TEST_F(SafeWrite, WriteCutShortKeepsTheOldFile) {
         ::close(fds[1]);
         std::string said;
         char buf[1024];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            said.append(buf, static_cast<std::size_t>(n));
         ::close(fds[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);

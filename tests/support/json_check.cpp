@@ -87,7 +87,9 @@ private:
     bool more() const { return m_i < m_s.size(); }
     char peek() const { return m_s[m_i]; }
     void space() {
-        while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++m_i;
+        while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
+            ++m_i;
+        }
     }
     bool literal(std::string_view word) {
         if (m_s.substr(m_i, word.size()) != word) return fail("unknown word");
@@ -100,13 +102,26 @@ private:
         if (depth > kMaxDepth) return fail("nested too deep");
         if (!more()) return fail("a value is missing");
         switch (peek()) {
-            case '{': return object(out, depth);
-            case '[': return array(out, depth);
-            case '"': out.kind = JsonNode::Kind::String; return string(out.text);
-            case 't': out.kind = JsonNode::Kind::Bool; out.boolean = true; return literal("true");
-            case 'f': out.kind = JsonNode::Kind::Bool; return literal("false");
-            case 'n': out.kind = JsonNode::Kind::Null; return literal("null");
-            default: out.kind = JsonNode::Kind::Number; return number(out.text);
+            case '{':
+                return object(out, depth);
+            case '[':
+                return array(out, depth);
+            case '"':
+                out.kind = JsonNode::Kind::String;
+                return string(out.text);
+            case 't':
+                out.kind = JsonNode::Kind::Bool;
+                out.boolean = true;
+                return literal("true");
+            case 'f':
+                out.kind = JsonNode::Kind::Bool;
+                return literal("false");
+            case 'n':
+                out.kind = JsonNode::Kind::Null;
+                return literal("null");
+            default:
+                out.kind = JsonNode::Kind::Number;
+                return number(out.text);
         }
     }
 
@@ -196,10 +211,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             const char c = m_s[m_i++];
             v <<= 4;
-            if (digit(c)) v |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else return fail("bad hex digit in \\u escape");
+            if (digit(c))
+                v |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return fail("bad hex digit in \\u escape");
         }
         return true;
     }
@@ -219,14 +238,30 @@ private:
                 if (!more()) return fail("unterminated escape");
                 const char e = m_s[m_i++];
                 switch (e) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case '/': out += '/'; break;
-                    case 'b': out += '\b'; break;
-                    case 'f': out += '\f'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case '/':
+                        out += '/';
+                        break;
+                    case 'b':
+                        out += '\b';
+                        break;
+                    case 'f':
+                        out += '\f';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
                     case 'u': {
                         std::uint32_t cp = 0;
                         if (!hex4(cp)) return false;
@@ -236,13 +271,15 @@ private:
                             if (m_s.substr(m_i, 2) != "\\u") return fail("unpaired high surrogate");
                             m_i += 2;
                             if (!hex4(low)) return false;
-                            if (low < 0xDC00 || low > 0xDFFF) return fail("unpaired high surrogate");
+                            if (low < 0xDC00 || low > 0xDFFF)
+                                return fail("unpaired high surrogate");
                             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                         }
                         appendUtf8(out, cp);
                         break;
                     }
-                    default: return fail("unknown escape");
+                    default:
+                        return fail("unknown escape");
                 }
                 continue;
             }

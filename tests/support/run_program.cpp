@@ -21,8 +21,8 @@ class CaptureFile {
 public:
     CaptureFile() {
         const char* dir = std::getenv("TMPDIR");
-        std::string tmpl = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") +
-                           "/tallyrig-run-XXXXXX";
+        std::string tmpl =
+            std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/tallyrig-run-XXXXXX";
         m_fd = ::mkstemp(tmpl.data());
         if (m_fd >= 0) ::unlink(tmpl.c_str());
     }
@@ -88,7 +88,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         posix_spawn_file_actions_adddup2(&actions, in, 0);
         posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
         posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
-        const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        const int rc =
+            ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(in);
         if (rc != 0) return {};

@@ -83,7 +83,8 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     }
     std::unordered_set<std::string_view> calls;
     for (const Record& r : store.allQso) {
-        if (const auto call = readCallsign(r.text(), containsText(r.text(), "<CALL:"), 6)) calls.insert(*call);
+        if (const auto call = readCallsign(r.text(), containsText(r.text(), "<CALL:"), 6))
+            calls.insert(*call);
     }
     w.uniqueBySet = static_cast<std::int64_t>(calls.size());
 
@@ -139,7 +140,8 @@ std::string checkStore(const LogStore& store, bool deep) {
     const char* first = store.allQso.empty() ? nullptr : store.allQso.front().text().data();
     for (const Record& r : store.allQso) {
         const std::string_view l = r.text();
-        if (l.find_first_of("\r\n") != std::string_view::npos) return "a stored line holds a line end";
+        if (l.find_first_of("\r\n") != std::string_view::npos)
+            return "a stored line holds a line end";
         if (!r.has(Lit::Call) || !r.has(Lit::Dxcc) || r.has(Lit::Dxcc0)) {
             return "a stored line without CALL or with an unknown DXCC";
         }
@@ -155,7 +157,8 @@ std::string checkStore(const LogStore& store, bool deep) {
             if (!broken.empty()) return broken;
         }
     }
-    if (current != store.currentQsoCount()) return "current QSO count differs from the deleted list";
+    if (current != store.currentQsoCount())
+        return "current QSO count differs from the deleted list";
     for (std::int64_t i = 1, k = 0; i <= store.currentQsoCount(); ++i) {
         while (store.allQso[static_cast<std::size_t>(k)].text().data() !=
                store.currentQso(i).text().data()) {
@@ -225,7 +228,8 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
         if (all[i] < 0 || all[i] > n) return "a QSL count outside 0 .. allQsoCount";
         if (chosen[i] < 0 || chosen[i] > all[i]) return "an operator has more QSL flags than All";
     }
-    if (!(w.requestedAll.tally == w.qslAll.tally) || !(w.requestedChosen.tally == w.qslChosen.tally)) {
+    if (!(w.requestedAll.tally == w.qslAll.tally) ||
+        !(w.requestedChosen.tally == w.qslChosen.tally)) {
         return "the requested sheet counted differently from the QSL summary";
     }
     for (const QslSummary* q : {&w.qslAll, &w.qslChosen}) {
@@ -239,7 +243,8 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
         if (text.empty()) return "an empty label on the requested sheet: " + std::string(name);
     }
 
-    if (w.unique.uniqueCount != w.uniqueBySet) return "unique callsigns differ from a plain set's count";
+    if (w.unique.uniqueCount != w.uniqueBySet)
+        return "unique callsigns differ from a plain set's count";
     if (w.unique.uniqueCount + w.unique.unreadableCount > n) return "more callsigns than QSOs";
 
     const YearCounters& k = w.yearChosen.counters;
@@ -266,7 +271,8 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
                 }
             }
         }
-        if (!(w.qslSum == w.qslAll.tally)) return "the operators' QSL counts do not add up to All's";
+        if (!(w.qslSum == w.qslAll.tally))
+            return "the operators' QSL counts do not add up to All's";
     }
     return {};
 }

@@ -1,0 +1,68 @@
+// Any bytes as an ADI file for the converter: parsed in each length mode, and converted;
+// a converted log reads back through the scanner and converts again to itself.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/adi_parser.h"
+#include "convert/convert_command.h"
+#include "fuzz/fuzz_check.h"
+#include "store/log_scanner.h"
+
+using namespace tallyrig;
+
+namespace {
+
+bool inside(std::string_view v, std::string_view text) {
+    return v.empty() ||
+           (v.data() >= text.data() && v.data() + v.size() <= text.data() + text.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (AdiLengths mode : {AdiLengths::Bytes, AdiLengths::Utf8Characters, AdiLengths::Detect}) {
+        const AdiParse parse = parseAdi(text, mode);
+        if (!parse.ok()) {
+            FUZZ_CHECK(parse.records.empty() && parse.line >= 1 && !parse.problem.empty());
+            continue;
+        }
+        for (const AdiRecord& r : parse.records) {
+            FUZZ_CHECK(!r.fields.empty());
+            for (const AdiField& f : r.fields) {
+                FUZZ_CHECK(inside(f.name, text) && inside(f.type, text) && inside(f.value, text));
+                FUZZ_CHECK(!f.name.empty() && f.line >= 1);
+                if (mode == AdiLengths::Bytes) FUZZ_CHECK(!parse.lengthsInCharacters);
+            }
+        }
+    }
+
+    std::string out;
+    const ConvertResult converted = convertAdiText(text, out);
+    if (!converted.ok()) {
+        FUZZ_CHECK(out.empty());
+        return 0;
+    }
+    // One line per record after the header line, every line ended by CR LF.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < out.size(); ++lines) {
+        const std::size_t end = out.find("\r\n", at);
+        FUZZ_CHECK(end != std::string::npos);
+        FUZZ_CHECK(out.substr(at, end - at).find_first_of("\r\n") == std::string::npos);
+        at = end + 2;
+    }
+    const AdiParse parse = parseAdi(text);
+    FUZZ_CHECK(lines == parse.records.size() + 1);
+
+    LogStore store;
+    scanLogText(store, out);
+    FUZZ_CHECK(store.allQsoCount() + store.unknownQsoCount <=
+               static_cast<std::int64_t>(parse.records.size()));
+
+    std::string again;
+    FUZZ_CHECK(convertAdiText(out, again).ok());
+    FUZZ_CHECK(again == out);
+    return 0;
+}
