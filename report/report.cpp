@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <new>
 
 #include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
@@ -206,8 +207,14 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     LogStore store;
     const ReadResult read = loadLog(store, options.logFile);
     if (!read.ok()) return fail(read.message);
-    const JsonValue doc = buildReport(store, options);
-    out = options.json ? toJson(doc) : reportText(doc);
+    try {
+        const JsonValue doc = buildReport(store, options);
+        out = options.json ? toJson(doc) : reportText(doc);
+    } catch (const std::bad_alloc&) {
+        // A log that loads can still hold more distinct values than its report has room for.
+        return fail("cannot report on \"" + options.logFile +
+                    "\": the report is too large for the memory available");
+    }
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "report/report.h"
 #include "store/log_scanner.h"
 #include "tests/support/run_program.h"
 
@@ -165,6 +166,43 @@ TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
     EXPECT_EQ(run.signal, 0);
     ASSERT_EQ(run.status, 0) << run.said;
     EXPECT_EQ(run.said, "100000 ");
+}
+
+// The cap swept from almost nothing to enough: wherever the memory runs out (reading,
+// loading, counting or writing the report) the command ends with a report or one line.
+TEST_F(MemoryLimit, ReportUnderAnyCapFinishesOrRefusesCleanly) {
+    const std::string path = (m_dir / "operators.adi").string();
+    {
+        // Under 1 MiB, so that it loads on one thread, and with many distinct operators,
+        // whose lists make the report far bigger than the load.
+        std::ofstream out(path, std::ios::binary);
+        out << "header<EOH>\r\n";
+        for (int i = 0; i < 10000; ++i) {
+            out << "<CALL:5>QA" << 100 + i % 900 << "<DXCC:3>291<QSO_DATE:8:D>" << 1990 + i % 30
+                << "0101<OPERATOR:6>Q" << 10000 + i << "<BAND:3>20m<QSL_SENT:1>Y\r\n";
+        }
+    }
+    ASSERT_LT(fs::file_size(path), kMiB);
+    bool finished = false;
+    for (std::size_t cap = kMiB; cap <= 64 * kMiB && !finished; cap += kMiB / 4) {
+        const ChildRun run = inLimitedChild(cap, [&] {
+            std::string out;
+            std::string err;
+            const int status = runReport({"--json", "--year", "2000", path}, out, err);
+            return std::to_string(status) + " " + err;
+        });
+        ASSERT_EQ(run.signal, 0) << "cap " << cap;
+        ASSERT_EQ(run.status, 0) << "cap " << cap << ": " << run.said;
+        finished = run.said == "0 ";
+        if (!finished) {
+            EXPECT_EQ(run.said.rfind("2 tallyrig-report: ", 0), 0u)
+                << "cap " << cap << ": " << run.said;
+            EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
+            EXPECT_NE(run.said.find("too large for the memory available"), std::string::npos)
+                << run.said;
+        }
+    }
+    EXPECT_TRUE(finished) << "64 MiB more were not enough for a 1 MiB log";
 }
 
 TEST_F(MemoryLimit, ReportCommandSaysTheFileIsTooLarge) {
