@@ -219,7 +219,13 @@ void MainWindow::load() {
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(store.logTitle));
     paintNow();
-    scanLog(store, std::move(text));
+    const ReadResult scanned = scanReadLog(store, std::move(text), store.logPath);
+    if (!scanned.ok()) {
+        // As when the file cannot be opened: no log, and the caption without its name.
+        setWindowTitle(QString::fromLatin1(kApplicationName));
+        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message));
+        return;
+    }
     fillSelectors();
     show();
 }

@@ -315,10 +315,7 @@ void scanLogText(LogStore& store, std::string_view text) {
     scanLog(store, std::move(copy));
 }
 
-ReadResult loadLog(LogStore& store, const std::string& path) {
-    LogText text;
-    ReadResult r = readLogFile(path, text);
-    if (!r.ok()) return r;
+ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path) {
     const std::size_t size = text.size;
     try {
         scanLog(store, std::move(text));
@@ -329,7 +326,14 @@ ReadResult loadLog(LogStore& store, const std::string& path) {
                 failure(path, "the log (" + std::to_string(size) +
                                   " bytes) is too large for the memory available")};
     }
-    return r;
+    return {};
+}
+
+ReadResult loadLog(LogStore& store, const std::string& path) {
+    LogText text;
+    const ReadResult r = readLogFile(path, text);
+    if (!r.ok()) return r;
+    return scanReadLog(store, std::move(text), path);
 }
 
 std::vector<std::string> operatorItems(const LogStore& store) {

@@ -34,10 +34,14 @@ ReadResult readLogFile(const std::string& path, LogText& out);
 /// std::bad_alloc when the records do not fit in memory; loadLog turns that into TooLarge.
 void scanLog(LogStore& store, LogText text);
 
+/// scanLog on the text read from path, turning a lack of memory into TooLarge with the
+/// file named; the store then holds no log at all.
+ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path);
+
 /// scanLog on a copy of text; handy for tests and tools.
 void scanLogText(LogStore& store, std::string_view text);
 
-/// readLogFile, then scanLog. When the file cannot be read the store is left untouched;
+/// readLogFile, then scanReadLog. When the file cannot be read the store is left untouched;
 /// when its records do not fit in memory (TooLarge) the store holds no log at all.
 ReadResult loadLog(LogStore& store, const std::string& path);
 
