@@ -1,6 +1,7 @@
 #include "unknown/unique_callsigns.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -155,7 +156,7 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
         // This thread is done with its share; the progress shows the others catching up.
         while (progress && keyed.load() < n) {
             progress(static_cast<std::int64_t>(keyed.load()), total);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
