@@ -55,6 +55,51 @@ const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
+/// Short values known to be in a list, with their index there: a small direct-mapped
+/// cache in front of the list's hash lookup, for the few values most lines repeat.
+class KnownValues {
+public:
+    static constexpr std::int64_t kUnknown = -1;
+
+    std::int64_t find(std::string_view v) const {
+        Slot key;
+        if (!keyOf(v, key)) return kUnknown;
+        const Slot& at = m_slots[slotOf(key)];
+        return at.lo == key.lo && at.hi == key.hi ? at.id : kUnknown;
+    }
+
+    void remember(std::string_view v, std::int64_t id) {
+        Slot key;
+        if (!keyOf(v, key)) return;
+        key.id = id;
+        m_slots[slotOf(key)] = key;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;  // holds the length byte: never 0 in a used slot
+        std::int64_t id = kUnknown;
+    };
+
+    static bool keyOf(std::string_view v, Slot& key) {
+        if (v.size() > 15) return false;
+        char bytes[16] = {};
+        if (!v.empty()) std::memcpy(bytes, v.data(), v.size());
+        bytes[15] = static_cast<char>(v.size() + 1);
+        std::memcpy(&key.lo, bytes, 8);
+        std::memcpy(&key.hi, bytes + 8, 8);
+        return true;
+    }
+
+    static std::size_t slotOf(const Slot& key) {
+        return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15ull)) *
+                                         0xD6E8FEB86659FD93ull) >> 58);
+    }
+
+    std::array<Slot, 64> m_slots{};
+};
+
 /// The steps the scanner takes for each line, in file order, on the line's Record.
 /// Slot values are kept as views into the store's strings or the file's text while the
 /// scan runs and written back when it ends.
@@ -83,12 +128,13 @@ public:
         const auto op = r.operatorValue();
         if (op) m_operator = *op;
         // Walks compare operators by their index in the list, which the value joins here.
-        if (!m_anyLine || m_operator != m_lastOperator) {
+        std::int64_t id = m_knownOperators.find(m_operator);
+        if (id == KnownValues::kUnknown) {
             s.operatorList.add(m_operator);
-            m_lastOperator = m_operator;
-            m_lastOperatorId = static_cast<std::int32_t>(s.operatorList.indexOf(m_operator));
+            id = s.operatorList.indexOf(m_operator);
+            m_knownOperators.remember(m_operator, id);
         }
-        r.setOperatorId(op ? m_lastOperatorId : Record::kNoOperator);
+        r.setOperatorId(op ? static_cast<std::int32_t>(id) : Record::kNoOperator);
 
         Kept kept = Kept::No;
         if (r.has(Lit::Call)) {
@@ -100,12 +146,10 @@ public:
                 kept = isDeletedDxccField(m_dxcc, m_dxccLength) ? Kept::All : Kept::AllAndCurrent;
             }
         }
-        // Most lines repeat one of the last few years: skip the lookup then.
-        if (!m_anyLine || !recentYear(m_year)) {
+        if (m_knownYears.find(m_year) == KnownValues::kUnknown) {
             s.yearList.add(m_year);
-            m_recentYears[m_nextRecent++ % m_recentYears.size()] = m_year;
+            m_knownYears.remember(m_year, 0);
         }
-        m_anyLine = true;
         return kept;
     }
 
@@ -120,23 +164,13 @@ public:
     }
 
 private:
-    bool recentYear(std::string_view year) const {
-        for (std::size_t i = 0; i < m_recentYears.size() && i < m_nextRecent; ++i) {
-            if (m_recentYears[i] == year) return true;
-        }
-        return false;
-    }
-
     LogStore& m_store;
     std::string_view m_operator;
     std::string_view m_year;
     std::string_view m_dxcc;
     std::int64_t m_dxccLength;  // -1 until a line set it: m_dxcc is then the old padded slot
-    bool m_anyLine = false;
-    std::string_view m_lastOperator;
-    std::int32_t m_lastOperatorId = Record::kNoOperator;
-    std::array<std::string_view, 4> m_recentYears{};
-    std::size_t m_nextRecent = 0;
+    KnownValues m_knownOperators;
+    KnownValues m_knownYears;
 };
 
 /// Where each line of [begin, end) starts, one after another. The range starts at a line.
