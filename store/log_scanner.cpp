@@ -199,25 +199,54 @@ const char* nextLineStart(const char* begin, const char* p, const char* end) {
 }
 
 /// The lines of one piece of the text, examined by a worker, then sorted by the scanner.
+/// The number of lines in [begin, end), which starts at a line and never splits a CR LF:
+/// every LF and every CR, less the CR LF pairs, plus a last line without its end.
+std::size_t countLines(const char* begin, const char* end) {
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    std::size_t lf = 0, cr = 0, crlf = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    // Byte counters, folded into the totals before any of them can overflow.
+    while (i + 17 <= size) {
+        __m128i accLf = zero, accCr = zero, accPair = zero;
+        for (int rounds = 0; rounds < 255 && i + 17 <= size; ++rounds, i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 1));
+            const __m128i isCr = _mm_cmpeq_epi8(here, crs);
+            accLf = _mm_sub_epi8(accLf, _mm_cmpeq_epi8(here, lfs));
+            accCr = _mm_sub_epi8(accCr, isCr);
+            accPair = _mm_sub_epi8(accPair, _mm_and_si128(isCr, _mm_cmpeq_epi8(after, lfs)));
+        }
+        auto total = [&](__m128i acc) {
+            const __m128i sums = _mm_sad_epu8(acc, zero);
+            return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                   static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        };
+        lf += total(accLf);
+        cr += total(accCr);
+        crlf += total(accPair);
+    }
+#endif
+    for (; i < size; ++i) {
+        lf += begin[i] == '\n';
+        cr += begin[i] == '\r';
+        crlf += begin[i] == '\r' && i + 1 < size && begin[i + 1] == '\n';
+    }
+    const bool openLast = size != 0 && end[-1] != '\n' && end[-1] != '\r';
+    return lf + cr - crlf + (openLast ? 1 : 0);
+}
+
+/// One piece of the text: its lines are examined by a worker into allQso, from `first` on.
 struct Chunk {
     const char* begin = nullptr;
     const char* end = nullptr;
-    std::vector<Record> records;
+    std::size_t lines = 0;
+    std::size_t first = 0;
     std::atomic<bool> done{false};
-    bool failed = false;  // the worker ran out of memory
 };
-
-void examine(Chunk& chunk) {
-    try {
-        chunk.records.reserve(static_cast<std::size_t>(chunk.end - chunk.begin) / 128 + 16);
-        forEachLine(chunk.begin, chunk.end, [&](std::string_view l) { chunk.records.emplace_back(l); });
-    } catch (const std::bad_alloc&) {
-        chunk.records = {};
-        chunk.failed = true;
-    }
-    chunk.done.store(true, std::memory_order_release);
-    chunk.done.notify_one();
-}
 
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
@@ -279,8 +308,6 @@ void scanLog(LogStore& store, LogText text) {
     // The store owns the bytes before any record points into them.
     store.adoptText(std::move(text.data), size);
 
-    // Workers examine the text piece by piece while this thread sorts the pieces already
-    // done, in file order: the order-dependent steps stay on one thread.
     const std::size_t pieces = std::max<std::size_t>(1, (size + kChunkBytes - 1) / kChunkBytes);
     std::vector<Chunk> chunks(pieces);
     for (std::size_t k = 0; k < pieces; ++k) {
@@ -292,44 +319,56 @@ void scanLog(LogStore& store, LogText text) {
     }
     const unsigned workers =
         pieces == 1 ? 0 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // Runs work on every piece on the workers; the pool it returns joins them when cleared.
     std::atomic<std::size_t> next{0};
-    std::vector<std::jthread> pool;
-    for (unsigned w = 0; w < workers; ++w) {
-        pool.emplace_back([&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < pieces;) examine(chunks[k]);
-        });
-    }
-    if (workers == 0) examine(chunks[0]);
-
-    Scanner scanner(store);
-    bool failed = false;
-    std::size_t kept = 0;
-    for (Chunk& chunk : chunks) {
-        chunk.done.wait(false, std::memory_order_acquire);
-        failed = failed || chunk.failed;
-        if (failed) continue;
-        // Kept records move to the front of the piece; allQso takes them all at the end.
-        std::size_t stored = 0;
-        for (Record& r : chunk.records) {
-            const Scanner::Kept k = scanner.line(r);
-            if (k == Scanner::Kept::No) continue;
-            if (k == Scanner::Kept::AllAndCurrent) {
-                store.currentIndex.push_back(static_cast<std::uint32_t>(store.allQso.size() + kept + stored));
-            }
-            chunk.records[stored++] = r;
+    auto shareOut = [&](auto work) {
+        next = 0;
+        std::vector<std::jthread> pool;
+        for (unsigned w = 0; w < workers; ++w) {
+            // work is copied: the threads outlive this call.
+            pool.emplace_back([&next, &chunks, pieces, work] {
+                for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
+            });
         }
-        chunk.records.resize(stored);
-        kept += stored;
+        if (workers == 0) work(chunks[0]);
+        return pool;
+    };
+
+    // Every line gets a slot of allQso, in file order; the scanner then moves the lines it
+    // keeps to the front, so allQso needs no second copy of the records.
+    shareOut([](Chunk& c) { c.lines = countLines(c.begin, c.end); }).clear();
+    std::vector<Record>& slots = store.allQso;
+    std::size_t stored = slots.size();
+    std::size_t total = stored;
+    for (Chunk& c : chunks) {
+        c.first = total;
+        total += c.lines;
+    }
+    slots.resize(total);
+
+    // Workers examine the pieces while this thread sorts those already done, in file
+    // order: the steps whose result depends on the lines before stay on one thread.
+    auto pool = shareOut([&slots](Chunk& c) {
+        std::size_t at = c.first;
+        forEachLine(c.begin, c.end, [&](std::string_view l) { slots[at++] = Record(l); });
+        c.done.store(true, std::memory_order_release);
+        c.done.notify_one();
+    });
+    Scanner scanner(store);
+    for (Chunk& c : chunks) {
+        c.done.wait(false, std::memory_order_acquire);
+        for (std::size_t i = c.first; i < c.first + c.lines; ++i) {
+            const Scanner::Kept kept = scanner.line(slots[i]);
+            if (kept == Scanner::Kept::No) continue;
+            if (kept == Scanner::Kept::AllAndCurrent) {
+                store.currentIndex.push_back(static_cast<std::uint32_t>(stored));
+            }
+            slots[stored++] = slots[i];
+        }
     }
     pool.clear();
-    if (failed) throw std::bad_alloc();
     scanner.finish();
-
-    store.allQso.reserve(store.allQso.size() + kept);
-    for (Chunk& chunk : chunks) {
-        store.allQso.insert(store.allQso.end(), chunk.records.begin(), chunk.records.end());
-        chunk.records = {};
-    }
+    slots.resize(stored);
 }
 
 void scanLogText(LogStore& store, std::string_view text) {
