@@ -21,6 +21,7 @@
 #include "main_window/grid_view.h"
 #include "main_window/twips.h"
 #include "store/settings.h"
+#include "year/year_window.h"
 
 namespace tallyrig {
 
@@ -185,6 +186,9 @@ void MainWindow::createMenus() {
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line, for example
     //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+    setSummaryOpener(Summary::Year, [this] {
+        openSummary(new YearSummaryWindow(store, [this] { resetYearSelector(); }));
+    });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {

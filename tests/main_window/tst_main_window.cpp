@@ -448,8 +448,9 @@ void MainWindowTest::chartWithEmptyPathDoesNothing() {
 void MainWindowTest::laterCommandsWaitForTheirWindows() {
     m_app->chooseInSettings(m_app->writeLog("station.adi", kLog));
     MainWindow& w = m_app->start();
-    // The years are listed but cannot be picked before the year summary exists.
+    // The years are listed but cannot be picked without a year summary.
     auto* model = qobject_cast<QStandardItemModel*>(m_app->find<QComboBox>("Combo2")->model());
+    w.setSummaryOpener(Summary::Year, {});
     QVERIFY(model->item(0)->isEnabled());
     QVERIFY(!model->item(1)->isEnabled());
     QVERIFY(!model->item(2)->isEnabled());
@@ -464,6 +465,7 @@ void MainWindowTest::laterCommandsWaitForTheirWindows() {
     };
     for (const auto& [which, name] : commands) {
         QAction* action = m_app->find<QAction>(name);
+        w.setSummaryOpener(which, {});
         QVERIFY2(!action->isEnabled(), name);
         int opened = 0;
         w.setSummaryOpener(which, [&opened] { ++opened; });
