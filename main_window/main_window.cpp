@@ -21,6 +21,7 @@
 #include "main_window/grid_view.h"
 #include "main_window/twips.h"
 #include "store/settings.h"
+#include "unknown/unknown_qso_window.h"
 #include "year/year_window.h"
 
 namespace tallyrig {
@@ -189,6 +190,8 @@ void MainWindow::plugInSummaries() {
     setSummaryOpener(Summary::Year, [this] {
         openSummary(new YearSummaryWindow(store, [this] { resetYearSelector(); }));
     });
+    setSummaryOpener(Summary::UnknownQsos,
+                     [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {

@@ -207,7 +207,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuQSLRequested", "QSL summary (requested)", false},
                              {"", "-", true},
                              {"mnuUnique", "Total unique callsign (All operator)", false}}},
-        {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", false}}},
+        {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", true}}},
         {"mnuHelp", "Help", {{"mnuVer", "Tallyrig ver4.6.4", true}}},
     };
     const QList<QAction*> bar = w.menuBar()->actions();
