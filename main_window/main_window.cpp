@@ -21,6 +21,7 @@
 #include "main_window/grid_view.h"
 #include "main_window/twips.h"
 #include "store/settings.h"
+#include "unknown/unique_callsign_command.h"
 #include "unknown/unknown_qso_window.h"
 #include "year/year_window.h"
 
@@ -192,6 +193,8 @@ void MainWindow::plugInSummaries() {
     });
     setSummaryOpener(Summary::UnknownQsos,
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
+    setSummaryOpener(Summary::UniqueCallsigns,
+                     [this] { showUniqueCallsigns(this, store, progress()); });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {

@@ -206,7 +206,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuQSLReceived", "QSL summary", false},
                              {"mnuQSLRequested", "QSL summary (requested)", false},
                              {"", "-", true},
-                             {"mnuUnique", "Total unique callsign (All operator)", false}}},
+                             {"mnuUnique", "Total unique callsign (All operator)", true}}},
         {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", true}}},
         {"mnuHelp", "Help", {{"mnuVer", "Tallyrig ver4.6.4", true}}},
     };
