@@ -31,11 +31,12 @@ ReadResult readLogFile(const std::string& path, LogText& out);
 
 /// Sorts every line of text into the store and builds the operator and year lists.
 /// Lines end at CR LF, a lone CR or a lone LF. The store keeps the bytes. Throws
-/// std::bad_alloc when the records do not fit in memory; loadLog turns that into TooLarge.
+/// std::bad_alloc when the records do not fit in memory and std::length_error for a line
+/// of 4 GiB or more; scanReadLog turns either into TooLarge.
 void scanLog(LogStore& store, LogText text);
 
-/// scanLog on the text read from path, turning a lack of memory into TooLarge with the
-/// file named; the store then holds no log at all.
+/// scanLog on the text read from path, turning either failure into TooLarge with the file
+/// named; the store then holds no log at all.
 ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path);
 
 /// scanLog on a copy of text; handy for tests and tools.
