@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "main_window/application.h"
 #include "main_window/twips.h"
@@ -138,6 +139,15 @@ void GridView::moveTwips(int left, int top) {
 
 void GridView::setTopTwips(int top) {
     move(x(), twipsToPixels(top));
+}
+
+void GridView::growToShowEveryCell() {
+    int cellsWidth = 0;
+    for (int c = 0; c < columnCount(); ++c) cellsWidth += columnWidth(c);
+    int cellsHeight = 0;
+    for (int r = 0; r < rowCount(); ++r) cellsHeight += rowHeight(r);
+    const int frame = 2 * frameWidth();
+    resize(std::max(width(), cellsWidth + frame), std::max(height(), cellsHeight + frame));
 }
 
 }  // namespace tallyrig

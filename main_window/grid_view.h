@@ -37,6 +37,9 @@ public:
     void setSizeTwips(int width, int height);
     void moveTwips(int left, int top);
     void setTopTwips(int top);
+    /// Grows the outer size, where it falls short, until every cell shows whole inside the
+    /// frame: a grid whose cells fill its stated size exactly then needs no scroll bar.
+    void growToShowEveryCell();
 
 private:
     QTableWidgetItem* cell(int row, int column);
