@@ -16,10 +16,13 @@
 #include <climits>
 
 #include "charts/mode_chart_window.h"
+#include "continents/continent_window.h"
 #include "main_window/application.h"
 #include "main_window/dialogs.h"
 #include "main_window/grid_view.h"
 #include "main_window/twips.h"
+#include "qsl/qsl_requested_window.h"
+#include "qsl/qsl_summary_window.h"
 #include "store/settings.h"
 
 namespace tallyrig {
@@ -185,6 +188,15 @@ void MainWindow::createMenus() {
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line, for example
     //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+    setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
+    setSummaryOpener(Summary::QslReceived, [this] {
+        if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));
+    });
+    setSummaryOpener(Summary::QslRequested, [this] {
+        if (store.logPath.empty()) return;
+        hide();  // before the walk, which shows no progress
+        openSummary(new QslRequestedWindow(store));
+    });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {

@@ -202,9 +202,9 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuExit", "Exit", true}}},
         {"mnuView", "View", {{"mnuChart", "Chart", true}, {"", "-", true},
                              {"mnuAward", "Award summary", false},
-                             {"mnuContinent", "Continent summary", false},
-                             {"mnuQSLReceived", "QSL summary", false},
-                             {"mnuQSLRequested", "QSL summary (requested)", false},
+                             {"mnuContinent", "Continent summary", true},
+                             {"mnuQSLReceived", "QSL summary", true},
+                             {"mnuQSLRequested", "QSL summary (requested)", true},
                              {"", "-", true},
                              {"mnuUnique", "Total unique callsign (All operator)", false}}},
         {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", false}}},
@@ -464,6 +464,8 @@ void MainWindowTest::laterCommandsWaitForTheirWindows() {
     };
     for (const auto& [which, name] : commands) {
         QAction* action = m_app->find<QAction>(name);
+        // Without an opener (taken away where a window has plugged in) it waits.
+        w.setSummaryOpener(which, {});
         QVERIFY2(!action->isEnabled(), name);
         int opened = 0;
         w.setSummaryOpener(which, [&opened] { ++opened; });
