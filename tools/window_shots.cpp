@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,51 @@ QWidget* topLevel(const char* objectName) {
         if (w->objectName() == QLatin1String(objectName) && w->isVisible()) return w;
     }
     return nullptr;
+}
+
+void trigger(QWidget* window, const char* action) {
+    window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+void closeAndWait(QWidget* w) {
+    w->close();
+    QTest::qWait(50);
+}
+
+/// The continent summary, its chart, and the summary again once the chart is closed.
+void continentShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuContinent");
+    QWidget* summary = topLevel("Form2");
+    if (summary == nullptr) return;
+    save(summary, out, "continent_summary_all.png");
+    trigger(summary, "mnuChat");
+    if (QWidget* chart = topLevel("Form4")) {
+        save(chart, out, "continent_chart_all.png");
+        saveScreen(out, "screen_continent_chart.png");
+        closeAndWait(chart);
+    }
+    saveScreen(out, "screen_continent_summary.png");
+    closeAndWait(summary);
+}
+
+/// The QSL summary, and the requested sheet before and after a bureau count is typed.
+void qslShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuQSLReceived");
+    if (QWidget* summary = topLevel("Form8")) {
+        save(summary, out, "qsl_summary_all.png");
+        saveScreen(out, "screen_qsl_summary.png");
+        closeAndWait(summary);
+    }
+    trigger(&window, "mnuQSLRequested");
+    if (QWidget* sheet = topLevel("Form12")) {
+        save(sheet, out, "qsl_requested_all.png");
+        if (auto* box = sheet->findChild<QLineEdit*>(QStringLiteral("Text1"))) {
+            QTest::keyClicks(box, QStringLiteral("12"));
+            save(sheet, out, "qsl_requested_typed.png");
+        }
+        saveScreen(out, "screen_qsl_requested.png");
+        closeAndWait(sheet);
+    }
 }
 
 }  // namespace
@@ -92,6 +138,9 @@ int main(int argc, char** argv) {
         save(chart, out, "mode_chart_all.png");
         saveScreen(out, "screen_chart.png");
         chart->close();
+        QTest::qWait(50);
     }
+    continentShots(window, out);
+    qslShots(window, out);
     return 0;
 }
