@@ -56,7 +56,8 @@ void saveContextMenu(QWidget* w, QPoint at, const QString& dir, const char* name
     QApplication::sendEvent(w, &event);
 }
 
-/// The View menu with its shortcuts, and the main grid's menu on a selected block.
+/// The View menu with its shortcuts, the main grid's menu on a selected block, and the
+/// grid saved as CSV.
 void saveMainMenus(tallyrig::MainWindow& window, const QString& dir) {
     if (auto* view = window.findChild<QMenu*>(QStringLiteral("mnuView"))) {
         window.menuBar()->setActiveAction(view->menuAction());
@@ -70,6 +71,8 @@ void saveMainMenus(tallyrig::MainWindow& window, const QString& dir) {
     const QPoint at = grid->visualRect(grid->model()->index(6, 2)).center();
     saveContextMenu(grid->viewport(), at, dir, "screen_grid_menu.png");
     grid->clearSelection();
+    const QString csv = dir + QStringLiteral("/main_grid.csv");
+    std::printf("%s %s\n", grid->writeCsv(csv) ? "wrote" : "could not write", qPrintable(csv));
 }
 
 /// The chart's menu, and the chart saved through it as PNG and SVG.
