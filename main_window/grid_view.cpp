@@ -170,8 +170,8 @@ void GridView::setTopTwips(int top) {
 }
 
 GridText GridView::shownCells() const {
-    GridText cells = emptyGrid(static_cast<std::size_t>(rowCount()),
-                               static_cast<std::size_t>(columnCount()));
+    GridText cells =
+        emptyGrid(static_cast<std::size_t>(rowCount()), static_cast<std::size_t>(columnCount()));
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
@@ -194,9 +194,9 @@ GridText GridView::copiedCells() const {
         left = std::min(left, range.leftColumn());
         right = std::max(right, range.rightColumn());
     }
-    return gridPart(shownCells(), {static_cast<std::size_t>(top), static_cast<std::size_t>(bottom),
-                                   static_cast<std::size_t>(left),
-                                   static_cast<std::size_t>(right)});
+    return gridPart(shownCells(),
+                    {static_cast<std::size_t>(top), static_cast<std::size_t>(bottom),
+                     static_cast<std::size_t>(left), static_cast<std::size_t>(right)});
 }
 
 void GridView::copy() {
@@ -206,18 +206,18 @@ void GridView::copy() {
 }
 
 void GridView::saveAsCsv() {
-    const QString path = chooseSaveFile(this, QStringLiteral("Save as CSV"),
-                                        {QStringLiteral("CSV file (*.csv)"),
-                                         QStringLiteral("All files (*)")});
+    const QString path =
+        chooseSaveFile(this, QStringLiteral("Save as CSV"),
+                       {QStringLiteral("CSV file (*.csv)"), QStringLiteral("All files (*)")});
     if (path.isEmpty()) return;
     writeCsv(path);
 }
 
 bool GridView::writeCsv(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
-    const WriteResult written = writeFileAtomically(
-        std::string(file.constData(), static_cast<std::size_t>(file.size())),
-        csvText(shownCells()));
+    const WriteResult written =
+        writeFileAtomically(std::string(file.constData(), static_cast<std::size_t>(file.size())),
+                            csvText(shownCells()));
     if (written.ok()) return true;
     showMessage(this, QStringLiteral("The grid could not be saved."), logText(written.message));
     return false;

@@ -175,8 +175,7 @@ void MainWindow::createMenus() {
     connect(chart, &QAction::triggered, this, &MainWindow::openModeChart);
     view->addSeparator();
     addSummary(view, "mnuAward", "Award summary", Summary::Award, Qt::CTRL | Qt::Key_1);
-    addSummary(view, "mnuContinent", "Continent summary", Summary::Continent,
-               Qt::CTRL | Qt::Key_2);
+    addSummary(view, "mnuContinent", "Continent summary", Summary::Continent, Qt::CTRL | Qt::Key_2);
     addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);

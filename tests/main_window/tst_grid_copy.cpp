@@ -23,7 +23,9 @@ const GridText kCells = {
     {"DL\xe9", "a,b", "say \"hi\"\nbye"},
 };
 
-QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+QString clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);

@@ -18,7 +18,7 @@ namespace {
 const QByteArray kLog =
     "Test log <EOH>\r\n"
     "<CALL:4>QA1A<QSO_DATE:8:D>20230101<BAND:3>20m<MODE:2>CW<DXCC:3>291<OPERATOR:6>QA1ABC<EOR>\r\n"
-    "<CALL:4>QA1B<QSO_DATE:8:D>20240102<BAND:3>40m<MODE:3>SSB<DXCC:3>291<OPERATOR:6>QA1XYZ<EOR>\r\n";
+    "<CALL:4>QA1B<QSO_DATE:8:D>20240102<BAND:3>40m<MODE:2>FM<DXCC:3>291<OPERATOR:6>QA1XYZ<EOR>\r\n";
 
 struct Command {
     const char* name;

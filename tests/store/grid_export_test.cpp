@@ -40,10 +40,8 @@ TEST(GridExportTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
 }
 
 TEST(GridExportTest, WholeGridRowByRow) {
-    EXPECT_EQ(csvText(kGrid),
-              "(QSOs),CW,DIG,PHO\r\n6m,1,2,3\r\n10m,4,5,6\r\n12m,7,8,9\r\n");
-    EXPECT_EQ(tsvText(kGrid),
-              "(QSOs)\tCW\tDIG\tPHO\n6m\t1\t2\t3\n10m\t4\t5\t6\n12m\t7\t8\t9\n");
+    EXPECT_EQ(csvText(kGrid), "(QSOs),CW,DIG,PHO\r\n6m,1,2,3\r\n10m,4,5,6\r\n12m,7,8,9\r\n");
+    EXPECT_EQ(tsvText(kGrid), "(QSOs)\tCW\tDIG\tPHO\n6m\t1\t2\t3\n10m\t4\t5\t6\n12m\t7\t8\t9\n");
 }
 
 TEST(GridExportTest, ShortRowsArePaddedAndEmptyGridGivesNothing) {
@@ -62,7 +60,8 @@ TEST(GridExportTest, PartKeepsTheHeadersOfItsRowsAndColumns) {
     } cases[] = {
         {"one value cell", {2, 2, 3, 3}, {{"(QSOs)", "PHO"}, {"10m", "6"}}},
         {"a block", {2, 3, 1, 2}, {{"(QSOs)", "CW", "DIG"}, {"10m", "4", "5"}, {"12m", "7", "8"}}},
-        {"ends given the other way round", {3, 2, 2, 1},
+        {"ends given the other way round",
+         {3, 2, 2, 1},
          {{"(QSOs)", "CW", "DIG"}, {"10m", "4", "5"}, {"12m", "7", "8"}}},
         {"header row itself", {0, 1, 2, 2}, {{"(QSOs)", "DIG"}, {"6m", "2"}}},
         {"header column itself", {3, 3, 0, 1}, {{"(QSOs)", "CW"}, {"12m", "7"}}},
