@@ -50,6 +50,7 @@ GridView::GridView(QWidget* parent) : QTableWidget(parent) {
     // passes it by and goes on to the window's selectors.
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFocusPolicy(Qt::ClickFocus);
+    setTabKeyNavigation(false);  // Tab leaves the grid rather than walking its cells
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     // A one-pixel frame: cells sized to fill the outer size then need no scroll bar.

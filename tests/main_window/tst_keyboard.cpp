@@ -165,8 +165,13 @@ void KeyboardTest::tabMovesBetweenTheSelectors() {
     QCOMPARE(QApplication::focusWidget(), combo1);
     QTest::keyClick(&w, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), combo2);
-    QVERIFY(m_app->grid()->focusPolicy() & Qt::ClickFocus);
-    QVERIFY(!(m_app->grid()->focusPolicy() & Qt::TabFocus));
+    // A click puts the focus into the grid, for Ctrl+C; Tab takes it out again.
+    GridView* grid = m_app->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(3, 2)).center());
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() == combo1 || QApplication::focusWidget() == combo2);
 }
 
 QTEST_MAIN(KeyboardTest)
