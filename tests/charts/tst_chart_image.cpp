@@ -128,14 +128,16 @@ void ChartImageTest::cancelledSaveWritesNothing() {
 }
 
 void ChartImageTest::failedSaveIsReported() {
-    const struct {
+    struct Case {
         QString name;
         const char* reason;
-    } cases[] = {
+    };
+    QList<Case> cases{
         {"no such folder/chart.png", "No such file or directory"},
         {"chart.xyz", "no image type .xyz"},
     };
-    for (const auto& c : cases) {
+    if (!ChartView::canSaveSvg()) cases.append(Case{"chart.svg", "saves no SVG"});
+    for (const Case& c : cases) {
         m_messages.clear();
         m_details.clear();
         const QString path = saveImage(c.name);
