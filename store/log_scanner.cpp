@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "store/records.h"
@@ -317,6 +318,13 @@ void scanLog(LogStore& store, LogText text) {
                             : std::max(chunks[k].begin,
                                        nextLineStart(data, data + kChunkBytes * (k + 1), data + size));
     }
+    for (const Chunk& c : chunks) {
+        // Only a piece that long can hold a line too long for a record.
+        if (static_cast<std::size_t>(c.end - c.begin) <= Record::kMaxLine) continue;
+        forEachLine(c.begin, c.end, [](std::string_view l) {
+            if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
+        });
+    }
     const unsigned workers =
         pieces == 1 ? 0 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     // Runs work on every piece on the workers; the pool it returns joins them when cleared.
@@ -383,7 +391,19 @@ void scanLogText(LogStore& store, std::string_view text) {
 ReadResult loadLog(LogStore& store, const std::string& path) {
     LogText text;
     ReadResult r = readLogFile(path, text);
-    if (r.ok()) scanLog(store, std::move(text));
+    if (!r.ok()) return r;
+    const std::size_t size = text.size;
+    try {
+        scanLog(store, std::move(text));
+    } catch (const std::bad_alloc&) {
+        store.discardLog();
+        return {ReadStatus::TooLarge,
+                failure(path, "the log (" + std::to_string(size) +
+                                  " bytes) is too large for the memory available")};
+    } catch (const std::length_error&) {
+        store.discardLog();
+        return {ReadStatus::TooLarge, failure(path, "it holds a line of 4 GiB or more")};
+    }
     return r;
 }
 

@@ -1,8 +1,6 @@
 #include "unknown/unique_callsigns.h"
 
 #include <algorithm>
-#include <chrono>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -22,12 +20,12 @@ namespace {
 // Longer texts are rare and go to a DistinctTally.
 class DistinctTextSet {
 public:
-    /// A value as the table holds it, with its hash: made ahead of add() so that the
+    /// A value as the table holds it: made ahead of add() so that the
     /// slot it will probe can be fetched into the cache meanwhile.
     struct Key {
         std::uint64_t lo = 0;
         std::uint64_t hi = 0;  // 0: not a key of the table (a long value)
-        std::size_t hash = 0;
+        std::size_t hash() const { return hashOf(lo, hi); }
     };
 
     /// REQUIRES: value.size() <= kInline.
@@ -38,13 +36,12 @@ public:
         bytes[15] = static_cast<char>(value.size() + 1);
         std::memcpy(&k.lo, bytes, 8);
         std::memcpy(&k.hi, bytes + 8, 8);
-        k.hash = hashOf(k.lo, k.hi);
         return k;
     }
 
     bool add(const Key& k) {
         if ((m_count + 1) * 2 > m_slots.size()) grow();
-        for (std::size_t i = k.hash & m_mask;; i = (i + 1) & m_mask) {
+        for (std::size_t i = k.hash() & m_mask;; i = (i + 1) & m_mask) {
             Slot& at = m_slots[i];
             if (at.hi == 0) {
                 at = {k.lo, k.hi};
@@ -106,8 +103,11 @@ void prefetchCall(const Record& r) {
 #endif
 }
 
-constexpr std::size_t kChunk = 16384;
-constexpr std::uint64_t kUnreadable = ~std::uint64_t{0};
+constexpr std::size_t kParallelRecords = 65536;
+
+unsigned shareOf(std::size_t hash, unsigned shares) {
+    return static_cast<unsigned>((hash >> 40) % shares);
+}
 
 }  // namespace
 
@@ -117,63 +117,29 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     const auto& records = store.allQso;
     const auto n = static_cast<std::size_t>(total);
     const unsigned threads =
-        n < 4 * kChunk ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        n < kParallelRecords ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 
-    // First every record's callsign as a table key, shared out by pieces of the log; a long
-    // callsign keeps its record's index instead (hi 0), an unreadable one kUnreadable.
-    using Key = DistinctTextSet::Key;
-    std::vector<Key> keys(n);
-    std::atomic<std::size_t> nextChunk{0};
-    std::atomic<std::size_t> keyed{0};
-    auto makeKeys = [&] {
-        for (std::size_t c; (c = nextChunk.fetch_add(1)) * kChunk < n;) {
-            const std::size_t end = std::min(n, (c + 1) * kChunk);
-            for (std::size_t at = c * kChunk; at < end; ++at) {
-                if (at + kAhead < end) prefetchCall(records[at + kAhead]);
-                const Record& r = records[at];
-                const auto call = readCallsign(r.text(), r.pos(Prefix::Call), 6);
-                Key& k = keys[at];
-                if (!call) {
-                    k.lo = kUnreadable;
-                } else if (call->size() > DistinctTextSet::kInline) {
-                    k.lo = at;
-                    k.hash = std::hash<std::string_view>{}(*call);
-                } else {
-                    k = DistinctTextSet::keyOf(*call);
-                }
-                // Alone, this thread tells every step itself.
-                if (threads == 1 && progress && (at + 1) % kProgressStep == 0) {
-                    progress(static_cast<std::int64_t>(at + 1), total);
-                }
-            }
-            keyed.fetch_add(end - c * kChunk);
-        }
-    };
-    {
-        std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(makeKeys);
-        makeKeys();
-        // This thread is done with its share; the progress shows the others catching up.
-        while (progress && keyed.load() < n) {
-            progress(static_cast<std::int64_t>(keyed.load()), total);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    // Then each thread counts the distinct keys of its share of the hash values: equal
-    // callsigns have equal keys and hashes, so no callsign is counted by two threads.
+    // Each thread reads every callsign but keeps only its share of the hash values: equal
+    // callsigns have equal hashes, so no callsign is counted by two threads, and each
+    // thread's table is small enough to stay in its cache. Thread 0 tells the progress.
     std::vector<std::int64_t> distinct(threads, 0);
+    std::int64_t unreadable = 0;
     auto countShare = [&](unsigned t) {
         DistinctTextSet set;
         for (std::size_t at = 0; at < n; ++at) {
-            const Key& k = keys[at];
-            if (k.hi == 0 && k.lo == kUnreadable) continue;
-            if ((k.hash >> 40) % threads != t) continue;
-            if (k.hi != 0) {
-                set.add(k);
+            if (at + kAhead < n) prefetchCall(records[at + kAhead]);
+            const Record& r = records[at];
+            const auto call = readCallsign(r.text(), r.pos(Prefix::Call), 6);
+            if (!call) {
+                unreadable += t == 0;
+            } else if (call->size() > DistinctTextSet::kInline) {
+                if (shareOf(std::hash<std::string_view>{}(*call), threads) == t) set.add(*call);
             } else {
-                const Record& r = records[k.lo];
-                set.add(*readCallsign(r.text(), r.pos(Prefix::Call), 6));
+                const DistinctTextSet::Key k = DistinctTextSet::keyOf(*call);
+                if (shareOf(k.hash(), threads) == t) set.add(k);
+            }
+            if (t == 0 && progress && (at + 1) % kProgressStep == 0) {
+                progress(static_cast<std::int64_t>(at + 1), total);
             }
         }
         distinct[t] = set.count();
@@ -186,7 +152,7 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
 
     UniqueCallsigns result;
     for (std::int64_t d : distinct) result.uniqueCount += d;
-    for (const Key& k : keys) result.unreadableCount += (k.hi == 0 && k.lo == kUnreadable);
+    result.unreadableCount = unreadable;
     if (progress && total > 0) progress(total, total);
     return result;
 }
