@@ -21,6 +21,9 @@
 #include "main_window/grid_view.h"
 #include "main_window/twips.h"
 #include "store/settings.h"
+#include "unknown/unique_callsign_command.h"
+#include "unknown/unknown_qso_window.h"
+#include "year/year_window.h"
 
 namespace tallyrig {
 
@@ -193,6 +196,13 @@ void MainWindow::createMenus() {
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line, for example
     //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+    setSummaryOpener(Summary::Year, [this] {
+        openSummary(new YearSummaryWindow(store, [this] { resetYearSelector(); }));
+    });
+    setSummaryOpener(Summary::UnknownQsos,
+                     [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
+    setSummaryOpener(Summary::UniqueCallsigns,
+                     [this] { showUniqueCallsigns(this, store, progress()); });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {

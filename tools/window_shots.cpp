@@ -88,6 +88,38 @@ void saveChartImages(QWidget* form, const QString& dir) {
     }
 }
 
+// A year from the middle of the selector, its summary and the summary's chart.
+void shootYearSummary(tallyrig::MainWindow& window, const QString& out) {
+    // A window closed just before is deleted first: going, it shows the main window.
+    QTest::qWait(50);
+    auto* years = window.findChild<QComboBox*>(QStringLiteral("Combo2"));
+    if (years->count() < 2) return;
+    const int pick = years->count() / 2;
+    years->setCurrentIndex(pick);
+    emit years->activated(pick);
+    QWidget* summary = topLevel("Form9");
+    if (summary == nullptr) return;
+    save(summary, out, "year_summary.png");
+    saveScreen(out, "screen_year.png");
+    summary->findChild<QAction*>(QStringLiteral("mnuChart"))->trigger();
+    if (QWidget* chart = topLevel("Form10")) {
+        save(chart, out, "year_chart.png");
+        chart->close();
+        QTest::qWait(50);
+    }
+    summary->close();
+    QTest::qWait(50);
+}
+
+void shootUnknownQsos(tallyrig::MainWindow& window, const QString& out) {
+    window.findChild<QAction*>(QStringLiteral("mnuShowUnknown"))->trigger();
+    if (QWidget* viewer = topLevel("Form14")) {
+        save(viewer, out, "unknown_qsos.png");
+        viewer->close();
+        QTest::qWait(50);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +175,9 @@ int main(int argc, char** argv) {
         chart->close();
         QTest::qWait(50);
     }
+    shootYearSummary(window, out);
+    shootUnknownQsos(window, out);
+    window.findChild<QAction*>(QStringLiteral("mnuUnique"))->trigger();
     saveMainMenus(window, out);
     return 0;
 }
