@@ -9,6 +9,7 @@
 
 #include "gui_test.h"
 #include "main_window/application.h"
+#include "main_window/hand_over.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;
@@ -55,6 +56,7 @@ private slots:
     void modeChartByKeysAndEscapeBack();
     void ctrlQLeavesAndWritesTheSettings();
     void escapeClosesASummaryWindow();
+    void escapeClosesAWindowASummaryOpened();
     void tabMovesBetweenTheSelectors();
 
 private:
@@ -150,6 +152,22 @@ void KeyboardTest::escapeClosesASummaryWindow() {
     QTest::keyClick(text, Qt::Key_Escape);
     QTRY_VERIFY(summary == nullptr);
     QVERIFY(w.isVisible());
+}
+
+void KeyboardTest::escapeClosesAWindowASummaryOpened() {
+    MainWindow& w = startActive();
+    QPointer<QWidget> summary = new QWidget;
+    w.openSummary(summary);
+    QPointer<QWidget> chart = new QWidget;
+    openInPlaceOf(summary, chart);
+    chart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chart));
+    QTest::keyClick(chart, Qt::Key_Escape);
+    QTRY_VERIFY(chart == nullptr);
+    // Only the window in front goes; the one that opened it comes back.
+    QVERIFY(summary != nullptr);
+    QVERIFY(summary->isVisible());
+    QVERIFY(!w.isVisible());
 }
 
 void KeyboardTest::tabMovesBetweenTheSelectors() {
