@@ -30,13 +30,16 @@ struct ReadResult {
 ReadResult readLogFile(const std::string& path, LogText& out);
 
 /// Sorts every line of text into the store and builds the operator and year lists.
-/// Lines end at CR LF, a lone CR or a lone LF. The store keeps the bytes.
+/// Lines end at CR LF, a lone CR or a lone LF. The store keeps the bytes. Throws
+/// std::bad_alloc when the records do not fit in memory and std::length_error for a line
+/// of 4 GiB or more; loadLog turns either into TooLarge.
 void scanLog(LogStore& store, LogText text);
 
 /// scanLog on a copy of text; handy for tests and tools.
 void scanLogText(LogStore& store, std::string_view text);
 
-/// readLogFile, then scanLog. On failure the store is left untouched.
+/// readLogFile, then scanLog. When the file cannot be read the store is left untouched;
+/// when its records do not fit in memory (TooLarge) the store holds no log at all.
 ReadResult loadLog(LogStore& store, const std::string& path);
 
 /// The operator selector's items: "All", then every listed operator in order, less

@@ -59,6 +59,21 @@ public:
     }
     std::size_t textSize() const { return m_textSize; }
 
+    /// Drops every record, list, slot value and text: the store as before any scan.
+    void discardLog() {
+        allQso = {};
+        currentIndex = {};
+        unknownQsoText = {};
+        unknownQsoCount = 0;
+        operatorList.clear();
+        yearList.clear();
+        recordOperator.clear();
+        recordYear.clear();
+        recordDxcc.clear();
+        m_text = TextBuffer();
+        m_textSize = 0;
+    }
+
 private:
     TextBuffer m_text;
     std::size_t m_textSize = 0;

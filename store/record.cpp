@@ -103,9 +103,8 @@ const Table& table() {
 
 void Record::setFirst(Lit lit, std::size_t start) {
     const std::size_t i = idx(lit);
-    const bool seen = (m_lits[i >> 6] >> (i & 63)) & 1u;
-    if (seen) return;
-    m_lits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    if ((m_lits >> i) & 1u) return;
+    m_lits |= std::uint64_t{1} << i;
     const std::int8_t slot = table().prefixSlot[i];
     if (slot >= 0) {
         const std::size_t pos1 = start + 1;
@@ -114,7 +113,8 @@ void Record::setFirst(Lit lit, std::size_t start) {
     }
 }
 
-Record::Record(std::string_view line) : m_text(line) {
+Record::Record(std::string_view line)
+    : m_data(line.data()), m_size(static_cast<std::uint32_t>(line.size())) {
     const Table& t = table();
     const char* data = line.data();
     const std::size_t n = line.size();
@@ -167,11 +167,11 @@ Record::Record(std::string_view line) : m_text(line) {
 std::size_t Record::pos(Prefix p) const {
     const std::uint16_t v = m_prefixPos[static_cast<std::size_t>(p)];
     if (v != kFar) return v;
-    return containsText(m_text, prefixText(p));
+    return containsText(text(), prefixText(p));
 }
 
 std::optional<std::string_view> Record::operatorValue() const {
-    return readOneOrTwoDigit(m_text, pos(Prefix::Operator), 10);
+    return readOneOrTwoDigit(text(), pos(Prefix::Operator), 10);
 }
 
 }  // namespace tallyrig

@@ -16,13 +16,15 @@ namespace tallyrig {
 class Record {
 public:
     Record() = default;
-    /// Examines line once. The text must outlive the record.
+    /// Examines line once. The text must outlive the record. REQUIRES: line.size() < 4 GiB.
     explicit Record(std::string_view line);
+    /// The longest line a record holds.
+    static constexpr std::size_t kMaxLine = 0xFFFFFFFFu;
 
-    std::string_view text() const { return m_text; }
+    std::string_view text() const { return {m_data, m_size}; }
 
     /// containsText(text(), literalText(lit)) != 0.
-    bool has(Lit lit) const { return (m_lits[idx(lit) >> 6] >> (idx(lit) & 63)) & 1u; }
+    bool has(Lit lit) const { return (m_lits >> idx(lit)) & 1u; }
 
     /// containsText(text(), prefixText(p)): the 1-based first position, or 0.
     std::size_t pos(Prefix p) const;
@@ -43,12 +45,15 @@ private:
 
     void setFirst(Lit lit, std::size_t start);
 
-    std::string_view m_text;
-    std::array<std::uint64_t, 2> m_lits{};
-    std::array<std::uint16_t, kPrefixCount> m_prefixPos{};
+    // 48 bytes a record: a big log holds a few hundred thousand of them.
+    const char* m_data = nullptr;
+    std::uint32_t m_size = 0;  // lines are shorter than 4 GiB: the scanner refuses others
     std::int32_t m_operatorId = kNotListed;
+    std::uint64_t m_lits = 0;
+    std::array<std::uint16_t, kPrefixCount> m_prefixPos{};
 };
 
-static_assert(kLitCount <= 128);
+static_assert(kLitCount <= 64, "one bit a literal");
+static_assert(sizeof(Record) <= 48);
 
 }  // namespace tallyrig

@@ -8,7 +8,6 @@
 namespace tallyrig {
 
 inline constexpr const char* kSettingsFileName = "Tallyrig.ini";
-inline constexpr const char* kUnknownQsoFileName = "UnknowQSO.txt";
 
 /// The folder of the running executable.
 std::string executableFolder();

@@ -4,16 +4,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
+#include "charts/chart_view.h"
 #include "main_window/application.h"
 #include "main_window/dialogs.h"
+#include "main_window/grid_view.h"
 #include "main_window/main_window.h"
 #include "store/settings.h"
 
@@ -86,6 +92,80 @@ void qslShots(tallyrig::MainWindow& window, const QString& out) {
     }
 }
 
+/// Opens the context menu of w at its point at, grabs the screen, closes the menu.
+void saveContextMenu(QWidget* w, QPoint at, const QString& dir, const char* name) {
+    QTimer::singleShot(300, [dir, name] {
+        saveScreen(dir, name);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+}
+
+/// The View menu with its shortcuts, the main grid's menu on a selected block, and the
+/// grid saved as CSV.
+void saveMainMenus(tallyrig::MainWindow& window, const QString& dir) {
+    if (auto* view = window.findChild<QMenu*>(QStringLiteral("mnuView"))) {
+        window.menuBar()->setActiveAction(view->menuAction());
+        QTest::qWait(300);
+        saveScreen(dir, "screen_view_menu.png");
+        view->close();
+        window.menuBar()->setActiveAction(nullptr);
+    }
+    auto* grid = window.findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
+    grid->setRangeSelected(QTableWidgetSelectionRange(5, 1, 7, 2), true);
+    const QPoint at = grid->visualRect(grid->model()->index(6, 2)).center();
+    saveContextMenu(grid->viewport(), at, dir, "screen_grid_menu.png");
+    grid->clearSelection();
+    const QString csv = dir + QStringLiteral("/main_grid.csv");
+    std::printf("%s %s\n", grid->writeCsv(csv) ? "wrote" : "could not write", qPrintable(csv));
+}
+
+/// The chart's menu, and the chart saved through it as PNG and SVG.
+void saveChartImages(QWidget* form, const QString& dir) {
+    auto* chart = form->findChild<tallyrig::ChartView*>(QStringLiteral("MSChart1"));
+    if (chart == nullptr) return;
+    saveContextMenu(chart->viewport(), QPoint(chart->width() / 2, chart->height() / 2), dir,
+                    "screen_chart_menu.png");
+    for (const char* name : {"mode_chart_saved.png", "mode_chart_saved.svg"}) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+        const bool ok = chart->writeImage(path);
+        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    }
+}
+
+// A year from the middle of the selector, its summary and the summary's chart.
+void shootYearSummary(tallyrig::MainWindow& window, const QString& out) {
+    // A window closed just before is deleted first: going, it shows the main window.
+    QTest::qWait(50);
+    auto* years = window.findChild<QComboBox*>(QStringLiteral("Combo2"));
+    if (years->count() < 2) return;
+    const int pick = years->count() / 2;
+    years->setCurrentIndex(pick);
+    emit years->activated(pick);
+    QWidget* summary = topLevel("Form9");
+    if (summary == nullptr) return;
+    save(summary, out, "year_summary.png");
+    saveScreen(out, "screen_year.png");
+    summary->findChild<QAction*>(QStringLiteral("mnuChart"))->trigger();
+    if (QWidget* chart = topLevel("Form10")) {
+        save(chart, out, "year_chart.png");
+        chart->close();
+        QTest::qWait(50);
+    }
+    summary->close();
+    QTest::qWait(50);
+}
+
+void shootUnknownQsos(tallyrig::MainWindow& window, const QString& out) {
+    window.findChild<QAction*>(QStringLiteral("mnuShowUnknown"))->trigger();
+    if (QWidget* viewer = topLevel("Form14")) {
+        save(viewer, out, "unknown_qsos.png");
+        viewer->close();
+        QTest::qWait(50);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,9 +217,14 @@ int main(int argc, char** argv) {
     if (QWidget* chart = topLevel("Form3")) {
         save(chart, out, "mode_chart_all.png");
         saveScreen(out, "screen_chart.png");
+        saveChartImages(chart, out);
         chart->close();
         QTest::qWait(50);
     }
+    shootYearSummary(window, out);
+    shootUnknownQsos(window, out);
+    window.findChild<QAction*>(QStringLiteral("mnuUnique"))->trigger();
+    saveMainMenus(window, out);
     continentShots(window, out);
     qslShots(window, out);
     return 0;

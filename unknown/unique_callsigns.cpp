@@ -1,6 +1,9 @@
 #include "unknown/unique_callsigns.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -17,37 +20,54 @@ namespace {
 // Longer texts are rare and go to a DistinctTally.
 class DistinctTextSet {
 public:
-    bool add(std::string_view value) {
-        if (value.size() > kInline) return m_long.add(value);
+    /// A value as the table holds it: made ahead of add() so that the
+    /// slot it will probe can be fetched into the cache meanwhile.
+    struct Key {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;  // 0: not a key of the table (a long value)
+        std::size_t hash() const { return hashOf(lo, hi); }
+    };
+
+    /// REQUIRES: value.size() <= kInline.
+    static Key keyOf(std::string_view value) {
+        Key k;
         char bytes[16] = {};
         if (!value.empty()) std::memcpy(bytes, value.data(), value.size());
         bytes[15] = static_cast<char>(value.size() + 1);
-        Slot s;
-        std::memcpy(&s.lo, bytes, 8);
-        std::memcpy(&s.hi, bytes + 8, 8);
+        std::memcpy(&k.lo, bytes, 8);
+        std::memcpy(&k.hi, bytes + 8, 8);
+        return k;
+    }
+
+    bool add(const Key& k) {
         if ((m_count + 1) * 2 > m_slots.size()) grow();
-        for (std::size_t i = hashOf(s) & m_mask;; i = (i + 1) & m_mask) {
+        for (std::size_t i = k.hash() & m_mask;; i = (i + 1) & m_mask) {
             Slot& at = m_slots[i];
             if (at.hi == 0) {
-                at = s;
+                at = {k.lo, k.hi};
                 ++m_count;
                 return true;
             }
-            if (at.lo == s.lo && at.hi == s.hi) return false;
+            if (at.lo == k.lo && at.hi == k.hi) return false;
         }
+    }
+
+    bool add(std::string_view value) {
+        return value.size() > kInline ? m_long.add(value) : add(keyOf(value));
     }
 
     std::int64_t count() const { return static_cast<std::int64_t>(m_count) + m_long.count(); }
 
-private:
     static constexpr std::size_t kInline = 15;
+
+private:
     struct Slot {
         std::uint64_t lo = 0;
         std::uint64_t hi = 0;  // never 0 in a used slot: it holds the length byte
     };
 
-    static std::size_t hashOf(const Slot& s) {
-        std::uint64_t h = s.lo * 0x9E3779B97F4A7C15ull ^ (s.hi + 0x632BE59BD9B4E019ull);
+    static std::size_t hashOf(std::uint64_t lo, std::uint64_t hi) {
+        std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull);
         h ^= h >> 32;
         h *= 0xD6E8FEB86659FD93ull;
         h ^= h >> 32;
@@ -60,7 +80,7 @@ private:
         m_mask = m_slots.size() - 1;
         for (const Slot& s : old) {
             if (s.hi == 0) continue;
-            std::size_t i = hashOf(s) & m_mask;
+            std::size_t i = hashOf(s.lo, s.hi) & m_mask;
             while (m_slots[i].hi != 0) i = (i + 1) & m_mask;
             m_slots[i] = s;
         }
@@ -83,26 +103,57 @@ void prefetchCall(const Record& r) {
 #endif
 }
 
+constexpr std::size_t kParallelRecords = 65536;
+
+unsigned shareOf(std::size_t hash, unsigned shares) {
+    return static_cast<unsigned>((hash >> 40) % shares);
+}
+
 }  // namespace
 
 UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& progress) {
     const std::int64_t total = store.allQsoCount();
     if (progress) progress(0, total);
-    DistinctTextSet uniqueCallList;
-    UniqueCallsigns result;
     const auto& records = store.allQso;
-    for (std::int64_t i = 1; i <= total; ++i) {
-        const auto at = static_cast<std::size_t>(i - 1);
-        if (at + kAhead < records.size()) prefetchCall(records[at + kAhead]);
-        const Record& r = records[at];
-        if (const auto call = readCallsign(r.text(), r.pos(Prefix::Call), 6)) {
-            uniqueCallList.add(*call);
-        } else {
-            ++result.unreadableCount;
+    const auto n = static_cast<std::size_t>(total);
+    const unsigned threads =
+        n < kParallelRecords ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+
+    // Each thread reads every callsign but keeps only its share of the hash values: equal
+    // callsigns have equal hashes, so no callsign is counted by two threads, and each
+    // thread's table is small enough to stay in its cache. Thread 0 tells the progress.
+    std::vector<std::int64_t> distinct(threads, 0);
+    std::int64_t unreadable = 0;
+    auto countShare = [&](unsigned t) {
+        DistinctTextSet set;
+        for (std::size_t at = 0; at < n; ++at) {
+            if (at + kAhead < n) prefetchCall(records[at + kAhead]);
+            const Record& r = records[at];
+            const auto call = readCallsign(r.text(), r.pos(Prefix::Call), 6);
+            if (!call) {
+                unreadable += t == 0;
+            } else if (call->size() > DistinctTextSet::kInline) {
+                if (shareOf(std::hash<std::string_view>{}(*call), threads) == t) set.add(*call);
+            } else {
+                const DistinctTextSet::Key k = DistinctTextSet::keyOf(*call);
+                if (shareOf(k.hash(), threads) == t) set.add(k);
+            }
+            if (t == 0 && progress && (at + 1) % kProgressStep == 0) {
+                progress(static_cast<std::int64_t>(at + 1), total);
+            }
         }
-        if (progress && (i % kProgressStep == 0 || i == total)) progress(i, total);
+        distinct[t] = set.count();
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(countShare, t);
+        countShare(0);
     }
-    result.uniqueCount = uniqueCallList.count();
+
+    UniqueCallsigns result;
+    for (std::int64_t d : distinct) result.uniqueCount += d;
+    result.unreadableCount = unreadable;
+    if (progress && total > 0) progress(total, total);
     return result;
 }
 

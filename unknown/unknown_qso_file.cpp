@@ -18,4 +18,14 @@ WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_vi
     return writeFileAtomically(unknownQsoPath(applicationFolder), text);
 }
 
+std::string crLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 64);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace tallyrig

@@ -206,8 +206,8 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
                              {"", "-", true},
-                             {"mnuUnique", "Total unique callsign (All operator)", false}}},
-        {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", false}}},
+                             {"mnuUnique", "Total unique callsign (All operator)", true}}},
+        {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", true}}},
         {"mnuHelp", "Help", {{"mnuVer", "Tallyrig ver4.6.4", true}}},
     };
     const QList<QAction*> bar = w.menuBar()->actions();
@@ -448,8 +448,9 @@ void MainWindowTest::chartWithEmptyPathDoesNothing() {
 void MainWindowTest::laterCommandsWaitForTheirWindows() {
     m_app->chooseInSettings(m_app->writeLog("station.adi", kLog));
     MainWindow& w = m_app->start();
-    // The years are listed but cannot be picked before the year summary exists.
+    // The years are listed but cannot be picked without a year summary.
     auto* model = qobject_cast<QStandardItemModel*>(m_app->find<QComboBox>("Combo2")->model());
+    w.setSummaryOpener(Summary::Year, {});
     QVERIFY(model->item(0)->isEnabled());
     QVERIFY(!model->item(1)->isEnabled());
     QVERIFY(!model->item(2)->isEnabled());
@@ -464,7 +465,6 @@ void MainWindowTest::laterCommandsWaitForTheirWindows() {
     };
     for (const auto& [which, name] : commands) {
         QAction* action = m_app->find<QAction>(name);
-        // Without an opener (taken away where a window has plugged in) it waits.
         w.setSummaryOpener(which, {});
         QVERIFY2(!action->isEnabled(), name);
         int opened = 0;

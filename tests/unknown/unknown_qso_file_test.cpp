@@ -67,5 +67,18 @@ TEST(UnknownQsoFile, FailureNamesTheFileAndKeepsTheOldOne) {
     EXPECT_NE(noFolder.message.find("UnknowQSO.txt"), std::string::npos) << noFolder.message;
 }
 
+TEST(UnknownQsoFile, LineEndsBecomeCrLf) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"\n", "\r\n"},
+        {"<CALL:2>Q1\n<CALL:2>Q2\n", "<CALL:2>Q1\r\n<CALL:2>Q2\r\n"},
+        {"<CALL:2>Q1\r\n<CALL:2>Q2\n", "<CALL:2>Q1\r\n<CALL:2>Q2\r\n"},  // kept, not doubled
+        {"\n\n", "\r\n\r\n"},
+        {"no end", "no end"},
+        {"a\rb", "a\rb"},  // a lone CR is text of the line
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(crLfLineEnds(in), out) << in;
+}
+
 }  // namespace
 }  // namespace tallyrig

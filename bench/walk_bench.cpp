@@ -1,0 +1,77 @@
+// One benchmark per walk over the loaded benchmark log, each against cat.
+#include "bench/bench_log.h"
+#include "continents/continent_counter.h"
+#include "main_window/band_mode_counter.h"
+#include "qsl/qsl_counter.h"
+#include "unknown/unique_callsigns.h"
+#include "year/year_counter.h"
+
+namespace tallyrig {
+namespace {
+
+/// An operator of the log that is not the first one, so the filter has work to do.
+std::string someOperator(const LogStore& store) {
+    const auto& ops = store.operatorList.entries();
+    return ops.size() > 2 ? ops[2] : "All";
+}
+
+template <typename Walk>
+void runWalk(benchmark::State& state, const std::string& op, Walk walk) {
+    LogStore& store = walkStore();
+    catSeconds();
+    store.selectedOperator = op;
+    runAgainstCat(state, [&] { walk(store); });
+}
+
+void BM_BandModeAll(benchmark::State& state) {
+    BandModeTally tally;
+    runWalk(state, "All", [&](LogStore& s) { countBandMode(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_BandModeAll);
+
+void BM_BandModeOperator(benchmark::State& state) {
+    BandModeTally tally;
+    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countBandMode(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
+
+void BM_ContinentsAll(benchmark::State& state) {
+    ContinentTally tally;
+    runWalk(state, "All", [&](LogStore& s) { countContinents(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_ContinentsAll);
+
+void BM_ContinentsOperator(benchmark::State& state) {
+    ContinentTally tally;
+    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countContinents(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_ContinentsOperator);
+
+void BM_QslAll(benchmark::State& state) {
+    QslTally tally;
+    runWalk(state, "All", [&](LogStore& s) { CheckQSL(s, tally, {}); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QslAll);
+
+void BM_QslOperator(benchmark::State& state) {
+    QslTally tally;
+    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { CheckQSL_2(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QslOperator);
+
+void BM_Year(benchmark::State& state) {
+    LogStore& store = walkStore();
+    const auto& years = store.yearList.entries();
+    store.selectedYear = years.size() > 1 ? years[years.size() / 2] : "Year";
+    YearTally tally;
+    runWalk(state, "All", [&](LogStore& s) { countYear(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_Year);
+
+void BM_UniqueCallsigns(benchmark::State& state) {
+    runWalk(state, "All", [&](LogStore& s) { benchmark::DoNotOptimize(countUniqueCallsigns(s)); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_UniqueCallsigns);
+
+}  // namespace
+}  // namespace tallyrig

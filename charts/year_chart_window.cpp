@@ -1,0 +1,35 @@
+#include "charts/year_chart_window.h"
+
+#include "charts/chart_view.h"
+#include "charts/year_chart.h"
+#include "main_window/application.h"
+#include "main_window/twips.h"
+
+namespace tallyrig {
+
+YearChartWindow::YearChartWindow(const YearCounters& counters, const std::string& selectedYear,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Continent summary"));
+    layOut();
+    setWindowTitle(logText(yearChartCaption(selectedYear)));
+    buildChart(counters);
+    centreOnScreen(this);
+}
+
+void YearChartWindow::layOut() {
+    setFont(appFont());
+    setFixedSize(twipsToPixels(6390), twipsToPixels(4650));
+    MSChart1 = new ChartView(this);
+    MSChart1->setObjectName(QStringLiteral("MSChart1"));
+    MSChart1->setGeometry(0, 0, twipsToPixels(6375), twipsToPixels(4335));
+}
+
+void YearChartWindow::buildChart(const YearCounters& counters) {
+    MSChart1->showTable(yearChartTable(counters));
+    MSChart1->setVisible(true);
+}
+
+}  // namespace tallyrig

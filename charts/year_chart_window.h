@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "year/year_counter.h"
+
+namespace tallyrig {
+
+class ChartView;
+
+/// Form10: the year summary's band-by-continent counts as bars, one group per band.
+class YearChartWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Charts counters as they are now; selectedYear is the year they were counted for.
+    YearChartWindow(const YearCounters& counters, const std::string& selectedYear,
+                    QWidget* parent = nullptr);
+
+    ChartView* MSChart1 = nullptr;
+
+private:
+    void layOut();
+    void buildChart(const YearCounters& counters);
+};
+
+}  // namespace tallyrig
