@@ -8,6 +8,7 @@
 #include "charts/continent_chart_window.h"
 #include "main_window/application.h"
 #include "main_window/grid_view.h"
+#include "main_window/hand_over.h"
 #include "main_window/twips.h"
 
 namespace tallyrig {
@@ -28,11 +29,6 @@ ContinentWindow::ContinentWindow(LogStore& store, QWidget* parent)
     } else {
         Check(store);
     }
-}
-
-ContinentWindow::~ContinentWindow() {
-    // A chart still open goes with this window, without bringing it back.
-    closeChart();
 }
 
 void ContinentWindow::createControls() {
@@ -94,25 +90,14 @@ void ContinentWindow::CheckShow() {
 
 void ContinentWindow::openChart() {
     if (m_chart != nullptr) return;
-    auto* chart = new ContinentChartWindow(tally, m_operator);
-    chart->setAttribute(Qt::WA_DeleteOnClose);
-    // This window comes back when the chart closes; the program goes on meanwhile.
-    chart->setAttribute(Qt::WA_QuitOnClose, false);
-    m_chart = chart;
-    connect(chart, &QObject::destroyed, this, [this] { show(); });
-    hide();
-    chart->show();
+    m_chart = new ContinentChartWindow(tally, m_operator, this);
+    openInPlaceOf(this, m_chart);
 }
 
 void ContinentWindow::closeEvent(QCloseEvent* event) {
-    closeChart();
-    event->accept();
-}
-
-void ContinentWindow::closeChart() {
-    if (m_chart == nullptr) return;
-    disconnect(m_chart, nullptr, this, nullptr);
+    // A chart still open goes first: deleted, not closed, which would bring this window back.
     delete m_chart.data();
+    event->accept();
 }
 
 }  // namespace tallyrig

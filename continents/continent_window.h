@@ -20,12 +20,11 @@ class ContinentWindow : public QMainWindow {
 
 public:
     explicit ContinentWindow(LogStore& store, QWidget* parent = nullptr);
-    ~ContinentWindow() override;
 
     /// The counts shown; the chart reads them.
     ContinentTally tally;
 
-    /// The Chart menu (mnuChat): hides this window until the chart is closed.
+    /// The Chart menu (mnuChat): the chart takes this window's place until it is closed.
     void openChart();
     /// The chart while it is open, else null.
     QWidget* chart() const { return m_chart; }
@@ -42,8 +41,6 @@ private:
     void Check(LogStore& store);
     void Check_2(LogStore& store);
     void CheckShow();
-
-    void closeChart();
 
     std::string m_operator;
     QPointer<QWidget> m_chart;
