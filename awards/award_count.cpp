@@ -238,6 +238,19 @@ public:
 
     std::uint64_t& held(std::string_view value) { return m_seen.held(value); }
 
+    /// held() of the three-digit text of number, 0 to 999.
+    std::uint64_t& heldThreeDigits(int number) { return m_seen.heldThreeDigits(number); }
+
+    /// add() of the three-digit text of number.
+    void addThreeDigits(int number, std::uint64_t& held, std::uint64_t bits) {
+        if (const std::uint64_t fresh = claim(held, bits); fresh != 0) {
+            const char text[3] = {static_cast<char>('0' + number / 100),
+                                  static_cast<char>('0' + number / 10 % 10),
+                                  static_cast<char>('0' + number % 10)};
+            addTo(fresh, std::string_view(text, 3));
+        }
+    }
+
     /// The held bits of a DXCC code.
     std::uint64_t& held(DxccCode& code) {
         const int number = code.number();
@@ -303,39 +316,46 @@ bool cwGrantYear(const Record& r) {
 // The DXCC tallies of one pass: slots 0..4 are the categories, 5..14 the bands.
 constexpr std::size_t kCategorySlots = static_cast<std::size_t>(AwardCategory::kCount);
 constexpr std::size_t kDxccSlots = kCategorySlots + kAwardBandCount;
-using DxccCredits = std::array<std::string_view, kDxccSlots>;
+// The credit name of each slot in the all-time pass, and last the name by which the
+// current pass grants SAT. A list holding "DXCC_SATELLITE" also holds "DXCC_SAT"; the
+// reverse is not true.
+constexpr std::size_t kSatelliteName = kDxccSlots;
+using DxccCredits = std::array<std::string_view, kDxccSlots + 1>;
 
-constexpr DxccCredits dxccCredits(std::string_view satCredit) {
-    DxccCredits credits = {"DXCC_MIXED", "DXCC_CW", "DXCC_PHONE", "DXCC_DIGITAL", satCredit};
+constexpr DxccCredits dxccCredits() {
+    DxccCredits credits = {"DXCC_MIXED", "DXCC_CW", "DXCC_PHONE", "DXCC_DIGITAL", "DXCC_SAT"};
     for (std::size_t b = 0; b < kAwardBandCount; ++b) credits[kCategorySlots + b] = kBandCredits[b];
+    credits[kSatelliteName] = "DXCC_SATELLITE";
     return credits;
 }
+constexpr DxccCredits kDxccCredits = dxccCredits();
 
-// A list holding "DXCC_SATELLITE" also holds "DXCC_SAT"; the reverse is not true.
-constexpr DxccCredits kAllTimeCredits = dxccCredits("DXCC_SAT");
-constexpr DxccCredits kCurrentCredits = dxccCredits("DXCC_SATELLITE");
+/// The slots a credit list grants in one pass, from the names it holds.
+std::uint32_t grantedSlots(std::uint32_t names, bool currentPass) {
+    constexpr std::uint32_t kSat = 1u << index(AwardCategory::Sat);
+    if (!currentPass) return names & ((1u << kDxccSlots) - 1);
+    const std::uint32_t satellite = (names >> kSatelliteName) & 1u;
+    return (names & ((1u << kDxccSlots) - 1) & ~kSat) | (satellite << index(AwardCategory::Sat));
+}
 
-/// Which credit names of a pass a credit list holds, worked out once for each distinct
-/// list: a log repeats a few lists many times, and most names are tested in vain.
+/// Which credit names a credit list holds, worked out once for each distinct list: a log
+/// repeats a few lists many times, and most names are tested in vain.
 class CreditNames {
 public:
-    explicit CreditNames(const DxccCredits& names) : m_names(names) {}
-
-    /// Bit slot is set when list holds the credit name of that slot.
+    /// Bit i is set when list holds kDxccCredits[i].
     std::uint32_t of(std::string_view list) {
         if (const auto it = m_memo.find(list); it != m_memo.end()) return it->second;
-        std::uint32_t held = 0;
-        for (std::size_t slot = 0; slot < m_names.size(); ++slot) {
-            if (containsText(list, m_names[slot]) != 0) held |= 1u << slot;
+        std::uint32_t names = 0;
+        for (std::size_t i = 0; i < kDxccCredits.size(); ++i) {
+            if (containsText(list, kDxccCredits[i]) != 0) names |= 1u << i;
         }
         // A log whose lists are all different gains nothing here: stop remembering.
-        if (m_memo.size() < kMaxLists) m_memo.emplace(std::string(list), held);
-        return held;
+        if (m_memo.size() < kMaxLists) m_memo.emplace(std::string(list), names);
+        return names;
     }
 
 private:
     static constexpr std::size_t kMaxLists = 4096;
-    const DxccCredits& m_names;
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_memo;
 };
 
@@ -373,12 +393,49 @@ TallyGroup statusGroup(StatusTallies& tallies) {
     return g;
 }
 
+/// What the current pass needs of a record, noted while the all-time pass reads it, so that
+/// the current pass rarely reads the line again.
+struct RecordFacts {
+    std::int16_t number;     // DxccCode::number(), -1 when the code has to be read again
+    std::uint8_t flags;
+    std::uint8_t unused;
+    std::uint16_t slots;     // the DXCC categories and band of the record
+    std::uint16_t credits;   // CreditNames::of() of the credit list, once kCreditsKnown
+};
+constexpr std::uint8_t kFactsKnown = 1;
+constexpr std::uint8_t kConfirmed = 2;
+constexpr std::uint8_t kHasCredit = 4;
+constexpr std::uint8_t kOperatorValue = 8;     // the operator extraction yields a value
+constexpr std::uint8_t kOperatorMatches = 16;  // and that value is the selected operator
+constexpr std::uint8_t kCreditsKnown = 32;
+constexpr std::uint8_t kCwGrantYear = 64;      // with kCreditsKnown: the year allows CW
+
+/// Fills in f for r, keeping f's operator flags.
+void noteFacts(const Record& r, RecordFacts& f) {
+    std::uint32_t slots = 1u << index(AwardCategory::Mixed);
+    slots |= std::uint32_t{r.has(Lit::ModeCw)} << index(AwardCategory::Cw);
+    slots |= DxccPhone::any(r) << index(AwardCategory::Phone);
+    slots |= DxccDigital::any(r) << index(AwardCategory::Digital);
+    slots |= std::uint32_t{r.has(Lit::PropSat)} << index(AwardCategory::Sat);
+    // The band is the first of the table the line holds.
+    const std::uint32_t bands = BandLits::mask(r);
+    slots |= (bands & (0u - bands)) << kCategorySlots;
+
+    std::uint8_t flags = (f.flags & (kOperatorValue | kOperatorMatches)) | kFactsKnown;
+    if (r.has(Lit::QslRcvd) || r.has(Lit::LotwRcvd)) flags |= kConfirmed;
+    if (r.has(Lit::CreditGranted)) flags |= kHasCredit;
+    f.number = static_cast<std::int16_t>(DxccCode(r).number());
+    f.flags = flags;
+    f.slots = static_cast<std::uint16_t>(slots);
+}
+
 class AwardCounter {
 public:
     AwardCounter(LogStore& store, AwardTally& tally, bool oneOperator)
         : m_store(store),
           m_oneOperator(oneOperator),
           m_operator(store.recordOperator),
+          m_facts(store.allQso.size()),
           m_dxccAllTime(dxccGroup(tally.dxccAllTime, tally.bandAllTime)),
           m_dxccCurrent(dxccGroup(tally.dxccCurrent, tally.bandCurrent)),
           m_wac(workedConfirmedGroup(tally.wacTally)),
@@ -392,67 +449,101 @@ public:
     AwardCounter(const AwardCounter&) = delete;
     AwardCounter& operator=(const AwardCounter&) = delete;
 
-    void allTime(const Record& r) {
-        if (!counts(r)) return;
-        countDxcc(r, m_dxccAllTime, m_allTimeCredits);
+    /// allQso[i], in the all-time pass.
+    void allTime(std::size_t i) {
+        const Record& r = m_store.allQso[i];
+        std::uint8_t operatorFlags = 0;
+        if (m_oneOperator) {
+            if (const auto op = r.operatorValue()) {
+                m_operator = *op;
+                operatorFlags = kOperatorValue;
+                if (m_operator == m_store.selectedOperator) operatorFlags |= kOperatorMatches;
+            }
+            m_facts[i].flags = operatorFlags;
+            if (m_operator != m_store.selectedOperator) return;
+        }
+        noteFacts(r, m_facts[i]);
+        countDxcc(r, m_facts[i], m_dxccAllTime, false);
         countWac(r);
         countIota(r);
         countUsaca(r);
         countWaz(r);
     }
 
-    void current(const Record& r) {
-        if (!counts(r)) return;
-        countDxcc(r, m_dxccCurrent, m_currentCredits);
+    /// Between the passes: the current pass goes on from the operator the all-time pass
+    /// left in the slot.
+    void startCurrentPass() { m_currentMatches = m_operator == m_store.selectedOperator; }
+
+    /// allQso[i], in the current pass.
+    void current(std::size_t i) {
+        RecordFacts& f = m_facts[i];
+        if (m_oneOperator) {
+            // The same operator extraction as in the all-time pass, from the facts noted there.
+            if ((f.flags & kOperatorValue) != 0) {
+                m_currentMatches = (f.flags & kOperatorMatches) != 0;
+                m_lastOperatorRecord = i;
+            }
+            if (!m_currentMatches) return;
+        }
+        const Record& r = m_store.allQso[i];
+        if ((f.flags & kFactsKnown) == 0) noteFacts(r, f);
+        countDxcc(r, f, m_dxccCurrent, true);
+    }
+
+    /// After the current pass: the slot holds the operator it extracted last.
+    void endCurrentPass() {
+        if (!m_oneOperator || m_lastOperatorRecord == kNone) return;
+        m_operator = *m_store.allQso[m_lastOperatorRecord].operatorValue();
     }
 
 private:
-    /// The operator extraction and test of the count for one operator. The slot is
-    /// shared with every other walk, so a record without an OPERATOR field counts for
-    /// whoever was extracted last, possibly in an earlier walk.
-    bool counts(const Record& r) {
-        if (!m_oneOperator) return true;
-        if (const auto op = r.operatorValue()) m_operator = *op;
-        return m_operator == m_store.selectedOperator;
-    }
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    static void countDxcc(const Record& r, TallyGroup& group, CreditNames& credits) {
-        std::uint32_t slots = 1u << index(AwardCategory::Mixed);
-        slots |= std::uint32_t{r.has(Lit::ModeCw)} << index(AwardCategory::Cw);
-        slots |= DxccPhone::any(r) << index(AwardCategory::Phone);
-        slots |= DxccDigital::any(r) << index(AwardCategory::Digital);
-        slots |= std::uint32_t{r.has(Lit::PropSat)} << index(AwardCategory::Sat);
-        const bool confirmed = r.has(Lit::QslRcvd) || r.has(Lit::LotwRcvd);
-        const std::uint64_t status = statusBits(confirmed);
+    void countDxcc(const Record& r, RecordFacts& f, TallyGroup& group, bool currentPass) {
+        std::optional<DxccCode> code;
+        if (f.number < 0) code.emplace(r);
+        std::uint64_t& held = code ? group.held(*code) : group.heldThreeDigits(f.number);
+
+        const std::uint32_t slots = f.slots;
+        const std::uint64_t status = statusBits((f.flags & kConfirmed) != 0);
         std::uint64_t bits = group.atEach(slots, status);
-        // The band is the first of the table the line holds.
-        const std::uint32_t bands = BandLits::mask(r);
-        if (bands != 0) {
-            const auto band = static_cast<std::size_t>(std::countr_zero(bands));
-            slots |= 1u << (kCategorySlots + band);
-            bits |= group.at(kCategorySlots + band, status);
+        if (const std::uint32_t band = slots >> kCategorySlots; band != 0) {
+            bits |= group.at(kCategorySlots + static_cast<std::size_t>(std::countr_zero(band)), status);
         }
-
-        DxccCode code(r);
-        std::uint64_t& held = group.held(code);
         // Granted is tested only where the tally does not hold the code yet.
-        if (r.has(Lit::CreditGranted)) {
+        if ((f.flags & kHasCredit) != 0) {
             std::uint32_t open = 0;
             for (std::uint32_t rest = slots; rest != 0; rest &= rest - 1) {
                 const auto slot = static_cast<std::size_t>(std::countr_zero(rest));
                 if ((held & group.at(slot, kGrantedBit)) == 0) open |= 1u << slot;
             }
-            const auto list =
-                open != 0 ? readOneOrTwoDigit(r.text(), r.pos(Prefix::CreditGranted), 16)
-                          : std::nullopt;
-            std::uint32_t granted = list ? open & credits.of(*list) : 0;
-            constexpr std::uint32_t kCwSlot = 1u << index(AwardCategory::Cw);
-            if ((granted & kCwSlot) != 0 && !cwGrantYear(r)) granted &= ~kCwSlot;
-            for (; granted != 0; granted &= granted - 1) {
-                bits |= group.at(static_cast<std::size_t>(std::countr_zero(granted)), kGrantedBit);
-            }
+            if (open != 0) bits |= grantedBits(r, f, group, open, currentPass);
         }
-        group.add(code, held, bits);
+        if (code) {
+            group.add(*code, held, bits);
+        } else {
+            group.addThreeDigits(f.number, held, bits);
+        }
+    }
+
+    /// The Granted bits of the open slots. The credit list and the year are read once per
+    /// record and noted, so the current pass need not come back to the line.
+    std::uint64_t grantedBits(const Record& r, RecordFacts& f, const TallyGroup& group,
+                              std::uint32_t open, bool currentPass) {
+        constexpr std::uint32_t kCwSlot = 1u << index(AwardCategory::Cw);
+        if ((f.flags & kCreditsKnown) == 0) {
+            const auto list = readOneOrTwoDigit(r.text(), r.pos(Prefix::CreditGranted), 16);
+            f.credits = static_cast<std::uint16_t>(list ? m_creditNames.of(*list) : 0);
+            f.flags |= kCreditsKnown;
+            if ((f.credits & kCwSlot) != 0 && cwGrantYear(r)) f.flags |= kCwGrantYear;
+        }
+        std::uint32_t granted = open & grantedSlots(f.credits, currentPass);
+        if ((f.flags & kCwGrantYear) == 0) granted &= ~kCwSlot;
+        std::uint64_t bits = 0;
+        for (; granted != 0; granted &= granted - 1) {
+            bits |= group.at(static_cast<std::size_t>(std::countr_zero(granted)), kGrantedBit);
+        }
+        return bits;
     }
 
     void countWac(const Record& r) {
@@ -522,10 +613,12 @@ private:
     const bool m_oneOperator;
     // Views the store's slot or the text of a record, both alive for the whole count.
     std::string_view m_operator;
+    std::vector<RecordFacts> m_facts;  // by allQso index, all zero at first
+    bool m_currentMatches = false;
+    std::size_t m_lastOperatorRecord = kNone;
     TallyGroup m_dxccAllTime;
     TallyGroup m_dxccCurrent;
-    CreditNames m_allTimeCredits{kAllTimeCredits};
-    CreditNames m_currentCredits{kCurrentCredits};
+    CreditNames m_creditNames;
     TallyGroup m_wac;
     TallyGroup m_waz;
     TallyGroup m_iota;
@@ -559,16 +652,18 @@ void count(LogStore& store, AwardTally& tally, const Progress& progress, bool on
             if (i + kPrefetchAhead <= all) {
                 prefetchLine(store.allQso[static_cast<std::size_t>(i - 1 + kPrefetchAhead)]);
             }
-            counter.allTime(store.allQso[static_cast<std::size_t>(i - 1)]);
+            counter.allTime(static_cast<std::size_t>(i - 1));
             tick(progress, i, all);
         }
+        counter.startCurrentPass();
         const std::int64_t current = store.currentQsoCount();
         if (progress) progress(0, current);
         for (std::int64_t i = 1; i <= current; ++i) {
-            if (i + kPrefetchAhead <= current) prefetchLine(store.currentQso(i + kPrefetchAhead));
-            counter.current(store.currentQso(i));
+            // currentQso(i) is allQso[currentIndex[i - 1]]; the index finds the record's facts.
+            counter.current(store.currentIndex[static_cast<std::size_t>(i - 1)]);
             tick(progress, i, current);
         }
+        counter.endCurrentPass();
     }
     if (progress) progress(0, store.currentQsoCount());
 }
