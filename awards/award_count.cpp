@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -181,14 +182,50 @@ private:
         return -1;
     }
 
+    // Other values (island references, counties, odd codes) go to an open-addressing
+    // table: one probe into a flat array where a node-based map would chase a pointer.
+    struct Slot {
+        std::string_view key;  // views m_keys; empty data() marks a free slot
+        std::size_t hash = 0;
+        std::uint64_t held = 0;
+    };
+
     std::uint64_t& heldOther(std::string_view value) {
-        auto it = m_other.find(value);
-        if (it == m_other.end()) it = m_other.emplace(std::string(value), 0).first;
-        return it->second;
+        const std::size_t hash = std::hash<std::string_view>{}(value);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.key.data() == nullptr) {
+                if (2 * (m_used + 1) > m_slots.size()) {
+                    grow();
+                    return heldOther(value);
+                }
+                // The value may view a buffer that does not outlive the record: keep a copy.
+                slot.key = m_keys.emplace_back(value);
+                slot.hash = hash;
+                ++m_used;
+                return slot.held;
+            }
+            if (slot.hash == hash && slot.key == value) return slot.held;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& o : old) {
+            if (o.key.data() == nullptr) continue;
+            std::size_t i = o.hash & mask;
+            while (m_slots[i].key.data() != nullptr) i = (i + 1) & mask;
+            m_slots[i] = o;
+        }
     }
 
     std::array<std::uint64_t, kDirectSize> m_direct{};
-    std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> m_other;
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
+    std::size_t m_used = 0;
+    std::deque<std::string> m_keys;  // never moves its elements
 };
 
 constexpr std::uint64_t kWorkedBit = 1;
