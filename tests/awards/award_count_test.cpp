@@ -354,6 +354,20 @@ TEST(AwardCount, SlotComesInFromTheWalkBefore) {
     EXPECT_EQ(t.dxccCurrent[AwardCategory::Mixed][AwardStatus::Worked].count(), 2);
 }
 
+TEST(AwardCount, ADeletedRecordBetweenShiftsTheCurrentAttribution) {
+    // All-time, A3 follows A2 and is QA2's. The current pass has no A2, so there A3
+    // follows A1 and is QA1's: it is counted in the current pass only.
+    LogStore store;
+    const AwardTally t = countLog(store,
+                                  "<CALL:2>A1<DXCC:3>291<OPERATOR:3>QA1\n"
+                                  "<CALL:2>A2<DXCC:3>093<OPERATOR:3>QA2\n"
+                                  "<CALL:2>A3<DXCC:3>230<MODE:2>CW<BAND:3>20m<QSL_RCVD:1>Y"
+                                  "<QSO_DATE:8:D>20200101<CREDIT_GRANTED:7>DXCC_CW\n",
+                                  "QA1");
+    EXPECT_EQ(nonZero(t), expand({"A MIXED W", "C MIXED WC", "C CW WCG", "C 20m WC"}));
+    EXPECT_EQ(store.recordOperator, "QA1");
+}
+
 TEST(AwardCount, EntriesKeepTheOrderOfFirstAddition) {
     const AwardTally t = countLog(
         "<CALL:2>A1<DXCC:3>291<CONT:2>NA\n"
