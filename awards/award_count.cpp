@@ -41,26 +41,30 @@ constexpr std::array<std::string_view, kAwardBandCount> kBandCredits = {
 };
 
 using DxccPhone = LitSet<Lit::ModeFm, Lit::ModeSsb>;
-using DxccDigital = LitSet<Lit::ModeRtty, Lit::ModeFt8, Lit::ModePsk, Lit::ModeMfsk,
-                           Lit::ModeJt9, Lit::ModeJt65>;
+using DxccDigital =
+    LitSet<Lit::ModeRtty, Lit::ModeFt8, Lit::ModePsk, Lit::ModeMfsk, Lit::ModeJt9, Lit::ModeJt65>;
 // The WAC and WAZ mode tests are not those of DXCC: several are written without "<",
 // AM is phone for WAC only, and the digital sets differ between the count for all
 // operators and the count for one. All of it is kept as the award rules have it.
 using WacPhone = LitSet<Lit::BareAm, Lit::BareSsb, Lit::BareFm>;
-using WacDigitalAll = LitSet<Lit::ModeFt8, Lit::BarePsk, Lit::BareRtty, Lit::BareMfsk,
-                             Lit::BareJt9, Lit::BareJt65>;
-using WacDigitalOne = LitSet<Lit::ModeFt8, Lit::ModePsk, Lit::ModeRtty, Lit::ModeMfsk,
-                             Lit::ModeJt9, Lit::ModeJt65>;
-using WazDigitalAll = LitSet<Lit::ModeFt8, Lit::ModePsk, Lit::ModeRtty, Lit::ModeJt9,
-                             Lit::ModeJt65, Lit::ModeMfsk>;
-using WazDigitalOne = LitSet<Lit::ModeFt8, Lit::ModeMfsk, Lit::ModePsk, Lit::ModeJt9,
-                             Lit::ModeJt65>;
+using WacDigitalAll =
+    LitSet<Lit::ModeFt8, Lit::BarePsk, Lit::BareRtty, Lit::BareMfsk, Lit::BareJt9, Lit::BareJt65>;
+using WacDigitalOne =
+    LitSet<Lit::ModeFt8, Lit::ModePsk, Lit::ModeRtty, Lit::ModeMfsk, Lit::ModeJt9, Lit::ModeJt65>;
+using WazDigitalAll =
+    LitSet<Lit::ModeFt8, Lit::ModePsk, Lit::ModeRtty, Lit::ModeJt9, Lit::ModeJt65, Lit::ModeMfsk>;
+using WazDigitalOne =
+    LitSet<Lit::ModeFt8, Lit::ModeMfsk, Lit::ModePsk, Lit::ModeJt9, Lit::ModeJt65>;
 
 // CW is granted only for QSOs from this year on; a record without a year never is.
 constexpr std::int64_t kFirstCwGrantYear = 1975;
 
-constexpr std::size_t index(AwardCategory c) { return static_cast<std::size_t>(c); }
-constexpr std::size_t index(WazCategory c) { return static_cast<std::size_t>(c); }
+constexpr std::size_t index(AwardCategory c) {
+    return static_cast<std::size_t>(c);
+}
+constexpr std::size_t index(WazCategory c) {
+    return static_cast<std::size_t>(c);
+}
 
 /// midText, inline: the walk reads several fields of every record.
 std::string_view mid(std::string_view line, std::size_t start, std::size_t n) {
@@ -84,11 +88,6 @@ bool isNoZone(std::string_view z) {
 bool listHolds(const std::optional<std::string_view>& list, std::string_view name) {
     return list && containsText(*list, name) != 0;
 }
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 /// qsoDxcc: the value of the "<DXCC:" field, zero-filled to three characters on the stated
 /// one-digit length.
@@ -375,6 +374,11 @@ std::uint32_t grantedSlots(std::uint32_t names, bool currentPass) {
     return (names & ((1u << kDxccSlots) - 1) & ~kSat) | (satellite << index(AwardCategory::Sat));
 }
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 /// Which credit names a credit list holds, worked out once for each distinct list: a log
 /// repeats a few lists many times, and most names are tested in vain.
 class CreditNames {
@@ -433,11 +437,11 @@ TallyGroup statusGroup(StatusTallies& tallies) {
 /// What the current pass needs of a record, noted while the all-time pass reads it, so that
 /// the current pass rarely reads the line again.
 struct RecordFacts {
-    std::int16_t number;     // DxccCode::number(), -1 when the code has to be read again
+    std::int16_t number;  // DxccCode::number(), -1 when the code has to be read again
     std::uint8_t flags;
     std::uint8_t unused;
-    std::uint16_t slots;     // the DXCC categories and band of the record
-    std::uint16_t credits;   // CreditNames::of() of the credit list, once kCreditsKnown
+    std::uint16_t slots;    // the DXCC categories and band of the record
+    std::uint16_t credits;  // CreditNames::of() of the credit list, once kCreditsKnown
 };
 constexpr std::uint8_t kFactsKnown = 1;
 constexpr std::uint8_t kConfirmed = 2;
@@ -445,7 +449,7 @@ constexpr std::uint8_t kHasCredit = 4;
 constexpr std::uint8_t kOperatorValue = 8;     // the operator extraction yields a value
 constexpr std::uint8_t kOperatorMatches = 16;  // and that value is the selected operator
 constexpr std::uint8_t kCreditsKnown = 32;
-constexpr std::uint8_t kCwGrantYear = 64;      // with kCreditsKnown: the year allows CW
+constexpr std::uint8_t kCwGrantYear = 64;  // with kCreditsKnown: the year allows CW
 
 /// Fills in f for r, keeping f's operator flags.
 void noteFacts(const Record& r, RecordFacts& f) {
@@ -545,7 +549,8 @@ private:
         const std::uint64_t status = statusBits((f.flags & kConfirmed) != 0);
         std::uint64_t bits = group.atEach(slots, status);
         if (const std::uint32_t band = slots >> kCategorySlots; band != 0) {
-            bits |= group.at(kCategorySlots + static_cast<std::size_t>(std::countr_zero(band)), status);
+            bits |=
+                group.at(kCategorySlots + static_cast<std::size_t>(std::countr_zero(band)), status);
         }
         // Granted is tested only where the tally does not hold the code yet.
         if ((f.flags & kHasCredit) != 0) {

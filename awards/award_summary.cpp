@@ -11,8 +11,7 @@ constexpr std::size_t kCategoryCount = static_cast<std::size_t>(AwardCategory::k
 constexpr std::size_t kWazCategoryCount = static_cast<std::size_t>(WazCategory::kCount);
 
 const std::initializer_list<const char*> kCategoryHeads = {"MIXED", "CW", "PHO", "DIG", "SAT"};
-const std::initializer_list<const char*> kWazHeads = {"MIXED", "CW",  "PHO",
-                                                      "RTTY",  "DIG", "SAT"};
+const std::initializer_list<const char*> kWazHeads = {"MIXED", "CW", "PHO", "RTTY", "DIG", "SAT"};
 const std::initializer_list<const char*> kBandHeads = {"6m",  "10m", "12m", "15m", "17m",
                                                        "20m", "30m", "40m", "80m", "160m"};
 const std::initializer_list<const char*> kStatusHeads = {"Worked", "Confirmed", "Granted"};
@@ -23,7 +22,8 @@ GridText headerGrid(std::size_t index, const char* corner,
                     std::initializer_list<const char*> columns,
                     std::initializer_list<const char*> rows) {
     const AwardGridLayout& l = kAwardGridLayouts[index];
-    GridText grid = emptyGrid(static_cast<std::size_t>(l.rows), static_cast<std::size_t>(l.columns));
+    GridText grid =
+        emptyGrid(static_cast<std::size_t>(l.rows), static_cast<std::size_t>(l.columns));
     grid[0][0] = corner;
     std::size_t c = 1;
     for (const char* head : columns) grid[0][c++] = head;
@@ -35,7 +35,9 @@ GridText headerGrid(std::size_t index, const char* corner,
     return grid;
 }
 
-AwardStatus statusOfRow(std::size_t row) { return static_cast<AwardStatus>(row - 1); }
+AwardStatus statusOfRow(std::size_t row) {
+    return static_cast<AwardStatus>(row - 1);
+}
 
 }  // namespace
 

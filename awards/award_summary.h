@@ -55,8 +55,8 @@ inline constexpr std::array<AwardLabelLayout, 5> kAwardLabelLayouts = {{
     {"Current country", 120, 1400, 2175, 255},
     {"Single Band (All time country)", 120, 2650, 4815, 255},
     {"DXCC Challenge (Current country)", 120, 3950, 6580, 375},
-    {"Confirmed/Granted: QSL+LoTW for DXCC  QSL+Special for IOTA  QSL only for others", 0,
-     8100, 6580, 375},
+    {"Confirmed/Granted: QSL+LoTW for DXCC  QSL+Special for IOTA  QSL only for others", 0, 8100,
+     6580, 375},
 }};
 
 /// The award table window (Form5) as designed, in twips.

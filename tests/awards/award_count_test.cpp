@@ -19,7 +19,8 @@ using Names = std::set<std::string>;
 
 const char* const kCategoryNames[] = {"MIXED", "CW", "PHONE", "DIGITAL", "SAT"};
 const char* const kWazNames[] = {"MIXED", "CW", "PHONE", "RTTY", "DIGITAL", "SAT"};
-const char* const kBandNames[] = {"6m", "10m", "12m", "15m", "17m", "20m", "30m", "40m", "80m", "160m"};
+const char* const kBandNames[] = {"6m",  "10m", "12m", "15m", "17m",
+                                  "20m", "30m", "40m", "80m", "160m"};
 const char* const kStatusNames[] = {"W", "C", "G"};
 
 // Every tally of a count by name: "A.<category or band>.<status>" for the all-time DXCC
@@ -32,8 +33,10 @@ std::map<std::string, std::int64_t> tallyCounts(const AwardTally& t) {
         const std::string st = kStatusNames[s];
         for (std::size_t c = 0; c < 5; ++c) {
             const auto cat = static_cast<AwardCategory>(c);
-            counts["A." + std::string(kCategoryNames[c]) + "." + st] = t.dxccAllTime[cat][status].count();
-            counts["C." + std::string(kCategoryNames[c]) + "." + st] = t.dxccCurrent[cat][status].count();
+            counts["A." + std::string(kCategoryNames[c]) + "." + st] =
+                t.dxccAllTime[cat][status].count();
+            counts["C." + std::string(kCategoryNames[c]) + "." + st] =
+                t.dxccCurrent[cat][status].count();
         }
         for (std::size_t b = 0; b < kAwardBandCount; ++b) {
             counts["A." + std::string(kBandNames[b]) + "." + st] = t.bandAllTime[b][status].count();
@@ -112,9 +115,9 @@ AwardTally countLog(const std::string& records, const std::string& selected = "A
 }
 
 struct RecordCase {
-    const char* fields;    // appended to a record of entity 291 by default
-    bool oneOperator;      // count with Check_2 for the record's own operator
-    Names expected;        // the tallies that hold the record's value; all others stay empty
+    const char* fields;  // appended to a record of entity 291 by default
+    bool oneOperator;    // count with Check_2 for the record's own operator
+    Names expected;      // the tallies that hold the record's value; all others stay empty
 };
 
 // One record each. The record line is "<CALL:4>QA1A" + fields, with "<DXCC:3>291" put in
@@ -169,15 +172,14 @@ TEST(AwardCount, EachRecordReachesExactlyItsTallies) {
         {"<CONT:2>EU<MODE:2>CW<QSL_RCVD:1>Y", false,
          expand({"AC MIXED WC", "AC CW WC", "WAC MIXED WC", "WAC CW WC"})},
         {"<CONT:2>EU<LOTW_QSL_RCVD:1>Y", false, expand({"AC MIXED WC", "WAC MIXED W"})},
-        {"<CONT:2>?" "?<MODE:2>CW", false, expand({"AC MIXED W", "AC CW W"})},
+        {"<CONT:2>\?\?<MODE:2>CW", false, expand({"AC MIXED W", "AC CW W"})},
         {"<CONT:2>AF<MODE:2>AM", false, expand({"AC MIXED W", "WAC MIXED W", "WAC PHONE W"})},
         {"<CONT:2>AS<PROP_MODE:3>SAT", false, expand({"AC MIXED W", "AC SAT W", "WAC MIXED W"})},
         {"<CONT:2>AS<BAND:3>SAT", false, expand({"AC MIXED W", "WAC MIXED W", "WAC SAT W"})},
         {"<MODE:3>FT8", false, expand({"AC MIXED W", "AC DIGITAL W"})},
         // "MODE:3>PSK" without "<" also stands inside SUBMODE: digital for WAC when all
         // operators are counted, not when one is, and never for DXCC.
-        {"<CONT:2>OC<SUBMODE:3>PSK", false,
-         expand({"AC MIXED W", "WAC MIXED W", "WAC DIGITAL W"})},
+        {"<CONT:2>OC<SUBMODE:3>PSK", false, expand({"AC MIXED W", "WAC MIXED W", "WAC DIGITAL W"})},
         {"<CONT:2>OC<SUBMODE:3>PSK", true, expand({"AC MIXED W", "WAC MIXED W"})},
         {"<CONT:2>OC<MODE:3>PSK", true,
          expand({"AC MIXED W", "AC DIGITAL W", "WAC MIXED W", "WAC DIGITAL W"})},
@@ -229,9 +231,10 @@ TEST(AwardCount, EachRecordReachesExactlyItsTallies) {
         if (c.oneOperator) line += "<OPERATOR:3>QA9";
         const AwardTally t = countLog(line + "\n", c.oneOperator ? "QA9" : "All");
         EXPECT_EQ(nonZero(t), c.expected)
-            << (c.oneOperator ? "Check_2 " : "Check ") << fields << "\n  got: " << describe(nonZero(t))
-            << "\n  expected: " << describe(c.expected);
-        for (const auto& [name, count] : tallyCounts(t)) EXPECT_LE(count, 1) << name << " " << fields;
+            << (c.oneOperator ? "Check_2 " : "Check ") << fields
+            << "\n  got: " << describe(nonZero(t)) << "\n  expected: " << describe(c.expected);
+        for (const auto& [name, count] : tallyCounts(t))
+            EXPECT_LE(count, 1) << name << " " << fields;
     }
 }
 

@@ -85,10 +85,14 @@ TEST(AwardSummary, OneOperatorCountsOnlyItsRecords) {
 TEST(AwardSummary, ChallengeIsTheSumOfTheCurrentBandRow) {
     LogStore store;
     std::string log = "export header<EOH>\n";
-    const char* bands[] = {"<BAND:2>6m", "<BAND:3>10m", "<BAND:3>15m", "<BAND:4>160m", "<BAND:2>2m"};
+    const char* bands[] = {"<BAND:2>6m", "<BAND:3>10m", "<BAND:3>15m", "<BAND:4>160m",
+                           "<BAND:2>2m"};
     for (int e = 1; e <= 30; ++e) {
         for (int b = 0; b < 5; b += 1 + e % 2) {
-            log += "<CALL:2>A1<DXCC:3>" + std::string(e < 10 ? "10" : e < 100 ? "1" : "") +
+            log += "<CALL:2>A1<DXCC:3>" +
+                   std::string(e < 10    ? "10"
+                               : e < 100 ? "1"
+                                         : "") +
                    std::to_string(e) + bands[b] + (e % 3 == 0 ? "<QSL_RCVD:1>Y" : "") + "\n";
         }
     }
@@ -121,7 +125,7 @@ TEST(AwardSummary, RecordsOffTheTenBandsLeaveTheBandGridsAtZero) {
 TEST(AwardSummary, HeaderGridsAsLaidOut) {
     const std::vector<GridText> grids = awardHeaderGrids();
     ASSERT_EQ(grids.size(), kAwardGridCount);
-    const std::pair<std::size_t, std::size_t> sizes[] = {{4, 6}, {4, 6},  {4, 11}, {4, 11},
+    const std::pair<std::size_t, std::size_t> sizes[] = {{4, 6}, {4, 6}, {4, 11}, {4, 11},
                                                          {3, 6}, {3, 7}, {4, 4}};
     for (std::size_t g = 0; g < kAwardGridCount; ++g) {
         ASSERT_EQ(grids[g].size(), sizes[g].first) << g;
