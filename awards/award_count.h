@@ -55,14 +55,15 @@ struct AwardTally {
     StatusTallies usacaTally;
 };
 
-/// Counts every record: all-time tallies over allQso, current ones over currentQso.
-/// Leaves store.recordOperator alone. Progress goes through allQsoCount, then
-/// currentQsoCount.
+/// Resets tally and counts every record: the all-time tallies, WAC, WAZ, IOTA and USA-CA
+/// over allQso, then the current tallies over currentQso. Leaves store.recordOperator alone.
+/// progress hears (0, allQsoCount) first, then every kProgressStep records and the last
+/// one of each pass, (0, currentQsoCount) between the passes and again at the end.
 void Check(LogStore& store, AwardTally& tally, const Progress& progress = {});
 
-/// The same count for the records attributed to store.selectedOperator (exact match).
-/// Runs the operator extraction on every record of both passes, starting from and
-/// leaving behind store.recordOperator.
+/// The same count for the records attributed to store.selectedOperator (exact match). The
+/// operator extraction runs on every record of both passes, starting from
+/// store.recordOperator and leaving there the operator it extracted last.
 void Check_2(LogStore& store, AwardTally& tally, const Progress& progress = {});
 
 }  // namespace tallyrig
