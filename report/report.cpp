@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "awards/award_summary.h"
 #include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
@@ -115,6 +116,13 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     store.selectedYear = "Year";
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
+
+    const AwardSummary awards = awardSummary(store);
+    JsonValue awardGrids = JsonValue::array();
+    for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
+    doc.set("awards", JsonValue::object()
+                          .set("caption", JsonValue::string(awards.caption))
+                          .set("grids", std::move(awardGrids)));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()
