@@ -1,14 +1,25 @@
 #include "charts/chart_view.h"
 
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QLegend>
+#include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
+#ifdef TALLYRIG_HAVE_SVG
+#include <QSvgGenerator>
+#endif
 
 #include "main_window/application.h"
+#include "main_window/dialogs.h"
+#include "store/atomic_file.h"
 
 namespace tallyrig {
 
@@ -35,6 +46,75 @@ ChartView::ChartView(QWidget* parent) : QChartView(parent) {
     c->legend()->setFont(appFont());
     c->legend()->setVisible(false);
     setRenderHint(QPainter::Antialiasing);
+    createActions();
+}
+
+void ChartView::createActions() {
+    auto* save = new QAction(QStringLiteral("Save image\u2026"), this);
+    save->setObjectName(QStringLiteral("mnuSaveImage"));
+    connect(save, &QAction::triggered, this, &ChartView::saveImage);
+    addAction(save);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool ChartView::canSaveSvg() {
+#ifdef TALLYRIG_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
+}
+
+void ChartView::saveImage() {
+    QStringList filters{QStringLiteral("PNG image (*.png)")};
+    if (canSaveSvg()) filters << QStringLiteral("SVG image (*.svg)");
+    const QString path = chooseSaveFile(this, QStringLiteral("Save image"), filters);
+    if (path.isEmpty()) return;
+    writeImage(path);
+}
+
+bool ChartView::writeImage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString problem;
+    if (suffix == QLatin1String("svg")) {
+#ifdef TALLYRIG_HAVE_SVG
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size());
+        svg.setViewBox(rect());
+        svg.setResolution(logicalDpiX());
+        svg.setTitle(window()->windowTitle());
+        QPainter painter(&svg);
+        // The widget's own painting, as on the screen, but as lines and text.
+        QWidget::render(&painter);
+        painter.end();
+#else
+        problem = QStringLiteral("this build of Tallyrig saves no SVG; use .png");
+#endif
+    } else {
+        const QByteArray format = suffix.isEmpty() ? QByteArray("png") : suffix.toLatin1();
+        if (!QImageWriter::supportedImageFormats().contains(format)) {
+            problem = QStringLiteral("no image type .%1; use .png%2")
+                          .arg(suffix, canSaveSvg() ? QStringLiteral(" or .svg") : QString());
+        } else if (!grab().save(&buffer, format.constData())) {
+            problem = QStringLiteral("the image could not be made");
+        }
+    }
+    if (problem.isEmpty()) {
+        const QByteArray file = QFile::encodeName(path);
+        const WriteResult written = writeFileAtomically(
+            std::string(file.constData(), static_cast<std::size_t>(file.size())),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (written.ok()) return true;
+        problem = logText(written.message);
+    } else {
+        problem = QStringLiteral("cannot write \"%1\": %2").arg(path, problem);
+    }
+    showMessage(this, QStringLiteral("The chart could not be saved."), problem);
+    return false;
 }
 
 void ChartView::setBarChart() {

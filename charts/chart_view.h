@@ -11,7 +11,8 @@ namespace tallyrig {
 
 /// The bar chart every chart window shows: a table of counts drawn as one group of bars
 /// per row, under the row's label, with one bar per series named in the legend.
-/// The calls below are made once while a window loads, in this order.
+/// The calls below are made once while a window loads, in this order. The user may save
+/// the chart as shown as an image from its context menu.
 class ChartView : public QChartView {
     Q_OBJECT
 
@@ -36,7 +37,17 @@ public:
     int rowCount() const { return static_cast<int>(m_counts.size()); }
     int columnCount() const { return m_columns; }
 
+    /// Whether images can be saved as SVG in this build, besides PNG.
+    static bool canSaveSvg();
+    /// Asks for a file and saves the chart to it; a failure is shown.
+    void saveImage();
+    /// Saves the chart as shown, at the view's size: SVG for a name ending in .svg, else
+    /// the raster format the extension names, PNG for a name without one. The file is
+    /// replaced whole or not at all; a failure is shown. True when written.
+    bool writeImage(const QString& path);
+
 private:
+    void createActions();
     void resizeTable(int rows, int columns);
     void rebuild();
 

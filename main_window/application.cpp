@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QString>
 #include <QStringDecoder>
 #include <QWidget>
@@ -26,6 +27,16 @@ void centreOnScreen(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void closeOnEscape(QWidget* window) {
+    if (window == nullptr) return;
+    static const QString name = QStringLiteral("closeOnEscape");
+    if (window->findChild<QShortcut*>(name, Qt::FindDirectChildrenOnly) != nullptr) return;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    shortcut->setObjectName(name);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
 }
 
 QString logText(std::string_view bytes) {

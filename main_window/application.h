@@ -18,6 +18,10 @@ QFont appFont(double pointSize = 9.0);
 /// Places a window in the middle of its screen, as every window is when first shown.
 void centreOnScreen(QWidget* window);
 
+/// Escape closes window, as it closes a dialog. Every summary window gets it when it is
+/// opened; calling it again changes nothing.
+void closeOnEscape(QWidget* window);
+
 /// A text from the log (operator, year, file name) for display. Logs are single-byte
 /// text: bytes that are not valid UTF-8 are shown as Latin-1.
 QString logText(std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "main_window/application.h"
 
@@ -19,9 +20,21 @@ OpenFileHook& openFileHook() {
     return hook;
 }
 
+SaveFileHook& saveFileHook() {
+    static SaveFileHook hook;
+    return hook;
+}
+
 QString& lastText() {
     static QString text;
     return text;
+}
+
+/// "png" from "PNG image (*.png)"; empty for a filter without one.
+QString filterSuffix(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 }  // namespace
@@ -54,6 +67,23 @@ QString chooseOpenFile(QWidget* parent) {
 
 void setOpenFileHook(OpenFileHook hook) {
     openFileHook() = std::move(hook);
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QStringList& filters) {
+    if (saveFileHook()) return saveFileHook()(parent, caption, filters);
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    // A name typed without an extension takes the filter's, also after the filter changes.
+    dialog.setDefaultSuffix(filters.isEmpty() ? QString() : filterSuffix(filters.first()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& f) { dialog.setDefaultSuffix(filterSuffix(f)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void setSaveFileHook(SaveFileHook hook) {
+    saveFileHook() = std::move(hook);
 }
 
 }  // namespace tallyrig

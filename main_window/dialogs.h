@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -25,5 +26,15 @@ QString chooseOpenFile(QWidget* parent);
 /// Takes the place of the dialog; an empty hook brings the dialog back.
 using OpenFileHook = std::function<QString(QWidget* parent)>;
 void setOpenFileHook(OpenFileHook hook);
+
+/// The file-save dialog, offering filters such as "CSV file (*.csv)", the first one
+/// chosen at the start: the full path to write, or empty when cancelled. A name typed
+/// without an extension gets the one of the filter chosen.
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QStringList& filters);
+
+/// Takes the place of the dialog; an empty hook brings the dialog back.
+using SaveFileHook =
+    std::function<QString(QWidget* parent, const QString& caption, const QStringList& filters)>;
+void setSaveFileHook(SaveFileHook hook);
 
 }  // namespace tallyrig

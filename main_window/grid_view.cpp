@@ -1,10 +1,20 @@
 #include "main_window/grid_view.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "main_window/application.h"
+#include "main_window/dialogs.h"
 #include "main_window/twips.h"
+#include "store/atomic_file.h"
+#include "store/grid_export.h"
 
 namespace tallyrig {
 
@@ -37,13 +47,34 @@ GridView::GridView(QWidget* parent) : QTableWidget(parent) {
     }
     setItemDelegate(new HeaderCellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // Cells are selected for copying only; a click focuses the grid for Ctrl+C, Tab
+    // passes it by and goes on to the window's selectors.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setFocusPolicy(Qt::ClickFocus);
+    setTabKeyNavigation(false);  // Tab leaves the grid rather than walking its cells
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     // A one-pixel frame: cells sized to fill the outer size then need no scroll bar.
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
+    createActions();
+}
+
+void GridView::createActions() {
+    auto* copyAction = new QAction(QStringLiteral("Copy"), this);
+    copyAction->setObjectName(QStringLiteral("mnuCopy"));
+    copyAction->setShortcut(QKeySequence::Copy);
+    // Several grids share a window: the one with the focus copies.
+    copyAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyAction, &QAction::triggered, this, &GridView::copy);
+    addAction(copyAction);
+
+    auto* csvAction = new QAction(QStringLiteral("Save as CSV\u2026"), this);
+    csvAction->setObjectName(QStringLiteral("mnuSaveCsv"));
+    connect(csvAction, &QAction::triggered, this, &GridView::saveAsCsv);
+    addAction(csvAction);
+
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QTableWidgetItem* GridView::cell(int row, int column) {
@@ -138,6 +169,89 @@ void GridView::moveTwips(int left, int top) {
 
 void GridView::setTopTwips(int top) {
     move(x(), twipsToPixels(top));
+}
+
+void GridView::growToShowEveryCell() {
+    int cellsWidth = 0;
+    for (int c = 0; c < columnCount(); ++c) cellsWidth += columnWidth(c);
+    int cellsHeight = 0;
+    for (int r = 0; r < rowCount(); ++r) cellsHeight += rowHeight(r);
+    const int frame = 2 * frameWidth();
+    resize(std::max(width(), cellsWidth + frame), std::max(height(), cellsHeight + frame));
+}
+
+GridText GridView::shownCells() const {
+    GridText cells =
+        emptyGrid(static_cast<std::size_t>(rowCount()), static_cast<std::size_t>(columnCount()));
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                cellText(r, c).toStdString();
+        }
+    }
+    return cells;
+}
+
+GridText GridView::copiedCells() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty()) return shownCells();
+    int top = ranges.first().topRow();
+    int bottom = ranges.first().bottomRow();
+    int left = ranges.first().leftColumn();
+    int right = ranges.first().rightColumn();
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        top = std::min(top, range.topRow());
+        bottom = std::max(bottom, range.bottomRow());
+        left = std::min(left, range.leftColumn());
+        right = std::max(right, range.rightColumn());
+    }
+    return gridPart(shownCells(),
+                    {static_cast<std::size_t>(top), static_cast<std::size_t>(bottom),
+                     static_cast<std::size_t>(left), static_cast<std::size_t>(right)});
+}
+
+void GridView::copy() {
+    const std::string text = tsvText(copiedCells());
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void GridView::saveAsCsv() {
+    const QString path =
+        chooseSaveFile(this, QStringLiteral("Save as CSV"),
+                       {QStringLiteral("CSV file (*.csv)"), QStringLiteral("All files (*)")});
+    if (path.isEmpty()) return;
+    writeCsv(path);
+}
+
+bool GridView::writeCsv(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const WriteResult written =
+        writeFileAtomically(std::string(file.constData(), static_cast<std::size_t>(file.size())),
+                            csvText(shownCells()));
+    if (written.ok()) return true;
+    showMessage(this, QStringLiteral("The grid could not be saved."), logText(written.message));
+    return false;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    // A right click opens the menu on the cells already selected, or on the whole grid;
+    // left unhandled, so that the menu still follows it.
+    if (event->button() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    // The view's own Copy would take the current cell alone.
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 }  // namespace tallyrig

@@ -5,10 +5,13 @@
 
 #include "store/grid_text.h"
 
+class QAction;
+
 namespace tallyrig {
 
 /// The table every window shows: text cells, with row 0 and column 0 drawn as headers.
-/// The program only writes to it; sizes and places are given in twips.
+/// The program only writes to it; sizes and places are given in twips. The user may
+/// select cells and copy them (context menu or Ctrl+C) or save the grid as CSV.
 class GridView : public QTableWidget {
     Q_OBJECT
 
@@ -37,9 +40,30 @@ public:
     void setSizeTwips(int width, int height);
     void moveTwips(int left, int top);
     void setTopTwips(int top);
+    /// Grows the outer size, where it falls short, until every cell shows whole inside the
+    /// frame: a grid whose cells fill its stated size exactly then needs no scroll bar.
+    void growToShowEveryCell();
+
+    /// Every cell's text as shown, in UTF-8.
+    GridText shownCells() const;
+    /// What Copy takes: the whole grid when nothing is selected, else the rows and columns
+    /// the selection spans, with their header cells.
+    GridText copiedCells() const;
+    /// Puts copiedCells() on the clipboard as tab-separated text.
+    void copy();
+    /// Asks for a file and writes the whole grid to it as CSV; a failure is shown.
+    void saveAsCsv();
+    /// Writes the whole grid to path as CSV, replacing the file whole or not at all; a
+    /// failure is shown with the file and the reason. True when written.
+    bool writeCsv(const QString& path);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableWidgetItem* cell(int row, int column);
+    void createActions();
 
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<Qt::Alignment> m_columnAlignment;  // empty entries follow m_alignment

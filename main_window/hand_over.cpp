@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "main_window/application.h"
+
 namespace tallyrig {
 
 namespace {
@@ -34,6 +36,7 @@ void openInPlaceOf(QWidget* opener, QWidget* w) {
     if (w->parentWidget() != opener) w->setParent(opener, w->windowFlags() | Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setAttribute(Qt::WA_QuitOnClose, false);
+    closeOnEscape(w);
     new ShowOnClose(opener, w);
     opener->hide();
     w->show();

@@ -16,10 +16,13 @@
 #include <climits>
 
 #include "charts/mode_chart_window.h"
+#include "continents/continent_window.h"
 #include "main_window/application.h"
 #include "main_window/dialogs.h"
 #include "main_window/grid_view.h"
 #include "main_window/twips.h"
+#include "qsl/qsl_requested_window.h"
+#include "qsl/qsl_summary_window.h"
 #include "store/settings.h"
 #include "unknown/unique_callsign_command.h"
 #include "unknown/unknown_qso_window.h"
@@ -113,6 +116,8 @@ void MainWindow::createControls() {
     Combo2->setPlaceholderText(QStringLiteral("Year"));
     Combo2->setGeometry(twipsToPixels(2820), twipsToPixels(4000), twipsToPixels(1200), rowHeight);
     connect(Combo2, &QComboBox::activated, this, &MainWindow::yearChosen);
+    // Tab goes from one selector to the other; the grid takes the focus only by a click.
+    setTabOrder(Combo1, Combo2);
 
     Label6 = label(client, "Label6", QStringLiteral("Operator:"), Qt::black);
     Label6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -147,9 +152,11 @@ void MainWindow::createMenus() {
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
+    // Keys come through shortcuts alone: an "&" in a caption would change its text.
     auto addSummary = [this, addItem](QMenu* menu, const char* name, const char* caption,
-                                      Summary which) {
+                                      Summary which, const QKeySequence& keys = {}) {
         QAction* action = addItem(menu, name, QString::fromLatin1(caption));
+        action->setShortcut(keys);
         action->setEnabled(false);
         const auto i = static_cast<std::size_t>(which);
         m_summaryActions[i] = action;
@@ -159,21 +166,25 @@ void MainWindow::createMenus() {
     };
 
     QMenu* file = addMenu("mnuFile", "File");
-    connect(addItem(file, "mnuAll", QStringLiteral("Open Logbook ADIF")), &QAction::triggered, this,
-            &MainWindow::chooseLog);
+    QAction* openLog = addItem(file, "mnuAll", QStringLiteral("Open Logbook ADIF"));
+    openLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(openLog, &QAction::triggered, this, &MainWindow::chooseLog);
     file->addSeparator();
     // Leaving by Exit remembers a new log choice as the close box does.
-    connect(addItem(file, "mnuExit", QStringLiteral("Exit")), &QAction::triggered, this,
-            &MainWindow::close);
+    QAction* exitNow = addItem(file, "mnuExit", QStringLiteral("Exit"));
+    exitNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exitNow, &QAction::triggered, this, &MainWindow::close);
 
     QMenu* view = addMenu("mnuView", "View");
-    connect(addItem(view, "mnuChart", QStringLiteral("Chart")), &QAction::triggered, this,
-            &MainWindow::openModeChart);
+    QAction* chart = addItem(view, "mnuChart", QStringLiteral("Chart"));
+    chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(chart, &QAction::triggered, this, &MainWindow::openModeChart);
     view->addSeparator();
-    addSummary(view, "mnuAward", "Award summary", Summary::Award);
-    addSummary(view, "mnuContinent", "Continent summary", Summary::Continent);
-    addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived);
-    addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested);
+    addSummary(view, "mnuAward", "Award summary", Summary::Award, Qt::CTRL | Qt::Key_1);
+    addSummary(view, "mnuContinent", "Continent summary", Summary::Continent, Qt::CTRL | Qt::Key_2);
+    addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
+    addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
+               Qt::CTRL | Qt::Key_4);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
 
@@ -188,6 +199,15 @@ void MainWindow::createMenus() {
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line, for example
     //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+    setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
+    setSummaryOpener(Summary::QslReceived, [this] {
+        if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));
+    });
+    setSummaryOpener(Summary::QslRequested, [this] {
+        if (store.logPath.empty()) return;
+        hide();  // before the walk, which shows no progress
+        openSummary(new QslRequestedWindow(store));
+    });
     setSummaryOpener(Summary::Year, [this] {
         openSummary(new YearSummaryWindow(store, [this] { resetYearSelector(); }));
     });
@@ -372,6 +392,7 @@ void MainWindow::openSummary(QWidget* w) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     // Closing it brings this window back; it must not end the program meanwhile.
     w->setAttribute(Qt::WA_QuitOnClose, false);
+    closeOnEscape(w);
     m_summaries.emplace_back(w);
     connect(w, &QObject::destroyed, this, [this, w] {
         std::erase_if(m_summaries, [w](const QPointer<QWidget>& p) { return p == w || !p; });

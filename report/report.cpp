@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "awards/award_summary.h"
 #include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
@@ -117,6 +118,13 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
 
+    const AwardSummary awards = awardSummary(store);
+    JsonValue awardGrids = JsonValue::array();
+    for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
+    doc.set("awards", JsonValue::object()
+                          .set("caption", JsonValue::string(awards.caption))
+                          .set("grids", std::move(awardGrids)));
+
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()
                               .set("caption", JsonValue::string(continents.caption))
@@ -143,7 +151,8 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     doc.set("uniqueCallsigns", JsonValue::string(uniqueCallsignMessage(store)));
 
     JsonValue year;  // null without --year
-    if (options.year) {
+    // Picking "Year" itself opens nothing.
+    if (options.year && *options.year != "Year") {
         // Picking a year first sets the operator selector back to "All".
         pickOperator(store, "All", tally);
         store.selectedYear = *options.year;

@@ -4,15 +4,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
+#include "charts/chart_view.h"
 #include "main_window/application.h"
 #include "main_window/dialogs.h"
+#include "main_window/grid_view.h"
 #include "main_window/main_window.h"
 #include "store/settings.h"
 
@@ -38,6 +45,93 @@ QWidget* topLevel(const char* objectName) {
         if (w->objectName() == QLatin1String(objectName) && w->isVisible()) return w;
     }
     return nullptr;
+}
+
+void trigger(QWidget* window, const char* action) {
+    window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+void closeAndWait(QWidget* w) {
+    w->close();
+    QTest::qWait(50);
+}
+
+/// The continent summary, its chart, and the summary again once the chart is closed.
+void continentShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuContinent");
+    QWidget* summary = topLevel("Form2");
+    if (summary == nullptr) return;
+    save(summary, out, "continent_summary_all.png");
+    trigger(summary, "mnuChat");
+    if (QWidget* chart = topLevel("Form4")) {
+        save(chart, out, "continent_chart_all.png");
+        saveScreen(out, "screen_continent_chart.png");
+        closeAndWait(chart);
+    }
+    saveScreen(out, "screen_continent_summary.png");
+    closeAndWait(summary);
+}
+
+/// The QSL summary, and the requested sheet before and after a bureau count is typed.
+void qslShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuQSLReceived");
+    if (QWidget* summary = topLevel("Form8")) {
+        save(summary, out, "qsl_summary_all.png");
+        saveScreen(out, "screen_qsl_summary.png");
+        closeAndWait(summary);
+    }
+    trigger(&window, "mnuQSLRequested");
+    if (QWidget* sheet = topLevel("Form12")) {
+        save(sheet, out, "qsl_requested_all.png");
+        if (auto* box = sheet->findChild<QLineEdit*>(QStringLiteral("Text1"))) {
+            QTest::keyClicks(box, QStringLiteral("12"));
+            save(sheet, out, "qsl_requested_typed.png");
+        }
+        saveScreen(out, "screen_qsl_requested.png");
+        closeAndWait(sheet);
+    }
+}
+
+/// Opens the context menu of w at its point at, grabs the screen, closes the menu.
+void saveContextMenu(QWidget* w, QPoint at, const QString& dir, const char* name) {
+    QTimer::singleShot(300, [dir, name] {
+        saveScreen(dir, name);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+}
+
+/// The View menu with its shortcuts, the main grid's menu on a selected block, and the
+/// grid saved as CSV.
+void saveMainMenus(tallyrig::MainWindow& window, const QString& dir) {
+    if (auto* view = window.findChild<QMenu*>(QStringLiteral("mnuView"))) {
+        window.menuBar()->setActiveAction(view->menuAction());
+        QTest::qWait(300);
+        saveScreen(dir, "screen_view_menu.png");
+        view->close();
+        window.menuBar()->setActiveAction(nullptr);
+    }
+    auto* grid = window.findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
+    grid->setRangeSelected(QTableWidgetSelectionRange(5, 1, 7, 2), true);
+    const QPoint at = grid->visualRect(grid->model()->index(6, 2)).center();
+    saveContextMenu(grid->viewport(), at, dir, "screen_grid_menu.png");
+    grid->clearSelection();
+    const QString csv = dir + QStringLiteral("/main_grid.csv");
+    std::printf("%s %s\n", grid->writeCsv(csv) ? "wrote" : "could not write", qPrintable(csv));
+}
+
+/// The chart's menu, and the chart saved through it as PNG and SVG.
+void saveChartImages(QWidget* form, const QString& dir) {
+    auto* chart = form->findChild<tallyrig::ChartView*>(QStringLiteral("MSChart1"));
+    if (chart == nullptr) return;
+    saveContextMenu(chart->viewport(), QPoint(chart->width() / 2, chart->height() / 2), dir,
+                    "screen_chart_menu.png");
+    for (const char* name : {"mode_chart_saved.png", "mode_chart_saved.svg"}) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+        const bool ok = chart->writeImage(path);
+        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    }
 }
 
 // A year from the middle of the selector, its summary and the summary's chart.
@@ -123,10 +217,15 @@ int main(int argc, char** argv) {
     if (QWidget* chart = topLevel("Form3")) {
         save(chart, out, "mode_chart_all.png");
         saveScreen(out, "screen_chart.png");
+        saveChartImages(chart, out);
         chart->close();
+        QTest::qWait(50);
     }
     shootYearSummary(window, out);
     shootUnknownQsos(window, out);
     window.findChild<QAction*>(QStringLiteral("mnuUnique"))->trigger();
+    saveMainMenus(window, out);
+    continentShots(window, out);
+    qslShots(window, out);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 #include "main_window/grid_view.h"
@@ -17,6 +18,7 @@ private slots:
     void laterColumnWidthWins();
     void rowHeightAndAlignmentReachLaterCells();
     void outerSizeAndPlace();
+    void growsToShowEveryCell();
     void headerCellsLookApart();
 };
 
@@ -116,6 +118,29 @@ void GridViewTest::outerSizeAndPlace() {
                                      twipsToPixels(3630)));
     grid->setTopTwips(600);
     QCOMPARE(grid->pos(), QPoint(twipsToPixels(150), twipsToPixels(600)));
+}
+
+void GridViewTest::growsToShowEveryCell() {
+    QWidget window;
+    auto* grid = new GridView(&window);
+    grid->setCells(emptyGrid(14, 8));
+    grid->setColumnWidthTwips(GridView::kAll, 900);
+    grid->setRowHeightTwips(GridView::kAll, 240);
+    // The cells fill the stated size exactly; the frame would leave them short.
+    grid->setSizeTwips(7200, 3360);
+    grid->growToShowEveryCell();
+    const int frame = 2 * grid->frameWidth();
+    QCOMPARE(grid->size(), QSize(8 * twipsToPixels(900) + frame, 14 * twipsToPixels(240) + frame));
+    window.resize(grid->size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    QVERIFY(!grid->verticalScrollBar()->isVisible());
+
+    // A grid already big enough keeps its size.
+    grid->setSizeTwips(9000, 4000);
+    grid->growToShowEveryCell();
+    QCOMPARE(grid->size(), QSize(twipsToPixels(9000), twipsToPixels(4000)));
 }
 
 void GridViewTest::headerCellsLookApart() {

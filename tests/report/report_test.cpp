@@ -65,13 +65,15 @@ TEST_F(ReportCommand, RefusesBadCommandLinesAndFilesWithStatus2) {
 TEST_F(ReportCommand, JsonHasTheSectionsInOrder) {
     const ReportRun r = report({"--json", m_log});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::size_t file = r.out.find("\"file\"");
-    const std::size_t op = r.out.find("\"operator\"");
-    const std::size_t log = r.out.find("\"log\"");
-    const std::size_t bandMode = r.out.find("\"bandMode\"");
-    EXPECT_LT(file, op);
-    EXPECT_LT(op, log);
-    EXPECT_LT(log, bandMode);
+    std::size_t last = 0;
+    for (const char* key : {"\"file\"", "\"operator\"", "\"log\"", "\"bandMode\"", "\"awards\"",
+                            "\"continents\"", "\"qsl\"", "\"qslRequested\"",
+                            "\"uniqueCallsigns\"", "\"year\": null"}) {
+        const std::size_t at = r.out.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
     EXPECT_NE(r.out.find("\"operators\": [\"All\", \"QB1\", \"QB2\"]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"years\": [\"Year\", \"2024\", \"2025\"]"), std::string::npos);
     EXPECT_NE(r.out.find("\"unknownLine\": \" 1 QSO with unknown DXCC (all operator) in this Logbook\""),

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "store/distinct_tally.h"
+#include "store/log_store.h"
+#include "store/progress.h"
+
+namespace tallyrig {
+
+/// The DXCC and WAC categories, in the order of the award grids' columns.
+enum class AwardCategory : std::uint8_t { Mixed, Cw, Phone, Digital, Sat, kCount };
+/// WAZ has a column of its own for RTTY.
+enum class WazCategory : std::uint8_t { Mixed, Cw, Phone, Rtty, Digital, Sat, kCount };
+/// The award grids' rows. WAC and WAZ know only Worked and Confirmed.
+enum class AwardStatus : std::uint8_t { Worked, Confirmed, Granted, kCount };
+
+/// The ten bands of the single-band grids, in the order they are tested.
+inline constexpr std::size_t kAwardBandCount = 10;
+
+/// A fixed array indexed by an enum.
+template <typename E, typename T, std::size_t N = static_cast<std::size_t>(E::kCount)>
+struct EnumArray {
+    std::array<T, N> items{};
+
+    T& operator[](E e) {
+        assert(static_cast<std::size_t>(e) < N);
+        return items[static_cast<std::size_t>(e)];
+    }
+    const T& operator[](E e) const {
+        assert(static_cast<std::size_t>(e) < N);
+        return items[static_cast<std::size_t>(e)];
+    }
+};
+
+/// Worked, Confirmed and Granted.
+using StatusTallies = EnumArray<AwardStatus, DistinctTally>;
+/// Worked and Confirmed only.
+using WorkedConfirmedTallies = EnumArray<AwardStatus, DistinctTally, 2>;
+
+/// Every tally of one award count. Each holds distinct values (DXCC codes, continents,
+/// zones, island references, counties), so every count is of entities, never of QSOs.
+struct AwardTally {
+    EnumArray<AwardCategory, StatusTallies> dxccAllTime;
+    EnumArray<AwardCategory, StatusTallies> dxccCurrent;
+    /// Indexed 0..9 for 6m, 10m, 12m, 15m, 17m, 20m, 30m, 40m, 80m, 160m.
+    std::array<StatusTallies, kAwardBandCount> bandAllTime;
+    std::array<StatusTallies, kAwardBandCount> bandCurrent;
+    EnumArray<AwardCategory, WorkedConfirmedTallies> wacTally;
+    EnumArray<WazCategory, WorkedConfirmedTallies> wazTally;
+    StatusTallies iotaTally;
+    StatusTallies usacaTally;
+};
+
+/// Resets tally and counts every record: the all-time tallies, WAC, WAZ, IOTA and USA-CA
+/// over allQso, then the current tallies over currentQso. Leaves store.recordOperator alone.
+/// progress hears (0, allQsoCount) first, then every kProgressStep records and the last
+/// one of each pass, (0, currentQsoCount) between the passes and again at the end.
+void Check(LogStore& store, AwardTally& tally, const Progress& progress = {});
+
+/// The same count for the records attributed to store.selectedOperator (exact match). The
+/// operator extraction runs on every record of both passes, starting from
+/// store.recordOperator and leaving there the operator it extracted last.
+void Check_2(LogStore& store, AwardTally& tally, const Progress& progress = {});
+
+}  // namespace tallyrig

@@ -1,0 +1,117 @@
+#include "awards/award_summary.h"
+
+#include <initializer_list>
+
+namespace tallyrig {
+
+namespace {
+
+constexpr std::size_t kStatusCount = static_cast<std::size_t>(AwardStatus::kCount);
+constexpr std::size_t kCategoryCount = static_cast<std::size_t>(AwardCategory::kCount);
+constexpr std::size_t kWazCategoryCount = static_cast<std::size_t>(WazCategory::kCount);
+
+const std::initializer_list<const char*> kCategoryHeads = {"MIXED", "CW", "PHO", "DIG", "SAT"};
+const std::initializer_list<const char*> kWazHeads = {"MIXED", "CW", "PHO", "RTTY", "DIG", "SAT"};
+const std::initializer_list<const char*> kBandHeads = {"6m",  "10m", "12m", "15m", "17m",
+                                                       "20m", "30m", "40m", "80m", "160m"};
+const std::initializer_list<const char*> kStatusHeads = {"Worked", "Confirmed", "Granted"};
+const std::initializer_list<const char*> kShortStatusHeads = {"W", "C", "G"};
+const std::initializer_list<const char*> kAwardHeads = {"IOTA", "USACA", "DXCC Challenge"};
+
+GridText headerGrid(std::size_t index, const char* corner,
+                    std::initializer_list<const char*> columns,
+                    std::initializer_list<const char*> rows) {
+    const AwardGridLayout& l = kAwardGridLayouts[index];
+    GridText grid =
+        emptyGrid(static_cast<std::size_t>(l.rows), static_cast<std::size_t>(l.columns));
+    grid[0][0] = corner;
+    std::size_t c = 1;
+    for (const char* head : columns) grid[0][c++] = head;
+    std::size_t r = 1;
+    for (const char* head : rows) {
+        if (r >= grid.size()) break;
+        grid[r++][0] = head;
+    }
+    return grid;
+}
+
+AwardStatus statusOfRow(std::size_t row) {
+    return static_cast<AwardStatus>(row - 1);
+}
+
+}  // namespace
+
+EnumArray<AwardStatus, std::int64_t> challengeTotals(const AwardTally& tally) {
+    EnumArray<AwardStatus, std::int64_t> totals;
+    for (std::size_t s = 0; s < kStatusCount; ++s) {
+        const auto status = static_cast<AwardStatus>(s);
+        for (const StatusTallies& band : tally.bandCurrent) totals[status] += band[status].count();
+    }
+    return totals;
+}
+
+std::vector<GridText> awardHeaderGrids() {
+    return {
+        headerGrid(0, "(DXCC)", kCategoryHeads, kStatusHeads),
+        headerGrid(1, "(DXCC)", kCategoryHeads, kStatusHeads),
+        headerGrid(2, "(DXCC)", kBandHeads, kShortStatusHeads),
+        headerGrid(3, "(DXCC)", kBandHeads, kShortStatusHeads),
+        headerGrid(4, "(WAC)", kCategoryHeads, kStatusHeads),
+        headerGrid(5, "(WAZ)", kWazHeads, kStatusHeads),
+        headerGrid(6, "-", kAwardHeads, kStatusHeads),
+    };
+}
+
+std::vector<GridText> awardGrids(const AwardTally& tally) {
+    std::vector<GridText> grids = awardHeaderGrids();
+    for (std::size_t row = 1; row <= kStatusCount; ++row) {
+        const AwardStatus status = statusOfRow(row);
+        for (std::size_t c = 0; c < kCategoryCount; ++c) {
+            const auto category = static_cast<AwardCategory>(c);
+            grids[0][row][c + 1] = plainNumber(tally.dxccAllTime[category][status].count());
+            grids[1][row][c + 1] = plainNumber(tally.dxccCurrent[category][status].count());
+        }
+        for (std::size_t b = 0; b < kAwardBandCount; ++b) {
+            grids[2][row][b + 1] = plainNumber(tally.bandAllTime[b][status].count());
+            grids[3][row][b + 1] = plainNumber(tally.bandCurrent[b][status].count());
+        }
+    }
+    // WAC and WAZ have no Granted row.
+    for (std::size_t row = 1; row < kStatusCount; ++row) {
+        const AwardStatus status = statusOfRow(row);
+        for (std::size_t c = 0; c < kCategoryCount; ++c) {
+            grids[4][row][c + 1] =
+                plainNumber(tally.wacTally[static_cast<AwardCategory>(c)][status].count());
+        }
+        for (std::size_t c = 0; c < kWazCategoryCount; ++c) {
+            grids[5][row][c + 1] =
+                plainNumber(tally.wazTally[static_cast<WazCategory>(c)][status].count());
+        }
+    }
+    const EnumArray<AwardStatus, std::int64_t> challenge = challengeTotals(tally);
+    for (std::size_t row = 1; row <= kStatusCount; ++row) {
+        const AwardStatus status = statusOfRow(row);
+        grids[6][row][1] = plainNumber(tally.iotaTally[status].count());
+        grids[6][row][2] = plainNumber(tally.usacaTally[status].count());
+        grids[6][row][3] = plainNumber(challenge[status]);
+    }
+    return grids;
+}
+
+std::string awardCaption(std::string_view selectedOperator) {
+    std::string caption = "Award summary by Operator: ";
+    caption.append(selectedOperator);
+    return caption;
+}
+
+AwardSummary awardSummary(LogStore& store, const Progress& progress) {
+    AwardTally tally;
+    if (store.selectedOperator == "All") {
+        Check(store, tally, progress);
+    } else {
+        Check_2(store, tally, progress);
+    }
+    return {awardCaption(store.selectedOperator), awardGrids(tally)};
+}
+
+}  // namespace tallyrig

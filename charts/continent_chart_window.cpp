@@ -1,0 +1,36 @@
+#include "charts/continent_chart_window.h"
+
+#include "charts/chart_view.h"
+#include "charts/continent_chart.h"
+#include "main_window/application.h"
+#include "main_window/twips.h"
+
+namespace tallyrig {
+
+ContinentChartWindow::ContinentChartWindow(const ContinentTally& tally,
+                                           const std::string& selectedOperator, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Continent Chart"));
+    layOut();
+    buildChart(tally);
+    setWindowTitle(logText(continentChartCaption(selectedOperator)));
+    centreOnScreen(this);
+}
+
+void ContinentChartWindow::layOut() {
+    setFont(appFont());
+    setFixedSize(twipsToPixels(7455), twipsToPixels(4770));
+    MSChart1 = new ChartView(this);
+    MSChart1->setObjectName(QStringLiteral("MSChart1"));
+    MSChart1->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(7215),
+                          twipsToPixels(4335));
+}
+
+void ContinentChartWindow::buildChart(const ContinentTally& tally) {
+    MSChart1->showTable(continentChartTable(tally));
+    MSChart1->setVisible(true);
+}
+
+}  // namespace tallyrig

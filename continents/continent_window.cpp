@@ -1,0 +1,103 @@
+#include "continents/continent_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+
+#include "charts/continent_chart_window.h"
+#include "main_window/application.h"
+#include "main_window/grid_view.h"
+#include "main_window/hand_over.h"
+#include "main_window/twips.h"
+
+namespace tallyrig {
+
+ContinentWindow::ContinentWindow(LogStore& store, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      m_operator(store.selectedOperator) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Continent Summary"));
+    setFont(appFont());
+    createControls();
+    createMenus();
+    layOut();
+    if (store.selectedOperator != "All") {
+        Check_2(store);
+    } else {
+        Check(store);
+    }
+}
+
+void ContinentWindow::createControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    MSFlexGrid1 = new GridView(client);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+
+    Label1 = new QLabel(client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(p);
+}
+
+void ContinentWindow::createMenus() {
+    QAction* chart = menuBar()->addAction(QStringLiteral("Chart"));
+    chart->setObjectName(QStringLiteral("mnuChat"));
+    connect(chart, &QAction::triggered, this, &ContinentWindow::openChart);
+}
+
+void ContinentWindow::layOut() {
+    Label1->setGeometry(twipsToPixels(240), twipsToPixels(3500), twipsToPixels(7000),
+                        twipsToPixels(615));
+    Label1->setText(QString::fromLatin1(kContinentBandNote.data(),
+                                        static_cast<qsizetype>(kContinentBandNote.size())));
+    setFixedSize(twipsToPixels(7300), twipsToPixels(4600));
+
+    MSFlexGrid1->setCells(continentHeaderGrid());
+    MSFlexGrid1->setColumnWidthTwips(GridView::kAll, 900);
+    MSFlexGrid1->setRowHeightTwips(GridView::kAll, 240);
+    MSFlexGrid1->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    MSFlexGrid1->setSizeTwips(7200, 3370);
+    MSFlexGrid1->moveTwips(0, 0);
+    // The cells fill the grid's size exactly: its frame goes around them.
+    MSFlexGrid1->growToShowEveryCell();
+}
+
+void ContinentWindow::Check(LogStore& store) {
+    tallyrig::Check(store, tally);
+    CheckShow();
+}
+
+void ContinentWindow::Check_2(LogStore& store) {
+    tallyrig::Check_2(store, tally);
+    CheckShow();
+}
+
+void ContinentWindow::CheckShow() {
+    computeTotals(tally);
+    MSFlexGrid1->setCells(continentGrid(tally));
+    setWindowTitle(logText(continentCaption(m_operator)));
+    // Hiding the main window and showing this one is the opener's hand-over.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    centreOnScreen(this);
+}
+
+void ContinentWindow::openChart() {
+    if (m_chart != nullptr) return;
+    m_chart = new ContinentChartWindow(tally, m_operator, this);
+    openInPlaceOf(this, m_chart);
+}
+
+void ContinentWindow::closeEvent(QCloseEvent* event) {
+    // A chart still open goes first: deleted, not closed, which would bring this window back.
+    delete m_chart.data();
+    event->accept();
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+
+#include "continents/continent_counter.h"
+#include "store/log_store.h"
+
+class QLabel;
+
+namespace tallyrig {
+
+class GridView;
+
+/// Form2: the QSO counts by continent and band, counted once while it opens, for the
+/// operator chosen at that moment. Its Chart menu shows the counts as bars in its place.
+class ContinentWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit ContinentWindow(LogStore& store, QWidget* parent = nullptr);
+
+    /// The counts shown; the chart reads them.
+    ContinentTally tally;
+
+    /// The Chart menu (mnuChat): the chart takes this window's place until it is closed.
+    void openChart();
+    /// The chart while it is open, else null.
+    QWidget* chart() const { return m_chart; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void layOut();
+
+    // The count for all operators or for selectedOperator; either ends in CheckShow.
+    void Check(LogStore& store);
+    void Check_2(LogStore& store);
+    void CheckShow();
+
+    std::string m_operator;
+    QPointer<QWidget> m_chart;
+
+    GridView* MSFlexGrid1 = nullptr;
+    QLabel* Label1 = nullptr;
+};
+
+}  // namespace tallyrig
