@@ -24,8 +24,9 @@ if ! command -v clang++ >/dev/null; then
     exit 2
 fi
 
+# Optimised, with debug information and with the asserts left in (no NDEBUG).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DTALLYRIG_FUZZ=ON -DTALLYRIG_BUILD_GUI=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_COMPILER=clang++ -DTALLYRIG_FUZZ=ON -DTALLYRIG_BUILD_GUI=OFF \
     -DTALLYRIG_BUILD_TESTS=OFF -DTALLYRIG_BUILD_BENCH=OFF >/dev/null
 targetNames=()
 for t in $targets; do targetNames+=("fuzz_$t"); done

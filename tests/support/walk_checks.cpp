@@ -57,6 +57,80 @@ std::string tallyBroken(const BandModeTally& t) {
     return {};
 }
 
+struct AwardPart {
+    const DistinctTally* tally;
+    /// False for WAC and WAZ DIGITAL: the count for all operators tests other mode literals
+    /// there than the count for one, so the operators' parts need not make up All's.
+    bool countedAlike;
+};
+
+/// Every distinct-value tally of an award count, in one fixed order.
+std::vector<AwardPart> awardTallies(const AwardTally& t) {
+    std::vector<AwardPart> all;
+    auto status = [&](const auto& s, bool alike) {
+        for (const DistinctTally& d : s.items) all.push_back({&d, alike});
+    };
+    for (const StatusTallies& s : t.dxccAllTime.items) status(s, true);
+    for (const StatusTallies& s : t.dxccCurrent.items) status(s, true);
+    for (const StatusTallies& s : t.bandAllTime) status(s, true);
+    for (const StatusTallies& s : t.bandCurrent) status(s, true);
+    for (std::size_t c = 0; c < t.wacTally.items.size(); ++c) {
+        status(t.wacTally.items[c], c != static_cast<std::size_t>(AwardCategory::Digital));
+    }
+    for (std::size_t c = 0; c < t.wazTally.items.size(); ++c) {
+        status(t.wazTally.items[c], c != static_cast<std::size_t>(WazCategory::Digital));
+    }
+    status(t.iotaTally, true);
+    status(t.usacaTally, true);
+    return all;
+}
+
+bool within(const DistinctTally& part, const DistinctTally& whole) {
+    for (const std::string& e : part.entries()) {
+        if (!whole.contains(e)) return false;
+    }
+    return true;
+}
+
+template <typename Tallies>
+bool confirmedWithinWorked(const Tallies& s) {
+    return within(s[AwardStatus::Confirmed], s[AwardStatus::Worked]);
+}
+
+std::string awardsBroken(const AwardTally& all, const AwardTally& chosen) {
+    const auto a = awardTallies(all);
+    const auto c = awardTallies(chosen);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!within(*c[i].tally, *a[i].tally)) return "an operator has award entities All has not";
+    }
+    for (const AwardTally* t : {&all, &chosen}) {
+        for (const auto& s : t->dxccAllTime.items) {
+            if (!confirmedWithinWorked(s)) return "a DXCC entity confirmed but not worked";
+        }
+        for (const auto& s : t->bandAllTime) {
+            if (!confirmedWithinWorked(s)) return "a band entity confirmed but not worked";
+        }
+        for (const auto& s : t->wacTally.items) {
+            if (!confirmedWithinWorked(s)) return "a continent confirmed but not worked";
+        }
+        for (const auto& s : t->wazTally.items) {
+            if (!confirmedWithinWorked(s)) return "a zone confirmed but not worked";
+        }
+        if (!confirmedWithinWorked(t->iotaTally) || !confirmedWithinWorked(t->usacaTally)) {
+            return "an island or county confirmed but not worked";
+        }
+    }
+    // For all operators the current entities are a part of all entities.
+    for (std::size_t k = 0; k < all.dxccAllTime.items.size(); ++k) {
+        for (std::size_t st = 0; st < all.dxccAllTime.items[k].items.size(); ++st) {
+            if (!within(all.dxccCurrent.items[k].items[st], all.dxccAllTime.items[k].items[st])) {
+                return "a current DXCC entity that is not among all entities";
+            }
+        }
+    }
+    return {};
+}
+
 bool sameCounts(const BandModeTally& a, const BandModeTally& b) {
     return a.bandModeCount == b.bandModeCount && a.grandTotal == b.grandTotal;
 }
@@ -70,6 +144,12 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     countBandMode(store, w.bandModeAll);
     for (const bool all : {false, true}) {
         store.selectedOperator = all ? "All" : op;
+        if (all) {
+            Check(store, w.awardsAll);
+        } else {
+            w.awardGridsChosen = awardSummary(store);
+            Check_2(store, w.awardsChosen);
+        }
         countBandMode(store, all ? w.bandModeAllAgain : w.bandModeChosen);
         countContinents(store, all ? w.continentsAll : w.continentsChosen);
         (all ? w.qslAll : w.qslChosen) = qslSummary(store);
@@ -108,8 +188,16 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     const auto& operators = store.operatorList.entries();
     if (operators.size() <= maxListed && !store.operatorList.contains("All")) {
         w.perOperatorSummed = true;
+        w.awardUnion.assign(awardTallies(w.awardsAll).size(), {});
         for (const std::string& name : operators) {
             store.selectedOperator = name;
+            AwardTally awards;
+            Check_2(store, awards);
+            const auto tallies = awardTallies(awards);
+            for (std::size_t i = 0; i < tallies.size(); ++i) {
+                const auto& entries = tallies[i].tally->entries();
+                w.awardUnion[i].insert(entries.begin(), entries.end());
+            }
             BandModeTally bandMode;
             countBandMode(store, bandMode);
             w.bandModeSum += bandMode.grandTotal;
@@ -199,6 +287,16 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
     if (!sameCounts(w.bandModeAll, w.bandModeAllAgain)) return "All counted twice differs";
     if (w.bandModeChosen.grandTotal > n) return "an operator has more QSOs than the log";
 
+    const std::string awards = awardsBroken(w.awardsAll, w.awardsChosen);
+    if (!awards.empty()) return awards;
+    for (const GridText& g : w.awardGridsChosen.grids) {
+        for (std::size_t r = 1; r < g.size(); ++r) {
+            for (std::size_t c = 1; c < g[r].size(); ++c) {
+                if (g[r][c].empty()) return "an empty award value cell";
+            }
+        }
+    }
+
     std::int64_t continentQsos = 0;
     for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
         std::int64_t all = 0;
@@ -273,6 +371,14 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
         }
         if (!(w.qslSum == w.qslAll.tally))
             return "the operators' QSL counts do not add up to All's";
+        const auto all = awardTallies(w.awardsAll);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!all[i].countedAlike) continue;
+            const auto& entries = all[i].tally->entries();
+            if (w.awardUnion[i] != std::set<std::string>(entries.begin(), entries.end())) {
+                return "the operators' award entities do not make All's";
+            }
+        }
     }
     return {};
 }

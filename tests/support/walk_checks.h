@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "awards/award_count.h"
+#include "awards/award_summary.h"
 #include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_counter.h"
@@ -19,6 +23,9 @@ struct WalkResults {
     BandModeTally bandModeAll;
     BandModeTally bandModeAllAgain;
     BandModeTally bandModeChosen;
+    AwardTally awardsAll;
+    AwardTally awardsChosen;
+    AwardSummary awardGridsChosen;
     ContinentTally continentsAll;
     ContinentTally continentsChosen;
     QslSummary qslAll;
@@ -35,6 +42,8 @@ struct WalkResults {
     std::int64_t bandModeSum = 0;
     ContinentTally continentSum;
     QslTally qslSum;
+    /// Every award tally's entries over the listed operators, united, in awardTallies order.
+    std::vector<std::set<std::string>> awardUnion;
     /// The QSOs of each listed year, added up by mode: they must give every QSO.
     bool perYearSummed = false;
     std::int64_t yearModeSum = 0;
