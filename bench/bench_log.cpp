@@ -1,6 +1,8 @@
 #include "bench/bench_log.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 
 #include "store/log_scanner.h"
 #include "tools/log_generator.h"
+
+extern char** environ;
 
 namespace tallyrig {
 namespace {
@@ -102,13 +106,35 @@ std::uint64_t catFile(const std::string& path) {
     return total;
 }
 
+bool runCat(const std::string& path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double catSeconds() {
     static const double seconds = [] {
         catFile(benchLogPath());  // into the page cache first, as every later reader finds it
+        // The yardstick is the command itself, `cat FILE > /dev/null`; where no cat can be
+        // run, reading the file as cat does.
+        const bool haveCat = runCat(benchLogPath());
         double best = 1e30;
         for (int i = 0; i < 7; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(catFile(benchLogPath()));
+            if (haveCat) {
+                runCat(benchLogPath());
+            } else {
+                benchmark::DoNotOptimize(catFile(benchLogPath()));
+            }
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             best = std::min(best, took.count());
         }

@@ -33,7 +33,10 @@ inline const LogStore& benchStore() {
 
 /// Reads the file with read() into a buffer, as cat does, and returns the bytes read.
 std::uint64_t catFile(const std::string& path);
-/// Best time of a few catFile runs over the benchmark log: the yardstick of every benchmark.
+/// Runs `cat path > /dev/null`; false when no cat could be run.
+bool runCat(const std::string& path);
+/// Best time of a few runs of `cat FILE > /dev/null` on the benchmark log (of catFile where
+/// no cat can be run): the yardstick of every benchmark.
 double catSeconds();
 
 /// Sets the counters every log benchmark shows: x_cat, the time of one iteration as a

@@ -12,9 +12,17 @@ namespace {
 void BM_Cat(benchmark::State& state) {
     const std::string& path = benchLogPath();
     catSeconds();
-    runAgainstCat(state, [&] { benchmark::DoNotOptimize(catFile(path)); });
+    runAgainstCat(state, [&] { runCat(path); });
 }
 TALLYRIG_LOG_BENCHMARK(BM_Cat);
+
+// Reading the file in this process as cat does, without starting a program.
+void BM_ReadFile(benchmark::State& state) {
+    const std::string& path = benchLogPath();
+    catSeconds();
+    runAgainstCat(state, [&] { benchmark::DoNotOptimize(catFile(path)); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_ReadFile);
 
 void BM_LoadLog(benchmark::State& state) {
     const std::string& path = benchLogPath();

@@ -1,4 +1,5 @@
 // One benchmark per walk over the loaded benchmark log, each against cat.
+#include "awards/award_count.h"
 #include "bench/bench_log.h"
 #include "continents/continent_counter.h"
 #include "main_window/band_mode_counter.h"
@@ -34,6 +35,18 @@ void BM_BandModeOperator(benchmark::State& state) {
     runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countBandMode(s, tally); });
 }
 TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
+
+void BM_AwardsAll(benchmark::State& state) {
+    AwardTally tally;
+    runWalk(state, "All", [&](LogStore& s) { Check(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
+
+void BM_AwardsOperator(benchmark::State& state) {
+    AwardTally tally;
+    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { Check_2(s, tally); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
 
 void BM_ContinentsAll(benchmark::State& state) {
     ContinentTally tally;

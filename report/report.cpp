@@ -150,7 +150,8 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     doc.set("uniqueCallsigns", JsonValue::string(uniqueCallsignMessage(store)));
 
     JsonValue year;  // null without --year
-    if (options.year) {
+    // Picking "Year" itself opens nothing.
+    if (options.year && *options.year != "Year") {
         // Picking a year first sets the operator selector back to "All".
         pickOperator(store, "All", tally);
         store.selectedYear = *options.year;
