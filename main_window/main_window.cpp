@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "awards/award_table_window.h"
 #include "charts/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "main_window/application.h"
@@ -197,8 +198,9 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::plugInSummaries() {
-    // Each later window plugs in here with one line, for example
-    //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+    // Each later window plugs in here with one line.
+    setSummaryOpener(Summary::Award,
+                     [this] { openSummary(new AwardTableWindow(store, progress())); });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
         if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));

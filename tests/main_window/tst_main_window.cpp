@@ -201,7 +201,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
         {"mnuFile", "File", {{"mnuAll", "Open Logbook ADIF", true}, {"", "-", true},
                              {"mnuExit", "Exit", true}}},
         {"mnuView", "View", {{"mnuChart", "Chart", true}, {"", "-", true},
-                             {"mnuAward", "Award summary", false},
+                             {"mnuAward", "Award summary", true},
                              {"mnuContinent", "Continent summary", true},
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
