@@ -433,11 +433,8 @@ void MainWindow::closeSummaries() {
 void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     store.settingsPath = settingsFile();
-    const WriteResult written = writeSettings(store.settingsPath, {store.logPath, store.logTitle});
-    if (!written.ok()) {
-        showMessage(this, QStringLiteral("The choice of log could not be saved."),
-                    logText(written.message));
-    }
+    // A failed write is not told (the program is closing); the old file stays as it was.
+    writeSettings(store.settingsPath, {store.logPath, store.logTitle});
 }
 
 }  // namespace tallyrig
