@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "awards/award_table_window.h"
 #include "charts/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "main_window/application.h"
@@ -197,8 +198,9 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::plugInSummaries() {
-    // Each later window plugs in here with one line, for example
-    //   setSummaryOpener(Summary::Award, [this] { openSummary(new AwardTableWindow(*this)); });
+    // Each later window plugs in here with one line.
+    setSummaryOpener(Summary::Award,
+                     [this] { openSummary(new AwardTableWindow(store, progress())); });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
         if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));
@@ -437,11 +439,8 @@ void MainWindow::closeSummaries() {
 void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     store.settingsPath = settingsFile();
-    const WriteResult written = writeSettings(store.settingsPath, {store.logPath, store.logTitle});
-    if (!written.ok()) {
-        showMessage(this, QStringLiteral("The choice of log could not be saved."),
-                    logText(written.message));
-    }
+    // A failed write is not told (the program is closing); the old file stays as it was.
+    writeSettings(store.settingsPath, {store.logPath, store.logTitle});
 }
 
 }  // namespace tallyrig

@@ -57,7 +57,7 @@ struct Table {
         for (auto& list : byLastByte) list.fill(-1);
         prefixSlot.fill(-1);
         for (std::size_t p = 0; p < kPrefixCount; ++p) {
-            prefixSlot[static_cast<std::size_t>(kPrefixLit[p])] = static_cast<std::int8_t>(p);
+            prefixSlot[static_cast<std::size_t>(kPrefixLit[p])] = kPrefixSlot[p];
         }
         for (std::size_t i = 0; i < kLitCount; ++i) {
             const std::string_view text = kLitText[i];
@@ -165,7 +165,9 @@ Record::Record(std::string_view line)
 }
 
 std::size_t Record::pos(Prefix p) const {
-    const std::uint16_t v = m_prefixPos[static_cast<std::size_t>(p)];
+    const std::int8_t slot = kPrefixSlot[static_cast<std::size_t>(p)];
+    if (slot < 0) return has(prefixLit(p)) ? containsText(text(), prefixText(p)) : 0;
+    const std::uint16_t v = m_prefixPos[static_cast<std::size_t>(slot)];
     if (v != kFar) return v;
     return containsText(text(), prefixText(p));
 }

@@ -13,6 +13,23 @@ namespace tallyrig {
 /// One record line as read, with the answers to every literal test of the program
 /// worked out once while loading. The answers are exactly those of containsText on
 /// the line; the text itself stays the only record of the QSO.
+/// The prefixes whose first position a record keeps: those read on most records. The
+/// others (IOTA, the two credit fields) are searched for on the few lines that hold them.
+inline constexpr std::array<std::int8_t, kPrefixCount> kPrefixSlot = {
+    0,   // QsoDate
+    1,   // Cont2
+    -1,  // Iota6
+    2,   // Dxcc
+    3,   // Cqz
+    4,   // Band
+    5,   // Operator
+    -1,  // CreditGranted
+    -1,  // AppCredit
+    6,   // Cnty
+    7,   // Call
+};
+inline constexpr std::size_t kKeptPrefixCount = 8;
+
 class Record {
 public:
     Record() = default;
@@ -27,6 +44,7 @@ public:
     bool has(Lit lit) const { return (m_lits >> idx(lit)) & 1u; }
 
     /// containsText(text(), prefixText(p)): the 1-based first position, or 0.
+    /// Cheap for every prefix on a line that lacks it.
     std::size_t pos(Prefix p) const;
 
     /// The operator extraction: the one-or-two-digit reader at "<OPERATOR:".
@@ -50,10 +68,10 @@ private:
     std::uint32_t m_size = 0;  // lines are shorter than 4 GiB: the scanner refuses others
     std::int32_t m_operatorId = kNotListed;
     std::uint64_t m_lits = 0;
-    std::array<std::uint16_t, kPrefixCount> m_prefixPos{};
+    std::array<std::uint16_t, kKeptPrefixCount> m_prefixPos{};
 };
 
 static_assert(kLitCount <= 64, "one bit a literal");
-static_assert(sizeof(Record) <= 48);
+static_assert(sizeof(Record) <= 40);
 
 }  // namespace tallyrig

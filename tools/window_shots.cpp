@@ -166,6 +166,28 @@ void shootUnknownQsos(tallyrig::MainWindow& window, const QString& out) {
     }
 }
 
+/// The award table for all operators and for the first operator of the selector.
+void awardShots(tallyrig::MainWindow& window, const QString& out) {
+    QTest::qWait(50);
+    trigger(&window, "mnuAward");
+    if (QWidget* table = topLevel("Form5")) {
+        save(table, out, "award_table_all.png");
+        saveScreen(out, "screen_award_table.png");
+        closeAndWait(table);
+    }
+    auto* operators = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    if (operators->count() < 2) return;
+    operators->setCurrentIndex(1);
+    emit operators->activated(1);
+    trigger(&window, "mnuAward");
+    if (QWidget* table = topLevel("Form5")) {
+        save(table, out, "award_table_operator.png");
+        closeAndWait(table);
+    }
+    operators->setCurrentIndex(0);
+    emit operators->activated(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,5 +249,6 @@ int main(int argc, char** argv) {
     saveMainMenus(window, out);
     continentShots(window, out);
     qslShots(window, out);
+    awardShots(window, out);
     return 0;
 }

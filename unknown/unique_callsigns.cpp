@@ -40,7 +40,8 @@ public:
     }
 
     bool add(const Key& k) {
-        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        // Filled up to seven eighths: the table stays small, and a good hash keeps probes short.
+        if ((m_count + 1) * 8 > m_slots.size() * 7) grow();
         for (std::size_t i = k.hash() & m_mask;; i = (i + 1) & m_mask) {
             Slot& at = m_slots[i];
             if (at.hi == 0) {
@@ -105,9 +106,7 @@ void prefetchCall(const Record& r) {
 
 constexpr std::size_t kParallelRecords = 65536;
 
-unsigned shareOf(std::size_t hash, unsigned shares) {
-    return static_cast<unsigned>((hash >> 40) % shares);
-}
+
 
 }  // namespace
 
@@ -118,38 +117,84 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     const auto n = static_cast<std::size_t>(total);
     const unsigned threads =
         n < kParallelRecords ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    auto callOf = [&](std::size_t at) {
+        const Record& r = records[at];
+        return readCallsign(r.text(), r.pos(Prefix::Call), 6);
+    };
+    // Equal callsigns have equal hashes, so each share of the hash values can be counted
+    // on its own: no callsign is counted by two threads.
+    auto shareOf = [threads](std::string_view call) {
+        const std::size_t hash = call.size() > DistinctTextSet::kInline
+                                     ? std::hash<std::string_view>{}(call)
+                                     : DistinctTextSet::keyOf(call).hash();
+        return static_cast<unsigned>(((hash >> 32) * threads) >> 32);
+    };
 
-    // Each thread reads every callsign but keeps only its share of the hash values: equal
-    // callsigns have equal hashes, so no callsign is counted by two threads, and each
-    // thread's table is small enough to stay in its cache. Thread 0 tells the progress.
-    std::vector<std::int64_t> distinct(threads, 0);
-    std::int64_t unreadable = 0;
-    auto countShare = [&](unsigned t) {
-        DistinctTextSet set;
-        for (std::size_t at = 0; at < n; ++at) {
-            if (at + kAhead < n) prefetchCall(records[at + kAhead]);
-            const Record& r = records[at];
-            const auto call = readCallsign(r.text(), r.pos(Prefix::Call), 6);
-            if (!call) {
-                unreadable += t == 0;
-            } else if (call->size() > DistinctTextSet::kInline) {
-                if (shareOf(std::hash<std::string_view>{}(*call), threads) == t) set.add(*call);
-            } else {
-                const DistinctTextSet::Key k = DistinctTextSet::keyOf(*call);
-                if (shareOf(k.hash(), threads) == t) set.add(k);
-            }
+    // First each thread notes the share of every record of its piece of the log; then the
+    // records' indexes are laid out share by share in one array (little memory for a big
+    // log). Thread 0 tells the progress.
+    constexpr std::uint8_t kNoCall = 0xFF;
+    std::vector<std::uint8_t> shares(n);
+    std::vector<std::vector<std::size_t>> counts(threads, std::vector<std::size_t>(threads + 1, 0));
+    auto notePiece = [&](unsigned t) {
+        const std::size_t begin = n * t / threads;
+        const std::size_t end = n * (t + 1) / threads;
+        for (std::size_t at = begin; at < end; ++at) {
+            if (at + kAhead < end) prefetchCall(records[at + kAhead]);
+            const auto call = callOf(at);
+            const unsigned share = call ? shareOf(*call) : threads;
+            shares[at] = call ? static_cast<std::uint8_t>(share) : kNoCall;
+            ++counts[t][share];
             if (t == 0 && progress && (at + 1) % kProgressStep == 0) {
-                progress(static_cast<std::int64_t>(at + 1), total);
+                progress(static_cast<std::int64_t>(std::min(n, (at + 1) * threads)), total);
             }
         }
-        distinct[t] = set.count();
     };
-    {
+    // start[t][share]: where piece t's records of that share go.
+    std::vector<std::vector<std::size_t>> start(threads, std::vector<std::size_t>(threads, 0));
+    std::vector<std::size_t> shareBegin(threads + 1, 0);
+    std::vector<std::uint32_t> order;
+    auto placePiece = [&](unsigned t) {
+        std::vector<std::size_t> next = start[t];
+        const std::size_t begin = n * t / threads;
+        const std::size_t end = n * (t + 1) / threads;
+        for (std::size_t at = begin; at < end; ++at) {
+            if (shares[at] != kNoCall) order[next[shares[at]]++] = static_cast<std::uint32_t>(at);
+        }
+    };
+    // Then each thread counts the distinct callsigns of one share.
+    std::vector<std::int64_t> distinct(threads, 0);
+    auto countShare = [&](unsigned share) {
+        DistinctTextSet set;
+        const std::size_t end = shareBegin[share + 1];
+        for (std::size_t i = shareBegin[share]; i < end; ++i) {
+            if (i + kAhead < end) prefetchCall(records[order[i + kAhead]]);
+            set.add(*callOf(order[i]));
+        }
+        distinct[share] = set.count();
+    };
+    auto onEveryThread = [threads](const std::function<void(unsigned)>& step) {
         std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(countShare, t);
-        countShare(0);
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(step, t);
+        step(0);
+    };
+    onEveryThread(notePiece);
+    std::size_t at = 0;
+    for (unsigned share = 0; share < threads; ++share) {
+        shareBegin[share] = at;
+        for (unsigned t = 0; t < threads; ++t) {
+            start[t][share] = at;
+            at += counts[t][share];
+        }
     }
+    shareBegin[threads] = at;
+    order.resize(at);
+    onEveryThread(placePiece);
+    shares = {};
+    onEveryThread(countShare);
 
+    std::int64_t unreadable = 0;
+    for (const auto& c : counts) unreadable += static_cast<std::int64_t>(c[threads]);
     UniqueCallsigns result;
     for (std::int64_t d : distinct) result.uniqueCount += d;
     result.unreadableCount = unreadable;

@@ -103,7 +103,7 @@ private slots:
     void openLogbookCancelled();
     void closingWritesTheSettings();
     void exitWritesTheSettings();
-    void failedSettingsWriteIsReported();
+    void failedSettingsWriteIsQuiet();
     void chartWithEmptyPathDoesNothing();
     void laterCommandsWaitForTheirWindows();
     void summaryHidesTheMainWindowUntilClosed();
@@ -201,7 +201,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
         {"mnuFile", "File", {{"mnuAll", "Open Logbook ADIF", true}, {"", "-", true},
                              {"mnuExit", "Exit", true}}},
         {"mnuView", "View", {{"mnuChart", "Chart", true}, {"", "-", true},
-                             {"mnuAward", "Award summary", false},
+                             {"mnuAward", "Award summary", true},
                              {"mnuContinent", "Continent summary", true},
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
@@ -421,13 +421,13 @@ void MainWindowTest::exitWritesTheSettings() {
     QCOMPARE(next.store.allQsoCount(), 6);
 }
 
-void MainWindowTest::failedSettingsWriteIsReported() {
+void MainWindowTest::failedSettingsWriteIsQuiet() {
     MainWindow& w = m_app->create(m_app->dir.filePath("gone").toStdString());
     w.load();
     m_app->messages.clear();
     w.close();
-    QCOMPARE(m_app->messages.size(), 1);
-    QVERIFY(m_app->details.last().contains("Tallyrig.ini"));
+    QVERIFY(m_app->messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_app->dir.filePath("gone")));
 }
 
 void MainWindowTest::chartWithEmptyPathDoesNothing() {

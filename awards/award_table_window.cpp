@@ -1,0 +1,138 @@
+#include "awards/award_table_window.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "main_window/application.h"
+#include "main_window/grid_view.h"
+#include "main_window/twips.h"
+
+namespace tallyrig {
+
+namespace {
+
+constexpr std::size_t kNoteLabel = 4;  // Label5, under the grids
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The width a cell needs to show text whole: the text and the margins the item
+/// delegate keeps on either side.
+int neededWidth(const GridView* grid, const QString& text) {
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return grid->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+/// "(DXCC)" is wider than a 600-twip band column: the header column takes what it needs
+/// from the other columns, which share the rest of the grid's width alike.
+void fitHeaderColumn(GridView* grid, int gridWidthTwips) {
+    int needed = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        needed = std::max(needed, neededWidth(grid, grid->cellText(r, 0)));
+    }
+    const int others = grid->columnCount() - 1;
+    if (needed <= grid->columnWidth(0) || others < 1) return;
+    const int inside = twipsToPixels(gridWidthTwips) - 2 * grid->frameWidth();
+    const int each = (inside - needed) / others;
+    grid->setColumnWidth(0, inside - each * others);
+    for (int c = 1; c <= others; ++c) grid->setColumnWidth(c, each);
+}
+
+}  // namespace
+
+AwardTableWindow::AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_operator(store.selectedOperator) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(latin1(kAwardWindowTitle));
+    setFont(appFont());
+    // It stays hidden while laid out and counted: its opener shows it afterwards, so the
+    // main window and its progress bar stay in view during the count.
+    createLabels();
+    placeLabels();
+    setFixedSize(twipsToPixels(kAwardWindowWidth), twipsToPixels(kAwardWindowHeight));
+    setUpGrids();
+    if (store.selectedOperator == "All") {
+        Check(store, progress);
+    } else {
+        Check_2(store, progress);
+    }
+}
+
+void AwardTableWindow::createLabels() {
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        auto* label = new QLabel(latin1(kAwardLabelLayouts[i].text), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, i == kNoteLabel ? Qt::blue : Qt::red);
+        label->setPalette(p);
+        if (i == kNoteLabel) {
+            label->setFont(appFont(8.25));
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        } else {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        m_labels[i] = label;
+    }
+}
+
+void AwardTableWindow::placeLabels() {
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        const AwardLabelLayout& l = kAwardLabelLayouts[i];
+        m_labels[i]->setGeometry(twipsToPixels(l.left), twipsToPixels(l.top),
+                                 twipsToPixels(l.width), twipsToPixels(l.height));
+    }
+}
+
+void AwardTableWindow::setUpGrids() {
+    const std::vector<GridText> headers = awardHeaderGrids();
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        const AwardGridLayout& l = kAwardGridLayouts[i];
+        auto* grid = new GridView(this);
+        grid->setObjectName(QStringLiteral("MSFlexGrid%1").arg(i + 1));
+        grid->moveTwips(0, l.top);
+        grid->setSizeTwips(l.width, l.height);
+        grid->setCells(headers[i]);
+        grid->setColumnWidthTwips(GridView::kAll, l.columnWidth);
+        grid->setRowHeightTwips(GridView::kAll, l.rowHeight);
+        grid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+        fitHeaderColumn(grid, l.width);
+        // The cells fill the stated width to a few twips: the frame goes around them
+        // rather than a scroll bar over them.
+        grid->growToShowEveryCell();
+        m_grids[i] = grid;
+    }
+    // Labels reach into the grids under them: drawn above their edges, clicked through.
+    for (QLabel* label : m_labels) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->raise();
+    }
+}
+
+void AwardTableWindow::Check(LogStore& store, const Progress& progress) {
+    tallyrig::Check(store, tally, progress);
+    CheckShow();
+}
+
+void AwardTableWindow::Check_2(LogStore& store, const Progress& progress) {
+    tallyrig::Check_2(store, tally, progress);
+    CheckShow();
+}
+
+void AwardTableWindow::CheckShow() {
+    const std::vector<GridText> grids = awardGrids(tally);
+    for (std::size_t i = 0; i < m_grids.size(); ++i) m_grids[i]->setCells(grids[i]);
+    setWindowTitle(logText(awardCaption(m_operator)));
+    // Hiding the main window and showing this one is the opener's hand-over.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    centreOnScreen(this);
+}
+
+}  // namespace tallyrig
