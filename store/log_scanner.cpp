@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "store/records.h"
@@ -333,12 +334,18 @@ void scanLog(LogStore& store, LogText text) {
         next = 0;
         std::vector<std::jthread> pool;
         for (unsigned w = 0; w < workers; ++w) {
-            // work is copied: the threads outlive this call.
-            pool.emplace_back([&next, &chunks, pieces, work] {
-                for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
-            });
+            try {
+                // work is copied: the threads outlive this call.
+                pool.emplace_back([&next, &chunks, pieces, work] {
+                    for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
+                });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: those running share the pieces
+            }
         }
-        if (workers == 0) work(chunks[0]);
+        if (pool.empty()) {
+            for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
+        }
         return pool;
     };
 

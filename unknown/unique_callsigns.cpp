@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <string_view>
 #include <vector>
@@ -175,8 +176,16 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     };
     auto onEveryThread = [threads](const std::function<void(unsigned)>& step) {
         std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(step, t);
+        std::vector<unsigned> here;  // steps no thread could be had for
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back(step, t);
+            } catch (const std::system_error&) {
+                here.push_back(t);
+            }
+        }
         step(0);
+        for (unsigned t : here) step(t);
     };
     onEveryThread(notePiece);
     std::size_t at = 0;
