@@ -19,6 +19,7 @@
 
 #include "awards/award_count_ranges.h"
 #include "store/records.h"
+#include "store/worker_threads.h"
 
 namespace tallyrig {
 
@@ -1019,7 +1020,7 @@ private:
 
 unsigned awardCountThreads(std::size_t records) {
     if (records < kParallelRecords) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return std::min(workerThreads(), kMaxThreads);
 }
 
 void countAwards(LogStore& store, AwardTally& tally, const Progress& progress, bool oneOperator,

@@ -10,6 +10,7 @@
 
 #include "store/distinct_tally.h"
 #include "store/records.h"
+#include "store/worker_threads.h"
 
 namespace tallyrig {
 
@@ -117,7 +118,7 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     const auto& records = store.allQso;
     const auto n = static_cast<std::size_t>(total);
     const unsigned threads =
-        n < kParallelRecords ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        n < kParallelRecords ? 1 : workerThreads();
     auto callOf = [&](std::size_t at) {
         const Record& r = records[at];
         return readCallsign(r.text(), r.pos(Prefix::Call), 6);
