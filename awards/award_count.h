@@ -57,8 +57,11 @@ struct AwardTally {
 
 /// Resets tally and counts every record: the all-time tallies, WAC, WAZ, IOTA and USA-CA
 /// over allQso, then the current tallies over currentQso. Leaves store.recordOperator alone.
-/// progress hears (0, allQsoCount) first, then every kProgressStep records and the last
-/// one of each pass, (0, currentQsoCount) between the passes and again at the end.
+/// A big log is shared out over several threads, with the same result as on one.
+/// progress hears, on the calling thread only, (0, allQsoCount) first, then about every
+/// kProgressStep records and the last one of each pass, (0, currentQsoCount) between the
+/// passes and again at the end. A failure (an exception, as of progress) leaves tally empty
+/// and store.recordOperator as it was.
 void Check(LogStore& store, AwardTally& tally, const Progress& progress = {});
 
 /// The same count for the records attributed to store.selectedOperator (exact match). The

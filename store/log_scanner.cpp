@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "store/records.h"
+#include "store/worker_threads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -327,7 +328,7 @@ void scanLog(LogStore& store, LogText text) {
         });
     }
     const unsigned workers =
-        pieces == 1 ? 0 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        pieces == 1 ? 0 : workerThreads();
     // Runs work on every piece on the workers; the pool it returns joins them when cleared.
     std::atomic<std::size_t> next{0};
     auto shareOut = [&](auto work) {
@@ -341,12 +342,11 @@ void scanLog(LogStore& store, LogText text) {
                     for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
                 });
             } catch (const std::system_error&) {
-                break;  // no more threads to be had (a process or memory limit): fewer workers
+                break;  // no more threads to be had: those running share the pieces
             }
         }
-        // Without a worker, or with none to be had, this thread does every piece itself.
         if (pool.empty()) {
-            for (Chunk& c : chunks) work(c);
+            for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
         }
         return pool;
     };

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <string_view>
 #include <vector>
 
 #include "store/distinct_tally.h"
 #include "store/records.h"
+#include "store/worker_threads.h"
 
 namespace tallyrig {
 
@@ -116,7 +118,7 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     const auto& records = store.allQso;
     const auto n = static_cast<std::size_t>(total);
     const unsigned threads =
-        n < kParallelRecords ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        n < kParallelRecords ? 1 : workerThreads();
     auto callOf = [&](std::size_t at) {
         const Record& r = records[at];
         return readCallsign(r.text(), r.pos(Prefix::Call), 6);
@@ -175,8 +177,16 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     };
     auto onEveryThread = [threads](const std::function<void(unsigned)>& step) {
         std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(step, t);
+        std::vector<unsigned> here;  // steps no thread could be had for
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back(step, t);
+            } catch (const std::system_error&) {
+                here.push_back(t);
+            }
+        }
         step(0);
+        for (unsigned t : here) step(t);
     };
     onEveryThread(notePiece);
     std::size_t at = 0;

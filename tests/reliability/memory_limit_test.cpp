@@ -16,6 +16,7 @@
 #include "report/report.h"
 #include "store/log_scanner.h"
 #include "tests/support/run_program.h"
+#include "tests/support/walk_checks.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TALLYRIG_UNDER_ASAN 1
@@ -50,6 +51,7 @@ ChildRun inLimitedChild(std::size_t headroom, const std::function<std::string()>
         ::close(fds[0]);
         const rlimit limit{cap, cap};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        ::alarm(120);  // a child that waits for ever fails the test instead of hanging it
         // Whatever happens, the child ends here and never runs on into the other tests.
         int status = 0;
         std::string said;
@@ -143,9 +145,9 @@ TEST_F(MemoryLimit, LogWhoseRecordsDoNotFitIsRefusedAndLeavesNoHalfLoadedStore) 
     EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
 }
 
-// Big enough to be shared out over threads, small enough to load on one. Every thread asks
-// for a stack bigger than the cap, so none can be started.
-TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
+// Big enough for the load and the walks to share their work out over threads, small
+// enough for one. Every thread asks for a stack bigger than the cap, so none can start.
+TEST_F(MemoryLimit, LogLoadsAndCountsWhenNoThreadCanBeStarted) {
     const std::string path = (m_dir / "log.adi").string();
     {
         const std::string line =
@@ -161,9 +163,10 @@ TEST_F(MemoryLimit, LogLoadsWhenNoThreadCanBeStarted) {
         pthread_setattr_default_np(&attr);
         LogStore store;
         const ReadResult r = loadLog(store, path);
-        return std::to_string(store.allQsoCount()) + " " + r.message;
+        const std::string walks = checkWalks(store, runEveryWalk(store, "QB1ABC", "2024"));
+        return std::to_string(store.allQsoCount()) + " " + r.message + walks;
     });
-    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
     ASSERT_EQ(run.status, 0) << run.said;
     EXPECT_EQ(run.said, "100000 ");
 }
