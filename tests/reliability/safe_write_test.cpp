@@ -17,6 +17,7 @@
 #include "store/atomic_file.h"
 #include "store/settings.h"
 #include "unknown/unknown_qso_file.h"
+#include "tests/scoped_dir.h"
 
 namespace tallyrig {
 namespace {
@@ -48,17 +49,9 @@ const char kOldText[] = "[User]\r\nFileName=/logs/old.adi\r\nFileTitle=old.adi\r
 
 class SafeWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("tallyrig-write-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        fs::permissions(m_dir, fs::perms::owner_all);
-        fs::remove_all(m_dir);
-    }
+    // Declared first: the folder exists before m_dir names it.
+    testing::ScopedDir m_scoped;
+    const fs::path m_dir = m_scoped.path();
     std::string pathOf(const Writer& w) const { return (m_dir / w.fileName).string(); }
     void putOld(const std::string& path) const {
         std::ofstream(path, std::ios::binary) << kOldText;
@@ -85,7 +78,6 @@ protected:
         EXPECT_NE(r.message.find(reason), std::string::npos) << r.message;
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line: " << r.message;
     }
-    fs::path m_dir;
 };
 
 TEST_F(SafeWrite, SucceedsAndReplacesTheFileWhole) {

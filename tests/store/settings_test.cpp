@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/scoped_dir.h"
+
 namespace tallyrig {
 namespace {
 
@@ -15,17 +17,9 @@ namespace fs = std::filesystem;
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("tallyrig-settings-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        fs::permissions(m_dir, fs::perms::owner_all);
-        fs::remove_all(m_dir);
-    }
+    // Declared first: the folder exists before m_dir names it.
+    testing::ScopedDir m_scoped;
+    const fs::path m_dir = m_scoped.path();
     std::string path() const { return (m_dir / kSettingsFileName).string(); }
     void write(const std::string& text) const { std::ofstream(path(), std::ios::binary) << text; }
     std::string read() const {
@@ -33,7 +27,6 @@ protected:
         readWholeFile(path(), text);
         return text;
     }
-    fs::path m_dir;
 };
 
 TEST_F(SettingsFile, MissingOrGarbageGivesDefaults) {
