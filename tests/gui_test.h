@@ -4,6 +4,8 @@
 // the file dialog replaced by recorders, and a main window started on that folder.
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QByteArray>
 #include <QComboBox>
 #include <QFile>
@@ -16,8 +18,10 @@
 #include <string>
 
 #include "main_window/dialogs.h"
+#include "charts/chart_view.h"
 #include "main_window/grid_view.h"
 #include "main_window/main_window.h"
+#include "main_window/twips.h"
 #include "store/settings.h"
 
 namespace tallyrig::test {
@@ -137,6 +141,40 @@ inline QWidget* topLevel(const char* name) {
         if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
     }
     return nullptr;
+}
+
+/// What is wrong with w as a summary window of widthTwips x heightTwips that keeps its size,
+/// stays above other windows, has no minimise or maximise button and shows Arial (or its
+/// metric twin) at 9 points; empty when nothing is.
+inline QString fixedTopWindowProblem(const QWidget& w, int widthTwips, int heightTwips) {
+    const QSize want(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    const Qt::WindowFlags flags = w.windowFlags();
+    if (w.size() != want) {
+        return QStringLiteral("size %1x%2, want %3x%4")
+            .arg(w.width()).arg(w.height()).arg(want.width()).arg(want.height());
+    }
+    if (w.minimumSize() != w.maximumSize()) return QStringLiteral("the size is not fixed");
+    if (!flags.testFlag(Qt::WindowStaysOnTopHint)) return QStringLiteral("not kept on top");
+    if (flags.testFlag(Qt::WindowMinimizeButtonHint)) return QStringLiteral("has a minimise button");
+    if (flags.testFlag(Qt::WindowMaximizeButtonHint)) return QStringLiteral("has a maximise button");
+    if (!QStringList({"Arial", "Liberation Sans"}).contains(w.font().family())) {
+        return QStringLiteral("font ") + w.font().family();
+    }
+    if (w.font().pointSizeF() != 9.0) return QStringLiteral("font size %1").arg(w.font().pointSizeF());
+    return {};
+}
+
+/// The bars of a chart: for each category (row), the value of every bar set in order.
+inline QList<QList<double>> chartBars(ChartView* chart) {
+    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
+    QList<QList<double>> rows;
+    if (series == nullptr) return rows;
+    for (int r = 0; r < series->barSets().first()->count(); ++r) {
+        QList<double> row;
+        for (QBarSet* set : series->barSets()) row << set->at(r);
+        rows << row;
+    }
+    return rows;
 }
 
 }  // namespace tallyrig::test

@@ -143,13 +143,8 @@ void AwardTableWindowTest::layoutFollowsTheForm() {
     AwardTableWindow* form = openTable();
     QVERIFY(form != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QCOMPARE(form->size(), QSize(twipsToPixels(6700), twipsToPixels(8900)));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(QStringList({"Arial", "Liberation Sans"}).contains(form->font().family()));
-    QCOMPARE(form->font().pointSizeF(), 9.0);
+    const QString problem = fixedTopWindowProblem(*form, 6700, 8900);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     int previousBottom = -1;
     for (int n = 1; n <= 7; ++n) {

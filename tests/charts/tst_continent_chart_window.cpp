@@ -32,18 +32,6 @@ const QByteArray kLog =
 const QStringList kRowLabels = {"6", "10", "12", "15", "17", "20", "30", "40", "80", "160"};
 const QStringList kContinents = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
 
-/// The bars of the chart, one list of seven per row.
-QList<QList<double>> bars(ChartView* chart) {
-    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
-    QList<QList<double>> rows;
-    if (series == nullptr) return rows;
-    for (int r = 0; r < series->barSets().first()->count(); ++r) {
-        QList<double> row;
-        for (QBarSet* set : series->barSets()) row << set->at(r);
-        rows << row;
-    }
-    return rows;
-}
 
 /// Ten rows of seven zeros but for {row, column, count}.
 QList<QList<double>> table(std::initializer_list<std::tuple<int, int, double>> nonZero) {
@@ -101,7 +89,7 @@ void ContinentChartWindowTest::chartShowsTheSummaryCounts() {
     auto* rows = qobject_cast<QBarCategoryAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
     QVERIFY(rows != nullptr);
     QCOMPARE(rows->categories(), kRowLabels);
-    QCOMPARE(bars(chart), table({{0, 3, 1}, {5, 4, 2}, {7, 5, 1}, {9, 0, 1}}));
+    QCOMPARE(chartBars(chart), table({{0, 3, 1}, {5, 4, 2}, {7, 5, 1}, {9, 0, 1}}));
 }
 
 void ContinentChartWindowTest::chartNamesTheSummaryOperator() {
@@ -112,7 +100,7 @@ void ContinentChartWindowTest::chartNamesTheSummaryOperator() {
     QVERIFY(chart != nullptr);
     QCOMPARE(topLevel("Form4"), chart->window());
     QCOMPARE(chart->window()->windowTitle(), QStringLiteral("Continent chart by Operator: QB2"));
-    QCOMPARE(bars(chart), table({{7, 5, 1}, {9, 0, 1}}));
+    QCOMPARE(chartBars(chart), table({{7, 5, 1}, {9, 0, 1}}));
 }
 
 void ContinentChartWindowTest::countsPast16BitsAreChartedWhole() {
@@ -120,7 +108,7 @@ void ContinentChartWindowTest::countsPast16BitsAreChartedWhole() {
     tally.EU20 = 40000;
     tally.NA6 = 70000;
     ContinentChartWindow form(tally, "All");
-    QCOMPARE(bars(form.MSChart1), table({{5, 3, 40000}, {0, 4, 70000}}));
+    QCOMPARE(chartBars(form.MSChart1), table({{5, 3, 40000}, {0, 4, 70000}}));
 }
 
 QTEST_MAIN(ContinentChartWindowTest)

@@ -31,18 +31,6 @@ const QByteArray kLog =
 
 const QStringList kRowLabels = {"6", "10", "12", "15", "17", "20", "30", "40", "80", "160", "SAT"};
 
-/// The bars of the chart as {CW, DIG, PHO} per row.
-QList<QList<double>> bars(ChartView* chart) {
-    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
-    QList<QList<double>> rows;
-    if (series == nullptr) return rows;
-    for (int r = 0; r < series->barSets().first()->count(); ++r) {
-        QList<double> row;
-        for (QBarSet* set : series->barSets()) row << set->at(r);
-        rows << row;
-    }
-    return rows;
-}
 
 QList<QList<double>> table(std::initializer_list<std::pair<int, QList<double>>> nonZero) {
     QList<QList<double>> rows(11, QList<double>{0, 0, 0});
@@ -94,7 +82,7 @@ void ModeChartWindowTest::chartShowsTheCountForAll() {
     auto* rows = qobject_cast<QBarCategoryAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
     QVERIFY(rows != nullptr);
     QCOMPARE(rows->categories(), kRowLabels);
-    QCOMPARE(bars(chart), table({{0, {0, 1, 0}}, {5, {2, 0, 0}}, {9, {0, 0, 1}}, {10, {0, 0, 1}}}));
+    QCOMPARE(chartBars(chart), table({{0, {0, 1, 0}}, {5, {2, 0, 0}}, {9, {0, 0, 1}}, {10, {0, 0, 1}}}));
 }
 
 void ModeChartWindowTest::chartFollowsTheChosenOperator() {
@@ -104,7 +92,7 @@ void ModeChartWindowTest::chartFollowsTheChosenOperator() {
     ChartView* chart = openChart();
     QVERIFY(chart != nullptr);
     QCOMPARE(chart->window()->windowTitle(), QStringLiteral("Mode chart by Operator: QB2"));
-    QCOMPARE(bars(chart), table({{9, {0, 0, 1}}, {10, {0, 0, 1}}}));
+    QCOMPARE(chartBars(chart), table({{9, {0, 0, 1}}, {10, {0, 0, 1}}}));
 }
 
 void ModeChartWindowTest::closingBringsTheMainWindowBack() {
@@ -127,7 +115,7 @@ void ModeChartWindowTest::countsPast16BitsAreChartedWhole() {
     tally.bandModeCount[kCw][5] = 40000;
     tally.bandModeCount[kDig][kSlotSat] = 70000;
     ModeChartWindow form(tally, "All");
-    const QList<QList<double>> got = bars(form.MSChart1);
+    const QList<QList<double>> got = chartBars(form.MSChart1);
     QCOMPARE(got.value(5).value(0), 40000.0);
     QCOMPARE(got.value(10).value(1), 70000.0);
 }

@@ -32,18 +32,6 @@ const QByteArray kLog =
 
 const QStringList kContinents = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
 
-/// The bars as {AF, AN, AS, EU, NA, OC, SA} per band.
-QList<QList<double>> bars(ChartView* chart) {
-    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
-    QList<QList<double>> rows;
-    if (series == nullptr) return rows;
-    for (int r = 0; r < series->barSets().first()->count(); ++r) {
-        QList<double> row;
-        for (QBarSet* set : series->barSets()) row << set->at(r);
-        rows << row;
-    }
-    return rows;
-}
 
 QList<QList<double>> table(std::initializer_list<std::pair<std::pair<int, int>, double>> nonZero) {
     QList<QList<double>> rows(10, QList<double>(7, 0));
@@ -106,7 +94,7 @@ void YearChartWindowTest::chartShowsTheYearsBandsByContinent() {
     QCOMPARE(rows->categories(),
              QStringList({"6", "10", "12", "15", "17", "20", "30", "40", "80", "160"}));
     // 2024's 6m QSO and the satellite count are in no bar.
-    QCOMPARE(bars(chart), table({{{5, 0}, 1}, {{5, 3}, 2}, {{9, 6}, 1}}));
+    QCOMPARE(chartBars(chart), table({{{5, 0}, 1}, {{5, 3}, 2}, {{9, 6}, 1}}));
 }
 
 void YearChartWindowTest::closingBringsTheYearSummaryBack() {
@@ -142,7 +130,7 @@ void YearChartWindowTest::countsPast16BitsAreChartedWhole() {
     counters.totalEU20M = 40000;
     counters.totalSA160M = 70000;
     YearChartWindow form(counters, "2023");
-    QCOMPARE(bars(form.MSChart1), table({{{5, 3}, 40000}, {{9, 6}, 70000}}));
+    QCOMPARE(chartBars(form.MSChart1), table({{{5, 3}, 40000}, {{9, 6}, 70000}}));
 }
 
 QTEST_MAIN(YearChartWindowTest)

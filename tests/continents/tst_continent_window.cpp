@@ -96,13 +96,8 @@ void ContinentWindowTest::layoutFollowsTheForm() {
     ContinentWindow* form = openSummary();
     QVERIFY(form != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QCOMPARE(form->size(), QSize(twipsToPixels(7300), twipsToPixels(4600)));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(QStringList({"Arial", "Liberation Sans"}).contains(form->font().family()));
-    QCOMPARE(form->font().pointSizeF(), 9.0);
+    const QString problem = fixedTopWindowProblem(*form, 7300, 4600);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     GridView* g = gridOf(form);
     QCOMPARE(g->rowCount(), 14);

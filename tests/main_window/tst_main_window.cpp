@@ -119,13 +119,8 @@ void MainWindowTest::layoutFollowsTheForm() {
     m_app->chooseInSettings(m_app->writeLog("station.adi", kLog));
     MainWindow& w = m_app->start();
     QCOMPARE(w.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(w.size(), QSize(twipsToPixels(6150), twipsToPixels(6000)));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(QStringList({"Arial", "Liberation Sans"}).contains(w.font().family()));
-    QCOMPARE(w.font().pointSizeF(), 9.0);
+    const QString problem = fixedTopWindowProblem(w, 6150, 6000);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     GridView* grid = m_app->grid();
     QCOMPARE(grid->geometry(), QRect(0, 0, twipsToPixels(6050), twipsToPixels(3630)));

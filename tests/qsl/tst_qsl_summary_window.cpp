@@ -77,13 +77,8 @@ void QslSummaryWindowTest::layoutFollowsTheForm() {
     QWidget* form = openSummary();
     QVERIFY(form != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QCOMPARE(form->size(), QSize(twipsToPixels(5600), twipsToPixels(1400)));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(QStringList({"Arial", "Liberation Sans"}).contains(form->font().family()));
-    QCOMPARE(form->font().pointSizeF(), 9.0);
+    const QString problem = fixedTopWindowProblem(*form, 5600, 1400);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     GridView* g = gridOf(form);
     QCOMPARE(g->rowCount(), 4);
