@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "main_window/application.h"
+#include "ui/application.h"
 #include "main_window/first_log.h"
 #include "main_window/main_window.h"
 #include "store/settings.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main_window/application.h"
-#include "main_window/grid_view.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/grid_view.h"
+#include "ui/twips.h"
 
 namespace tallyrig {
 

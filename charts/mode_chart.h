@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "charts/chart_table.h"
+#include "store/chart_table.h"
 #include "main_window/band_mode_counter.h"
 
 namespace tallyrig {

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "main_window/band_mode_counter.h"
+#include "charts/mode_chart.h"
 
 namespace tallyrig {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "charts/chart_table.h"
+#include "store/chart_table.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {

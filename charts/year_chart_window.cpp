@@ -1,9 +1,9 @@
 #include "charts/year_chart_window.h"
 
-#include "charts/chart_view.h"
+#include "ui/chart_view.h"
 #include "charts/year_chart.h"
-#include "main_window/application.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/twips.h"
 
 namespace tallyrig {
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "main_window/application.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/twips.h"
 
 namespace tallyrig {
 

@@ -1,8 +1,8 @@
 #include "qsl/qsl_summary_window.h"
 
-#include "main_window/application.h"
-#include "main_window/grid_view.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/grid_view.h"
+#include "ui/twips.h"
 
 namespace tallyrig {
 

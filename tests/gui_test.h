@@ -17,11 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "main_window/dialogs.h"
-#include "charts/chart_view.h"
-#include "main_window/grid_view.h"
+#include "ui/dialogs.h"
+#include "ui/chart_view.h"
+#include "ui/grid_view.h"
 #include "main_window/main_window.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 #include "store/settings.h"
 
 namespace tallyrig::test {

@@ -16,10 +16,10 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "charts/chart_view.h"
-#include "main_window/application.h"
-#include "main_window/dialogs.h"
-#include "main_window/grid_view.h"
+#include "ui/chart_view.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/grid_view.h"
 #include "main_window/main_window.h"
 #include "store/settings.h"
 

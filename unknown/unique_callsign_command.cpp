@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "main_window/application.h"
-#include "main_window/dialogs.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "unknown/unique_callsigns.h"
 
 namespace tallyrig {

@@ -6,9 +6,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "main_window/application.h"
-#include "main_window/dialogs.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
 #include "unknown/unknown_qso_file.h"
 
 namespace tallyrig {

@@ -6,10 +6,10 @@
 #include <QMenuBar>
 
 #include "charts/year_chart_window.h"
-#include "main_window/application.h"
-#include "main_window/grid_view.h"
-#include "main_window/hand_over.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/grid_view.h"
+#include "ui/hand_over.h"
+#include "ui/twips.h"
 
 namespace tallyrig {
 

@@ -14,7 +14,7 @@
 
 #include "awards/award_table_window.h"
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 #include "report/report.h"
 
 using namespace tallyrig;

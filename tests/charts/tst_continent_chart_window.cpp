@@ -7,11 +7,11 @@
 #include <QLegend>
 #include <QTest>
 
-#include "charts/chart_view.h"
+#include "ui/chart_view.h"
 #include "charts/continent_chart_window.h"
 #include "continents/continent_window.h"
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;

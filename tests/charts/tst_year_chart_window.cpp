@@ -8,10 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "charts/chart_view.h"
+#include "ui/chart_view.h"
 #include "charts/year_chart_window.h"
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "gui_test.h"
-#include "main_window/application.h"
-#include "main_window/hand_over.h"
+#include "ui/application.h"
+#include "ui/hand_over.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;

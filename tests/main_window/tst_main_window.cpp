@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 #include "qsl/qsl_requested_window.h"
 
 using namespace tallyrig;

@@ -9,7 +9,7 @@
 #include <QTextCursor>
 
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 #include "unknown/unknown_qso_file.h"
 
 using namespace tallyrig;

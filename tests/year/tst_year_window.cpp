@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "gui_test.h"
-#include "main_window/twips.h"
+#include "ui/twips.h"
 #include "store/log_scanner.h"
 #include "year/year_window.h"
 

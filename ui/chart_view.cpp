@@ -1,4 +1,4 @@
-#include "charts/chart_view.h"
+#include "ui/chart_view.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -17,8 +17,8 @@
 #include <QSvgGenerator>
 #endif
 
-#include "main_window/application.h"
-#include "main_window/dialogs.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "store/atomic_file.h"
 
 namespace tallyrig {

@@ -1,4 +1,4 @@
-#include "main_window/grid_view.h"
+#include "ui/grid_view.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,9 +10,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "main_window/application.h"
-#include "main_window/dialogs.h"
-#include "main_window/twips.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
 #include "store/atomic_file.h"
 #include "store/grid_export.h"
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "main_window/dialogs.h"
-#include "main_window/grid_view.h"
+#include "ui/dialogs.h"
+#include "ui/grid_view.h"
 
 using namespace tallyrig;
 

@@ -9,9 +9,9 @@
 #include <QSvgRenderer>
 #endif
 
-#include "charts/chart_view.h"
+#include "ui/chart_view.h"
 #include "charts/mode_chart_window.h"
-#include "main_window/dialogs.h"
+#include "ui/dialogs.h"
 
 using namespace tallyrig;
 

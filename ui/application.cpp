@@ -1,4 +1,4 @@
-#include "main_window/application.h"
+#include "ui/application.h"
 
 #include <QFont>
 #include <QFontDatabase>

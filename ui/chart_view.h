@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "charts/chart_table.h"
+#include "store/chart_table.h"
 
 namespace tallyrig {
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QValueAxis>
 
-#include "charts/chart_view.h"
+#include "ui/chart_view.h"
 
 using namespace tallyrig;
 

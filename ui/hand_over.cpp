@@ -1,10 +1,10 @@
-#include "main_window/hand_over.h"
+#include "ui/hand_over.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
-#include "main_window/application.h"
+#include "ui/application.h"
 
 namespace tallyrig {
 

@@ -1,10 +1,10 @@
-#include "main_window/dialogs.h"
+#include "ui/dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 
-#include "main_window/application.h"
+#include "ui/application.h"
 
 namespace tallyrig {
 

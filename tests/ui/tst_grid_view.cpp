@@ -2,8 +2,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "main_window/grid_view.h"
-#include "main_window/twips.h"
+#include "ui/grid_view.h"
+#include "ui/twips.h"
 
 using namespace tallyrig;
 
