@@ -7,10 +7,11 @@ set -euo pipefail
 # The one list of what the build, the tests, the benchmarks and the app need.
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth fonts-liberation2
     clang libclang-rt-14-dev time imagemagick
+    hamradio-files nlohmann-json3-dev
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
