@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogStore store;
     scanLogText(store, text);
     FUZZ_CHECK_EMPTY(checkStore(store, true));
+    // A second load, in pieces of a few bytes: inputs this small reach the threaded load.
+    LogStore fresh;
+    scanLogText(fresh, text, 1 + size % 64);
+    FUZZ_CHECK_EMPTY(compareStores(store, fresh));
 
     // An operator the input itself names, picked by the input's length.
     const std::vector<std::string> operators = operatorItems(store);
@@ -27,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WalkResults walks = runEveryWalk(store, op, year);
     FUZZ_CHECK_EMPTY(checkWalks(store, walks));
 
-    // The report runs every walk again, in the app's order, on a fresh load.
-    LogStore fresh;
-    scanLogText(fresh, text);
+    // The report runs every walk again, in the app's order, on the fresh load.
     ReportOptions options;
     options.logFile = "fuzz.adi";
     options.op = op;

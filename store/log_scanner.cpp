@@ -189,16 +189,17 @@ void forEachLine(const char* begin, const char* end, Visit visit) {
 }
 
 /// The start of the first line that begins at or after p (p itself when a line starts there).
+/// Reads only up to the next line end, so that finding every piece's start costs one pass
+/// over the text, however few line ends it holds.
 const char* nextLineStart(const char* begin, const char* p, const char* end) {
     if (p <= begin) return begin;
+    if (p >= end) return end;
     // A line starts at p when the byte before ends a line, unless that byte is the CR of a CR LF.
-    const char* q = p;
-    while (q < end) {
-        const char before = q[-1];
-        if ((before == '\n') || (before == '\r' && *q != '\n')) return q;
-        ++q;
-    }
-    return end;
+    if (p[-1] == '\n' || (p[-1] == '\r' && *p != '\n')) return p;
+    const char* e = p[-1] == '\r' ? p : findLineEnd(p, end);
+    if (e == end) return end;
+    if (*e == '\r' && e + 1 < end && e[1] == '\n') ++e;
+    return e + 1;
 }
 
 /// The lines of one piece of the text, examined by a worker, then sorted by the scanner.
@@ -250,8 +251,6 @@ struct Chunk {
     std::size_t first = 0;
     std::atomic<bool> done{false};
 };
-
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
     std::vector<std::string> items;
@@ -305,23 +304,28 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
     return {};
 }
 
-void scanLog(LogStore& store, LogText text) {
+void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     const char* data = text.data.data();
     const std::size_t size = text.size;
     // The store owns the bytes before any record points into them.
     store.adoptText(std::move(text.data), size);
 
-    const std::size_t pieces = std::max<std::size_t>(1, (size + kChunkBytes - 1) / kChunkBytes);
+    pieceBytes = std::max<std::size_t>(1, pieceBytes);
+    const std::size_t pieces = std::max<std::size_t>(1, size / pieceBytes + (size % pieceBytes != 0));
     std::vector<Chunk> chunks(pieces);
     for (std::size_t k = 0; k < pieces; ++k) {
         chunks[k].begin = k == 0 ? data : chunks[k - 1].end;
-        chunks[k].end = k + 1 == pieces
-                            ? data + size
-                            : std::max(chunks[k].begin,
-                                       nextLineStart(data, data + kChunkBytes * (k + 1), data + size));
+        // Each search starts where the last one ended: a piece holding no line start stays
+        // empty, and a long line is read once, not once for every piece it spans.
+        chunks[k].end =
+            k + 1 == pieces
+                ? data + size
+                : nextLineStart(data, std::max(chunks[k].begin, data + pieceBytes * (k + 1)),
+                                data + size);
     }
     for (const Chunk& c : chunks) {
-        // Only a piece that long can hold a line too long for a record.
+        // Only a piece that long can hold a line too long for a record: refused before the
+        // records are examined.
         if (static_cast<std::size_t>(c.end - c.begin) <= Record::kMaxLine) continue;
         forEachLine(c.begin, c.end, [](std::string_view l) {
             if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
@@ -388,13 +392,13 @@ void scanLog(LogStore& store, LogText text) {
     slots.resize(stored);
 }
 
-void scanLogText(LogStore& store, std::string_view text) {
+void scanLogText(LogStore& store, std::string_view text, std::size_t pieceBytes) {
     LogText copy;
     copy.data = TextBuffer(text.size());
     if (!text.empty() && copy.data.data() == nullptr) throw std::bad_alloc();
     if (!text.empty()) std::memcpy(copy.data.data(), text.data(), text.size());
     copy.size = text.size();
-    scanLog(store, std::move(copy));
+    scanLog(store, std::move(copy), pieceBytes);
 }
 
 ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path) {

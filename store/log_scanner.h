@@ -29,18 +29,23 @@ struct ReadResult {
 /// without blocking on them.
 ReadResult readLogFile(const std::string& path, LogText& out);
 
+/// The size of the pieces the load shares out between threads. Tests and fuzz targets pass
+/// a few bytes, so that small inputs take the path of many pieces.
+inline constexpr std::size_t kScanPieceBytes = std::size_t{1} << 20;
+
 /// Sorts every line of text into the store and builds the operator and year lists.
 /// Lines end at CR LF, a lone CR or a lone LF. The store keeps the bytes. Throws
 /// std::bad_alloc when the records do not fit in memory and std::length_error for a line
 /// of 4 GiB or more; scanReadLog turns either into TooLarge.
-void scanLog(LogStore& store, LogText text);
+void scanLog(LogStore& store, LogText text, std::size_t pieceBytes = kScanPieceBytes);
 
 /// scanLog on the text read from path, turning either failure into TooLarge with the file
 /// named; the store then holds no log at all.
 ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path);
 
 /// scanLog on a copy of text; handy for tests and tools.
-void scanLogText(LogStore& store, std::string_view text);
+void scanLogText(LogStore& store, std::string_view text,
+                 std::size_t pieceBytes = kScanPieceBytes);
 
 /// readLogFile, then scanReadLog. When the file cannot be read the store is left untouched;
 /// when its records do not fit in memory (TooLarge) the store holds no log at all.

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/walk_checks.h"
+#include "tools/log_generator.h"
+
 namespace tallyrig {
 namespace {
 
@@ -60,6 +63,42 @@ TEST(LogScanner, EmptyFileOffersOnlyTheFirstItems) {
     EXPECT_EQ(operatorItems(store), Items{"All"});
     EXPECT_EQ(yearItems(store), Items{"Year"});
     EXPECT_EQ(store.allQsoCount(), 0);
+}
+
+// The load shares its work out in pieces that start at a line: pieces of a few bytes cut
+// every CR LF, long line and run of line ends somewhere, and must load what one piece does.
+TEST(LogScanner, TinyPiecesLoadWhatOnePieceLoads) {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    LogOptions small;
+    small.records = 300;
+    small.callsigns = 50;
+    inputs.push_back({"generated", generateLogText(small)});
+    small.seed = 7;
+    small.lineSize = 700;
+    inputs.push_back({"generated, long lines", generateLogText(small)});
+    const std::string r1 = "<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1<QSO_DATE:8:D>20240101<EOR>";
+    const std::string r2 = "<CALL:3>QA2<DXCC:1>0<OPERATOR:3>QB2<EOR>";
+    const std::string r3 = "<CALL:3>QA3<DXCC:2>51<QSO_DATE:8:D>20230101<EOR>";
+    inputs.push_back({"no line ends", r1 + r2 + r3 + r1 + r3});
+    inputs.push_back({"line ends only", "\r\n\r\r\n\n\n\r\r\r\n"});
+    inputs.push_back({"every kind of line end",
+                      r1 + "\r" + r2 + "\n" + r3 + "\r\n\r\n" + r1 + "\n\r" + r2 + "\r\r\n" + r3});
+    inputs.push_back({"CR LF at every offset", r1 + "\r\n" + r2 + "x\r\n" + r3 + "xy\r\n" + r1});
+    inputs.push_back({"one long line between short ones",
+                      r1 + "\n" + std::string(5000, 'x') + r3 + "\n" + r2 + "\r"});
+    inputs.push_back({"ends with a lone CR", r1 + "\r"});
+    inputs.push_back({"one byte", "\n"});
+    inputs.push_back({"empty", ""});
+    for (const auto& [name, text] : inputs) {
+        LogStore whole;
+        scanLogText(whole, text, text.size() + 1);
+        for (const std::size_t piece : {1, 2, 3, 5, 16, 61, 1000}) {
+            LogStore pieces;
+            scanLogText(pieces, text, piece);
+            EXPECT_EQ(compareStores(whole, pieces), "") << name << ", pieces of " << piece;
+            EXPECT_EQ(checkStore(pieces, true), "") << name << ", pieces of " << piece;
+        }
+    }
 }
 
 }  // namespace

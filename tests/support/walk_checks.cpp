@@ -221,6 +221,30 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     return w;
 }
 
+std::string compareStores(const LogStore& a, const LogStore& b) {
+    if (a.allQsoCount() != b.allQsoCount()) {
+        return "QSO counts differ: " + std::to_string(a.allQsoCount()) + " and " +
+               std::to_string(b.allQsoCount());
+    }
+    for (std::size_t i = 0; i < a.allQso.size(); ++i) {
+        if (a.allQso[i].text() != b.allQso[i].text()) return "QSO " + std::to_string(i) + " differs";
+        if (a.allQso[i].operatorId() != b.allQso[i].operatorId()) {
+            return "the operator of QSO " + std::to_string(i) + " differs";
+        }
+    }
+    if (a.currentIndex != b.currentIndex) return "the current QSOs differ";
+    if (a.unknownQsoText != b.unknownQsoText || a.unknownQsoCount != b.unknownQsoCount) {
+        return "the unknown QSOs differ";
+    }
+    if (a.operatorList.entries() != b.operatorList.entries()) return "the operator lists differ";
+    if (a.yearList.entries() != b.yearList.entries()) return "the year lists differ";
+    if (a.recordOperator != b.recordOperator || a.recordYear != b.recordYear ||
+        a.recordDxcc != b.recordDxcc) {
+        return "the slot values left differ";
+    }
+    return {};
+}
+
 std::string checkStore(const LogStore& store, bool deep) {
     if (store.currentQsoCount() > store.allQsoCount()) return "more current QSOs than QSOs";
     std::int64_t current = 0;

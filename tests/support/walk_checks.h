@@ -59,6 +59,10 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
 /// With deep set every record's literal answers are compared with a substring search too.
 std::string checkStore(const LogStore& store, bool deep);
 
+/// "" when two stores hold the same load (the same lines, in the same order, with the same
+/// operator indexes, lists and slot values), else the first difference.
+std::string compareStores(const LogStore& a, const LogStore& b);
+
 /// Facts that hold for the walks of any store. "" when all hold, else the first broken one.
 std::string checkWalks(const LogStore& store, const WalkResults& walks);
 
