@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     }
 
     tallyrig::MainWindow window(folder);
+    window.setPresetFolder(tallyrig::executableFolder());
     window.load();
     return app.exec();
 }

@@ -5,20 +5,9 @@
 
 #include "fuzz/fuzz_check.h"
 #include "store/settings.h"
+#include "store/text_encoding.h"
 
 using namespace tallyrig;
-
-namespace {
-
-// A line break cannot stand inside an INI value: the writer puts a blank in its place.
-std::string asWritten(std::string v) {
-    for (char& c : v) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return v;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputParts parts(data, size);
@@ -27,14 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     choice.fileTitle = parts.next();
     const std::string old = parts.rest();
 
+    // A value read is found in the file as it stands, unless it was escaped or the file
+    // is UTF-16 text.
     const LogChoice read = parseSettings(old);
-    FUZZ_CHECK(read.fileName == "0" || old.find(read.fileName) != std::string::npos);
-    FUZZ_CHECK(read.fileTitle == "0" || old.find(read.fileTitle) != std::string::npos);
+    const bool plain = byteOrderMarkEncoding(old) == TextEncoding::Bytes;
+    const bool literal = plain && old.find("@Escaped(") == std::string::npos;
+    FUZZ_CHECK(!literal || read.fileName == "0" || old.find(read.fileName) != std::string::npos);
+    FUZZ_CHECK(!literal || read.fileTitle == "0" || old.find(read.fileTitle) != std::string::npos);
 
+    // Every value reads back as written, line breaks and all. (A UTF-16 file is updated
+    // in its own encoding by writeSettings, not by this function.)
+    if (!plain) return 0;
     const std::string updated = updatedSettingsText(old, choice);
     const LogChoice back = parseSettings(updated);
-    FUZZ_CHECK(back.fileName == asWritten(choice.fileName));
-    FUZZ_CHECK(back.fileTitle == asWritten(choice.fileTitle));
+    FUZZ_CHECK(back.fileName == choice.fileName);
+    FUZZ_CHECK(back.fileTitle == choice.fileTitle);
     FUZZ_CHECK(updatedSettingsText(updated, choice) == updated);
     return 0;
 }

@@ -289,7 +289,8 @@ std::string MainWindow::settingsFile() const {
 
 void MainWindow::loadSettings() {
     store.settingsPath = settingsFile();
-    const LogChoice choice = readSettings(store.settingsPath);
+    m_presetPath = presetSettingsPath(m_appFolder, m_presetFolder);
+    const LogChoice choice = readSettings(m_presetPath.empty() ? store.settingsPath : m_presetPath);
     store.logPath = choice.fileName;
     store.logTitle = choice.fileTitle;
     m_settingsRead = true;
@@ -440,7 +441,7 @@ void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     store.settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    writeSettings(store.settingsPath, {store.logPath, store.logTitle});
+    writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

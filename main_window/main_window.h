@@ -46,6 +46,9 @@ public:
     /// Keeps its settings file in appFolder (tests give a temporary folder).
     explicit MainWindow(std::string appFolder);
     ~MainWindow() override;
+    /// A folder with a preset Tallyrig.ini, read (and taken as the start of the first write)
+    /// while appFolder holds none: the program's own, when it could not be written.
+    void setPresetFolder(std::string folder) { m_presetFolder = std::move(folder); }
 
     /// The opening sequence: shows the window with its loading notice, reads the settings
     /// and the log, and shows the first summary. A log that cannot be read leaves an
@@ -104,6 +107,8 @@ private:
     void enableYearItems();
 
     std::string m_appFolder;
+    std::string m_presetFolder;
+    std::string m_presetPath;  // the preset read at start, "" when the user's own was read
     bool m_loaded = false;
     bool m_settingsRead = false;
     std::array<std::function<void()>, kSummaryCount> m_openers;

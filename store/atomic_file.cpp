@@ -1,64 +1,294 @@
 #include "store/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
+
+#include "store/message_text.h"
 
 namespace tallyrig {
 
 namespace {
 
-WriteResult failed(const std::string& path, int err) {
-    return {false, "cannot write \"" + path + "\": " + std::strerror(err)};
+constexpr std::string_view kTempPrefix = ".tallyrig-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kPidDigits = 10;
+constexpr std::size_t kRandomChars = 6;
+// A temporary file this old is left over from a write that never ended, whoever made it.
+constexpr time_t kStaleSeconds = 15 * 60;
+
+WriteResult failure(const std::string& path, const std::string& reason) {
+    return {WriteStatus::Failed, "cannot write " + quotedName(path) + ": " + reason};
 }
 
-}  // namespace
+WriteResult failed(const std::string& path, int err) { return failure(path, std::strerror(err)); }
 
-WriteResult writeFileAtomically(const std::string& path, std::string_view bytes) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return {false, "cannot write \"" + path + "\": a folder or other non-file is in its place"};
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = fd;
     }
-    std::vector<char> tmpl(path.begin(), path.end());
-    const char suffix[] = ".tmp-XXXXXX";
-    tmpl.insert(tmpl.end(), suffix, suffix + sizeof suffix);  // with the terminating NUL
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return failed(path, errno);
-    const std::string tmp(tmpl.data());
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return failed(path, err);
-    };
+    /// Closes the descriptor, saying whether the close reported an error.
+    int close() {
+        const int r = m_fd >= 0 ? ::close(m_fd) : 0;
+        m_fd = -1;
+        return r;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t umaskNow() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+/// A fresh name of the fixed form .tallyrig-PID-XXXXXX.tmp: 31 bytes whatever the target's
+/// name, and the creator's pid tells a later write whether the file is still in use.
+std::string temporaryName() {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 rng(std::random_device{}() ^
+                                     static_cast<std::uint64_t>(
+                                         std::chrono::steady_clock::now().time_since_epoch().count()));
+    char pid[kPidDigits + 1];
+    std::snprintf(pid, sizeof pid, "%010ld", static_cast<long>(::getpid()));
+    std::string name(kTempPrefix);
+    name.append(pid, kPidDigits);
+    name += '-';
+    for (std::size_t i = 0; i < kRandomChars; ++i) name += kChars[rng() % (sizeof kChars - 1)];
+    name.append(kTempSuffix);
+    return name;
+}
+
+/// Removes our temporary files in folder that a write killed half-way left behind: those
+/// whose creator is gone, and any old enough that no write can still be at it.
+void removeStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dfd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (!isTemporaryFileName(name)) continue;
+        struct stat info {};
+        if (::fstatat(dfd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        const long pid = std::strtol(std::string(name.substr(kTempPrefix.size(), kPidDigits)).c_str(),
+                                     nullptr, 10);
+        const bool creatorGone = pid > 0 && pid != ::getpid() &&
+                                 ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (creatorGone || now - info.st_mtime > kStaleSeconds) ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+bool writeAll(int fd, std::string_view bytes, int& err) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return abandon(errno);
+            err = errno;
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    // mkstemp makes the file private; give it the usual mode of a user's file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0) return abandon(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return failed(path, err);
+    return true;
+}
+
+/// Gives the new file the old one's owner and mode, or a new file's usual mode.
+void takeOverAttributes(int fd, const struct stat* old) {
+    if (old == nullptr) {
+        ::fchmod(fd, 0666 & ~umaskNow());
+        return;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return failed(path, err);
+    // Best effort: only root may give a file away, but a user may pick one of its groups.
+    bool ownerKept = ::fchown(fd, old->st_uid, old->st_gid) == 0;
+    if (!ownerKept && old->st_uid == ::geteuid()) ownerKept = ::fchown(fd, -1, old->st_gid) == 0;
+    // A set-id bit belongs to its owner: it is not handed on to another.
+    const mode_t mode = old->st_mode & (ownerKept ? 07777 : 01777);
+    ::fchmod(fd, mode);
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+/// Names the unnamed file fd at name. 0, or the error of the link.
+int linkUnnamed(int fd, const std::string& name) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int err = errno;
+    if (err != ENOENT) return err;
+    // Without /proc; this form needs a privilege, so its own error is the less telling one.
+    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return err;
+}
+
+enum class Step { Done, Failed, NoUnnamedFile };
+
+struct Attempt {
+    Step step = Step::Done;
+    int err = 0;
+};
+
+/// Links a new name in folder to fd and renames it over target.
+Attempt linkThenRename(int fd, const std::string& folder, const std::string& target) {
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string temp = folder + "/" + temporaryName();
+        const int err = linkUnnamed(fd, temp);
+        if (err == EEXIST) continue;
+        if (err != 0) return {err == ENOENT || err == EPERM ? Step::NoUnnamedFile : Step::Failed, err};
+        if (::rename(temp.c_str(), target.c_str()) != 0) {
+            const int renameErr = errno;
+            ::unlink(temp.c_str());
+            return {Step::Failed, renameErr};
+        }
+        return {};
     }
+    return {Step::Failed, EEXIST};
+}
+
+/// The write through an unnamed file: a kill at any point before it is linked leaves nothing.
+Attempt writeUnnamed(const std::string& folder, const std::string& target, const struct stat* old,
+                     std::string_view bytes) {
+    Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        const int err = errno;
+        const bool unsupported = err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+        return {unsupported ? Step::NoUnnamedFile : Step::Failed, err};
+    }
+    int err = 0;
+    if (!writeAll(fd.get(), bytes, err)) return {Step::Failed, err};
+    takeOverAttributes(fd.get(), old);
+    if (::fsync(fd.get()) != 0) return {Step::Failed, errno};
+    if (old == nullptr) {
+        err = linkUnnamed(fd.get(), target);
+        if (err == 0) return {};
+        if (err != EEXIST) return {err == ENOENT || err == EPERM ? Step::NoUnnamedFile : Step::Failed, err};
+        // Made meanwhile by someone else: replaced like any existing file.
+    }
+    return linkThenRename(fd.get(), folder, target);
+}
+
+/// The write through a named temporary file, for file systems without unnamed ones.
+Attempt writeNamed(const std::string& folder, const std::string& target, const struct stat* old,
+                   std::string_view bytes) {
+    std::string temp;
+    Fd fd;
+    for (int tries = 0; tries < 100 && fd.get() < 0; ++tries) {
+        temp = folder + "/" + temporaryName();
+        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.get() < 0 && errno != EEXIST) return {Step::Failed, errno};
+    }
+    if (fd.get() < 0) return {Step::Failed, EEXIST};
+    auto abandon = [&](int err) {
+        fd.reset();
+        ::unlink(temp.c_str());
+        return Attempt{Step::Failed, err};
+    };
+    int err = 0;
+    if (!writeAll(fd.get(), bytes, err)) return abandon(err);
+    takeOverAttributes(fd.get(), old);
+    if (::fsync(fd.get()) != 0) return abandon(errno);
+    if (fd.close() != 0) return abandon(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+    return {};
+}
+
+}  // namespace
+
+bool isTemporaryFileName(std::string_view name) {
+    if (name.size() != kTempPrefix.size() + kPidDigits + 1 + kRandomChars + kTempSuffix.size()) {
+        return false;
+    }
+    if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
+    if (name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) return false;
+    const std::string_view pid = name.substr(kTempPrefix.size(), kPidDigits);
+    for (const char c : pid) {
+        if (c < '0' || c > '9') return false;
+    }
+    return name[kTempPrefix.size() + kPidDigits] == '-';
+}
+
+std::string writeTarget(const std::string& path, std::string& error) {
+    std::string at = path;
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        std::vector<char> buf(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
+        const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) {
+            error = n < 0 ? std::strerror(errno) : "the link changed while being read";
+            return {};
+        }
+        std::string next(buf.data(), static_cast<std::size_t>(n));
+        if (next.empty()) {
+            error = "an empty symbolic link";
+            return {};
+        }
+        // A relative link is relative to the folder holding it.
+        at = next.front() == '/' ? next : folderOf(at) + "/" + next;
+    }
+    error = std::strerror(ELOOP);
+    return {};
+}
+
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
+                                const WriteOptions& options) {
+    if (path.empty()) return failure(path, "no file name given");
+    std::string error;
+    const std::string target = writeTarget(path, error);
+    if (target.empty()) return failure(path, error);
+
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        return failure(path, "a folder or other non-file is in its place");
+    }
+    // A file its owner made read-only stays as it is, even for root, who could replace it.
+    if (exists && ((info.st_mode & 0222) == 0 ||
+                   (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))) {
+        return {WriteStatus::ReadOnly, quotedName(path) + " is read-only: it was left as it was"};
+    }
+
+    const std::string folder = folderOf(target);
+    removeStaleTemporaries(folder);
+    const struct stat* old = exists ? &info : nullptr;
+    Attempt a{Step::NoUnnamedFile, 0};
+    if (options.unnamedTemporary) a = writeUnnamed(folder, target, old, bytes);
+    if (a.step == Step::NoUnnamedFile) a = writeNamed(folder, target, old, bytes);
+    if (a.step != Step::Done) return failed(path, a.err);
+    syncFolder(folder);
     return {};
 }
 

@@ -5,16 +5,39 @@
 
 namespace tallyrig {
 
-struct WriteResult {
-    bool written = true;
-    /// For a failure: one line naming the file and the reason.
-    std::string message;
-    bool ok() const { return written; }
+enum class WriteStatus {
+    Written,
+    /// The file is there and its owner made it read-only: it was left as it was.
+    ReadOnly,
+    Failed,
 };
 
-/// Replaces the file at path with bytes, or leaves the old file as it was: the bytes go to a
-/// temporary file in the same folder, which is flushed and renamed into place.
-WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
+struct WriteResult {
+    WriteStatus status = WriteStatus::Written;
+    /// For ReadOnly and Failed: one line naming the file and the reason.
+    std::string message;
+    bool ok() const { return status == WriteStatus::Written; }
+};
+
+struct WriteOptions {
+    /// Off in tests only: the named temporary file that file systems without unnamed ones get.
+    bool unnamedTemporary = true;
+};
+
+/// Replaces the file at path with bytes, or leaves the old file as it was. A symbolic link
+/// stays and the file it names is written; an existing file keeps its mode and, where the
+/// system lets us, its owner. The bytes go to a temporary file in the target's folder,
+/// unnamed where the file system offers it, which is flushed and then put in place, so a
+/// write cut short by a kill leaves no cut file and, on the next write, no temporary one.
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
+                                const WriteOptions& options = {});
+
+/// The file a write to path replaces: path itself, or for a symbolic link the end of its
+/// chain (which may not exist yet). Empty with error set when the chain cannot be followed.
+std::string writeTarget(const std::string& path, std::string& error);
+
+/// True for a name our writer gives its temporary files.
+bool isTemporaryFileName(std::string_view name);
 
 /// Reads a whole regular file; false when it is missing, not a regular file or unreadable.
 bool readWholeFile(const std::string& path, std::string& out);

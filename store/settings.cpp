@@ -1,5 +1,8 @@
 #include "store/settings.h"
 
+#include "store/message_text.h"
+#include "store/text_encoding.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,14 +43,73 @@ std::string_view valueOf(std::string_view raw) {
     return v;
 }
 
-std::string encodeValue(std::string_view v) {
+// A value holding a line break is written in this form, its backslashes, quotes and line
+// breaks escaped; any other value is written as it is, so files written before read alike.
+constexpr std::string_view kEscapedOpen = "@Escaped(\"";
+constexpr std::string_view kEscapedClose = "\")";
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string escaped(std::string_view v) {
+    std::string out(kEscapedOpen);
+    for (const char c : v) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    out.append(kEscapedClose);
+    return out;
+}
+
+/// The value an escaped form stands for; false when v is not one.
+bool unescaped(std::string_view v, std::string& out) {
+    if (v.size() < kEscapedOpen.size() + kEscapedClose.size() || !startsWith(v, kEscapedOpen) ||
+        v.substr(v.size() - kEscapedClose.size()) != kEscapedClose) {
+        return false;
+    }
+    v = v.substr(kEscapedOpen.size(), v.size() - kEscapedOpen.size() - kEscapedClose.size());
+    std::string text;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '"') return false;
+        if (v[i] != '\\') {
+            text += v[i];
+            continue;
+        }
+        if (++i == v.size()) return false;
+        switch (v[i]) {
+            case '\\': case '"': text += v[i]; break;
+            case 'r': text += '\r'; break;
+            case 'n': text += '\n'; break;
+            default: return false;
+        }
+    }
+    out = std::move(text);
+    return true;
+}
+
+std::string readValue(std::string_view raw) {
     std::string out;
-    for (char c : v) out += (c == '\r' || c == '\n') ? ' ' : c;  // a line break would end the line
-    // Decided on the text as written: a line break at either end has become a blank.
+    if (unescaped(trim(raw), out)) return out;
+    return std::string(valueOf(raw));
+}
+
+std::string encodeValue(std::string_view v) {
+    if (v.find_first_of("\r\n") != std::string_view::npos || startsWith(v, kEscapedOpen)) {
+        return escaped(v);
+    }
     const bool needsQuotes =
-        !out.empty() && (out.front() == ' ' || out.front() == '\t' || out.back() == ' ' ||
-                         out.back() == '\t' || isQuote(out.front()) || isQuote(out.back()));
-    return needsQuotes ? '"' + out + '"' : out;
+        !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' ||
+                       v.back() == '\t' || isQuote(v.front()) || isQuote(v.back()));
+    return needsQuotes ? '"' + std::string(v) + '"' : std::string(v);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -123,6 +185,15 @@ std::string applicationFolder(const std::string& executableDir) {
 std::string applicationFolder() { return applicationFolder(executableFolder()); }
 
 LogChoice parseSettings(std::string_view text) {
+    // Editors mark the UTF-16 they write; unmarked text is read as bytes, like any other.
+    const TextEncoding enc = byteOrderMarkEncoding(text);
+    if (enc == TextEncoding::Utf16Le || enc == TextEncoding::Utf16Be) {
+        return parseSettings(
+            utf16ToUtf8(text.substr(byteOrderMarkSize(text, enc)), enc == TextEncoding::Utf16Be));
+    }
+    // Text we cannot read as INI lines gives the defaults, as a garbled file does.
+    if (enc != TextEncoding::Bytes) return {};
+    text.remove_prefix(byteOrderMarkSize(text, enc));
     LogChoice choice;
     bool haveName = false;
     bool haveTitle = false;
@@ -136,10 +207,10 @@ LogChoice parseSettings(std::string_view text) {
         std::string_view key, raw;
         if (!inUser || !keyOf(line, key, raw)) continue;
         if (!haveName && sameName(key, "FileName")) {
-            choice.fileName = std::string(valueOf(raw));
+            choice.fileName = readValue(raw);
             haveName = true;
         } else if (!haveTitle && sameName(key, "FileTitle")) {
-            choice.fileTitle = std::string(valueOf(raw));
+            choice.fileTitle = readValue(raw);
             haveTitle = true;
         }
     }
@@ -153,10 +224,12 @@ LogChoice readSettings(const std::string& settingsPath) {
 }
 
 std::string updatedSettingsText(std::string_view oldText, const LogChoice& choice) {
-    const std::vector<std::string_view> lines = splitLines(oldText);
+    // The byte-order mark an editor put first stays first; the lines follow it.
+    const std::size_t mark = byteOrderMarkSize(oldText, TextEncoding::Bytes);
+    const std::vector<std::string_view> lines = splitLines(oldText.substr(mark));
     const std::string nameLine = "FileName=" + encodeValue(choice.fileName);
     const std::string titleLine = "FileTitle=" + encodeValue(choice.fileTitle);
-    std::string out;
+    std::string out(oldText.substr(0, mark));
     bool inUser = false;
     bool sawUser = false;
     bool wroteName = false;
@@ -200,15 +273,51 @@ std::string updatedSettingsText(std::string_view oldText, const LogChoice& choic
     return out;
 }
 
-WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice) {
+std::string presetSettingsPath(const std::string& appFolder, const std::string& executableDir) {
+    if (appFolder.empty() || executableDir.empty() || appFolder == executableDir) return {};
+    struct stat info {};
+    // Any entry in the per-user folder is the user's own and wins, readable or not.
+    if (::lstat((appFolder + "/" + kSettingsFileName).c_str(), &info) == 0) return {};
+    const std::string preset = executableDir + "/" + kSettingsFileName;
+    if (::stat(preset.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return preset;
+}
+
+WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
+                          const std::string& presetPath) {
     std::string old;
     struct stat info {};
     const bool exists = ::stat(settingsPath.c_str(), &info) == 0;
     if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old)) {
         // Rewriting a file we could not read would lose what it holds.
-        return {false, "cannot read \"" + settingsPath + "\" to update it"};
+        return {WriteStatus::Failed, "cannot read " + quotedName(settingsPath) + " to update it"};
     }
-    return writeFileAtomically(settingsPath, updatedSettingsText(old, choice));
+    // A first file of the user's own starts as a copy of the preset.
+    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old)) old.clear();
+
+    const TextEncoding enc = byteOrderMarkEncoding(old);
+    if (enc == TextEncoding::Bytes) {
+        return writeFileAtomically(settingsPath, updatedSettingsText(old, choice));
+    }
+    auto leftAsItWas = [&](const std::string& why) {
+        return WriteResult{WriteStatus::Failed,
+                           "cannot write " + quotedName(settingsPath) + ": " + why +
+                               ": it was left as it was"};
+    };
+    if (enc != TextEncoding::Utf16Le && enc != TextEncoding::Utf16Be) {
+        return leftAsItWas("it is " + std::string(encodingName(enc)) + " text");
+    }
+    // An editor saved it as UTF-16: it is updated in the same encoding, its mark kept.
+    const bool bigEndian = enc == TextEncoding::Utf16Be;
+    const std::size_t mark = byteOrderMarkSize(old, enc);
+    const std::string text = utf16ToUtf8(std::string_view(old).substr(mark), bigEndian);
+    const std::string updated = updatedSettingsText(text, choice);
+    if (updated == text) return {};
+    std::string units;
+    if (!utf8ToUtf16(updated, bigEndian, units)) {
+        return leftAsItWas("a value is not UTF-8 text, which a UTF-16 file cannot hold");
+    }
+    return writeFileAtomically(settingsPath, old.substr(0, mark) + units);
 }
 
 }  // namespace tallyrig

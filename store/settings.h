@@ -24,16 +24,26 @@ struct LogChoice {
     std::string fileTitle = "0";  // its file name without folder
 };
 
+/// The preset settings file beside the program, read when the per-user application folder
+/// holds none: executableDir's Tallyrig.ini when appFolder is another folder without one.
+/// Empty when there is none to read.
+std::string presetSettingsPath(const std::string& appFolder, const std::string& executableDir);
+
 /// Reads keys FileName and FileTitle of section User; "0" for whatever is missing.
-/// A missing, unreadable or garbage file gives the defaults.
+/// A missing, unreadable or garbage file gives the defaults. A UTF-8 byte-order mark is
+/// skipped; UTF-16 text is read as such.
 LogChoice readSettings(const std::string& settingsPath);
 /// The same, from the file's text.
 LogChoice parseSettings(std::string_view text);
 
 /// Writes both keys into section User, keeping every other section, key and line of the
-/// file; creates the file or the section when missing. The old file stays intact on failure.
-WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice);
-/// The new text of the file: old text with both keys set.
+/// file (its byte-order mark and, for UTF-16, its encoding too); creates the file or the
+/// section when missing, from the text of presetPath when that is given. The old file
+/// stays intact on failure; a file in an encoding we cannot write is never changed.
+WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
+                          const std::string& presetPath = {});
+/// The new text of the file: old text with both keys set. A value holding a line break
+/// is written escaped, so that every value reads back as it was written.
 std::string updatedSettingsText(std::string_view oldText, const LogChoice& choice);
 
 }  // namespace tallyrig

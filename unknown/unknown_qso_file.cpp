@@ -1,5 +1,7 @@
 #include "unknown/unknown_qso_file.h"
 
+#include "store/message_text.h"
+
 namespace tallyrig {
 
 std::string unknownQsoPath(const std::string& applicationFolder) {
@@ -12,10 +14,17 @@ std::string unknownQsoPath(const std::string& applicationFolder) {
 WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_view text) {
     // Without a folder the file would land wherever the program was started from.
     if (applicationFolder.empty()) {
-        return {false, "cannot write \"" + std::string(kUnknownQsoFileName) +
-                           "\": the application folder is not known"};
+        return {WriteStatus::Failed, "cannot write \"" + std::string(kUnknownQsoFileName) +
+                                         "\": the application folder is not known"};
     }
     return writeFileAtomically(unknownQsoPath(applicationFolder), text);
+}
+
+std::string unknownQsoSavedMessage(const std::string& folder, const std::string& programFolder) {
+    if (folder == programFolder) return std::string(kUnknownQsoSavedMessage);
+    // After the fall-back to the per-user folder "the application folder" would send the
+    // user to the wrong place.
+    return "Unknown QSO data saved as " + std::string(kUnknownQsoFileName) + " in " + oneLine(folder);
 }
 
 std::string crLfLineEnds(std::string_view text) {

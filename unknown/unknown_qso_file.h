@@ -8,9 +8,13 @@
 namespace tallyrig {
 
 inline constexpr std::string_view kUnknownQsoFileName = "UnknowQSO.txt";
-/// Shown once the file is written.
+/// Shown once the file is written into the program's own folder.
 inline constexpr std::string_view kUnknownQsoSavedMessage =
     "Unknown QSO data saved as UnknownQSO.txt in the application folder";
+
+/// The message once the file is written into folder: kUnknownQsoSavedMessage when that is
+/// the program's own folder, else one naming the file and the folder it went to.
+std::string unknownQsoSavedMessage(const std::string& folder, const std::string& programFolder);
 
 /// The application folder followed by the file name.
 std::string unknownQsoPath(const std::string& applicationFolder);

@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
+#include "store/settings.h"
 #include "unknown/unknown_qso_file.h"
 
 namespace tallyrig {
@@ -92,13 +93,17 @@ std::string UnknownQsoWindow::boxBytes() const {
 
 void UnknownQsoWindow::mnuSave() {
     const WriteResult written = saveUnknownQsos(m_appFolder, boxBytes());
+    if (written.status == WriteStatus::ReadOnly) {
+        showMessage(this, QStringLiteral("Unknown QSO data not saved: the file is read-only."),
+                    logText(written.message));
+        return;
+    }
     if (!written.ok()) {
         showMessage(this, QStringLiteral("Unknown QSO data could not be saved."),
                     logText(written.message));
         return;
     }
-    showMessage(this, QString::fromLatin1(kUnknownQsoSavedMessage.data(),
-                                          qsizetype(kUnknownQsoSavedMessage.size())));
+    showMessage(this, logText(unknownQsoSavedMessage(m_appFolder, executableFolder())));
 }
 
 }  // namespace tallyrig

@@ -104,6 +104,7 @@ private slots:
     void closingWritesTheSettings();
     void exitWritesTheSettings();
     void failedSettingsWriteIsQuiet();
+    void presetBesideTheProgramIsRead();
     void chartWithEmptyPathDoesNothing();
     void laterCommandsWaitForTheirWindows();
     void summaryHidesTheMainWindowUntilClosed();
@@ -398,6 +399,26 @@ void MainWindowTest::closingWritesTheSettings() {
     QCOMPARE(m_app->savedChoice().fileName, std::string("0"));
     QCOMPARE(m_app->savedChoice().fileTitle, std::string("0"));
     QCOMPARE(m_app->messages, QStringList{kFileNotFound});
+}
+
+void MainWindowTest::presetBesideTheProgramIsRead() {
+    // The program's folder could not be written: the per-user folder has no settings yet.
+    QDir(m_app->folder()).mkdir(QStringLiteral("bin"));
+    QDir(m_app->folder()).mkdir(QStringLiteral("user"));
+    const std::string program = QFile::encodeName(m_app->dir.filePath("bin")).toStdString();
+    const std::string user = QFile::encodeName(m_app->dir.filePath("user")).toStdString();
+    const std::string log = QFile::encodeName(m_app->writeLog("club.adi", kLog)).toStdString();
+    const std::string preset = program + "/" + kSettingsFileName;
+    writeSettings(preset, {log, "club.adi"});
+
+    MainWindow& w = m_app->create(user);
+    w.setPresetFolder(program);
+    w.load();
+    QVERIFY(m_app->messages.isEmpty());
+    QCOMPARE(w.store.allQsoCount(), 6);
+    w.close();
+    QCOMPARE(readSettings(user + "/" + kSettingsFileName).fileName, log);
+    QCOMPARE(readSettings(preset).fileName, log);
 }
 
 void MainWindowTest::exitWritesTheSettings() {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "store/text_encoding.h"
 #include "tests/scoped_dir.h"
 
 namespace tallyrig {
@@ -61,19 +62,107 @@ TEST_F(SettingsFile, ValuesWithAwkwardCharactersSurviveARoundTrip) {
     }
 }
 
-// A line break cannot stand in an INI value; its blank must survive even at either end.
-TEST_F(SettingsFile, LineBreakInAValueReadsBackAsABlank) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/logs/a.adi\n", "/logs/a.adi "},
-        {"\r\n/logs/a.adi", "  /logs/a.adi"},
-        {"/logs/a\r\nb.adi", "/logs/a  b.adi"},
-        {"\n", " "},
+// A line break would end the INI line: such a value is written escaped and reads back whole.
+TEST_F(SettingsFile, LineBreakInAValueReadsBackAsWritten) {
+    const std::string values[] = {
+        "/logs/a.adi\n", "\r\n/logs/a.adi", "/logs/a\r\nb.adi", "\n", "\r",
+        "/logs/back\\slash \"and quote\"\n.adi", "@Escaped(\"looks escaped\")", "@Escaped(",
     };
-    for (const auto& [value, readBack] : cases) {
-        ASSERT_TRUE(writeSettings(path(), {value, value}).ok());
-        EXPECT_EQ(readSettings(path()).fileName, readBack);
-        EXPECT_EQ(readSettings(path()).fileTitle, readBack);
+    for (const std::string& v : values) {
+        ASSERT_TRUE(writeSettings(path(), {v, v}).ok());
+        EXPECT_EQ(read().find_first_of("\r\n"), read().find("\r\n")) << "one line a key";
+        EXPECT_EQ(readSettings(path()).fileName, v);
+        EXPECT_EQ(readSettings(path()).fileTitle, v);
     }
+    // Files written before read as they always did, backslashes and quotes included.
+    write("[User]\r\nFileName=\"C:\\new\\x.adi \"\r\nFileTitle=a\\nb\r\n");
+    EXPECT_EQ(readSettings(path()).fileName, "C:\\new\\x.adi ");
+    EXPECT_EQ(readSettings(path()).fileTitle, "a\\nb");
+}
+
+// Notepad starts its UTF-8 with a byte-order mark.
+TEST_F(SettingsFile, ByteOrderMarkIsSkippedAndKept) {
+    write("\xEF\xBB\xBF[User]\r\nFileName=/logs/bom.adi\r\nFileTitle=bom.adi\r\n");
+    EXPECT_EQ(readSettings(path()).fileName, "/logs/bom.adi");
+    EXPECT_EQ(readSettings(path()).fileTitle, "bom.adi");
+    ASSERT_TRUE(writeSettings(path(), {"/logs/new.adi", "new.adi"}).ok());
+    EXPECT_EQ(read(), "\xEF\xBB\xBF[User]\r\nFileName=/logs/new.adi\r\nFileTitle=new.adi\r\n");
+}
+
+std::string utf16(std::string_view ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+TEST_F(SettingsFile, Utf16FileIsReadAndUpdatedInItsEncoding) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        write(utf16("[Window]\r\nLeft=1\r\n[User]\r\nFileName=/logs/u16.adi\r\nFileTitle=u16.adi\r\n",
+                    bigEndian));
+        EXPECT_EQ(readSettings(path()).fileName, "/logs/u16.adi");
+        EXPECT_EQ(readSettings(path()).fileTitle, "u16.adi");
+
+        // Unchanged values leave the file as it is; new ones are written in UTF-16.
+        const std::string before = read();
+        ASSERT_TRUE(writeSettings(path(), readSettings(path())).ok());
+        EXPECT_EQ(read(), before);
+        ASSERT_TRUE(writeSettings(path(), {"/logs/\xc3\x9c.adi", "\xc3\x9c.adi"}).ok());
+        std::string wantUnits;
+        ASSERT_TRUE(utf8ToUtf16("[Window]\r\nLeft=1\r\n[User]\r\nFileName=/logs/\xc3\x9c.adi\r\n"
+                                "FileTitle=\xc3\x9c.adi\r\n",
+                                bigEndian, wantUnits));
+        EXPECT_EQ(read(), std::string(bigEndian ? "\xFE\xFF" : "\xFF\xFE") + wantUnits);
+        EXPECT_EQ(readSettings(path()).fileName, "/logs/\xc3\x9c.adi");
+
+        // A value UTF-16 cannot hold leaves the file as it was, never a second section.
+        const std::string kept = read();
+        EXPECT_EQ(writeSettings(path(), {"/logs/\xff.adi", "x"}).status, WriteStatus::Failed);
+        EXPECT_EQ(read(), kept);
+    }
+    // UTF-32 is not read, and never written to.
+    const std::string utf32("\xFF\xFE\0\0[\0\0\0", 8);
+    write(utf32);
+    EXPECT_EQ(readSettings(path()).fileName, "0");
+    EXPECT_FALSE(writeSettings(path(), {"/logs/x.adi", "x.adi"}).ok());
+    EXPECT_EQ(read(), utf32);
+}
+
+// A file its owner made read-only is left as it is, also by root.
+TEST_F(SettingsFile, ReadOnlyFileIsLeftAsItIs) {
+    write("[User]\r\nFileName=/logs/mine.adi\r\n");
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const WriteResult r = writeSettings(path(), {"/logs/other.adi", "other.adi"});
+    EXPECT_EQ(r.status, WriteStatus::ReadOnly);
+    EXPECT_EQ(readSettings(path()).fileName, "/logs/mine.adi");
+    EXPECT_EQ(fs::status(path()).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// A program installed read-only may carry a preset beside it.
+TEST_F(SettingsFile, PresetBesideTheProgramIsReadUntilTheUserHasOwn) {
+    const fs::path program = m_dir / "bin";
+    const fs::path user = m_dir / "user";
+    fs::create_directories(program);
+    fs::create_directories(user);
+    std::ofstream(program / kSettingsFileName, std::ios::binary)
+        << "[Station]\r\nCall=QA1Z\r\n[User]\r\nFileName=/club/log.adi\r\nFileTitle=log.adi\r\n";
+    const std::string own = (user / kSettingsFileName).string();
+
+    EXPECT_EQ(presetSettingsPath(program.string(), program.string()), "") << "it is the file itself";
+    const std::string preset = presetSettingsPath(user.string(), program.string());
+    ASSERT_EQ(preset, (program / kSettingsFileName).string());
+    EXPECT_EQ(readSettings(preset).fileName, "/club/log.adi");
+
+    // The first write goes to the user's folder, starting from the preset's text.
+    ASSERT_TRUE(writeSettings(own, {"/mine.adi", "mine.adi"}, preset).ok());
+    EXPECT_EQ(testing::readFile(own),
+              "[Station]\r\nCall=QA1Z\r\n[User]\r\nFileName=/mine.adi\r\nFileTitle=mine.adi\r\n");
+    EXPECT_EQ(presetSettingsPath(user.string(), program.string()), "") << "the user's own wins";
+    EXPECT_EQ(readSettings(preset).fileName, "/club/log.adi") << "the preset is not changed";
 }
 
 TEST_F(SettingsFile, HandWrittenLineReadsBackWhole) {

@@ -29,9 +29,6 @@ const QByteArray kLog = "hdr<EOH>\r\n"
 const QByteArray kUnknown = "<CALL:4>QZ9Z<MODE:2>CW<EOR>\r\n" + kLongRecord +
                             "\r\n<CALL:4>QZ9X<BAND:3>20m<EOR>\r\n";
 
-const QString kSaved =
-    QStringLiteral("Unknown QSO data saved as UnknownQSO.txt in the application folder");
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
@@ -53,6 +50,7 @@ private slots:
     void saveAfterAnEditWritesCrLfLines();
     void saveWithoutUnknownQsosWritesAnEmptyFile();
     void failedSaveIsReported();
+    void readOnlyFileIsLeftAndReported();
     void closingBringsTheMainWindowBack();
 
 private:
@@ -69,6 +67,10 @@ private:
         m_form->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     }
     QString savedPath() const { return m_app->dir.filePath(QStringLiteral("UnknowQSO.txt")); }
+    /// The test's folder is not the program's: the message names where the file went.
+    QString saved() const {
+        return QStringLiteral("Unknown QSO data saved as UnknowQSO.txt in ") + m_app->folder();
+    }
 
     std::unique_ptr<AppFixture> m_app;
     QPointer<QMainWindow> m_form;
@@ -140,7 +142,7 @@ void UnknownQsoWindowTest::saveWritesTheRecordsAndReplacesTheFile() {
         old.write(QByteArray(5000, 'o'));
     }
     trigger("mnuSave");
-    QCOMPARE(m_app->messages, QStringList{kSaved});
+    QCOMPARE(m_app->messages, QStringList{saved()});
     // The very bytes of the store: CR LF line ends, Latin-1 kept.
     QCOMPARE(fileBytes(savedPath()), kUnknown);
 
@@ -148,7 +150,7 @@ void UnknownQsoWindowTest::saveWritesTheRecordsAndReplacesTheFile() {
     QTest::keyClicks(box, "zz");
     trigger("mnuReflesh");
     trigger("mnuSave");
-    QCOMPARE(m_app->messages, QStringList({kSaved, kSaved}));
+    QCOMPARE(m_app->messages, QStringList({saved(), saved()}));
     QCOMPARE(fileBytes(savedPath()), kUnknown);
     QCOMPARE(QDir(m_app->folder()).entryList({"UnknowQSO*"}), QStringList{"UnknowQSO.txt"});
 }
@@ -161,7 +163,7 @@ void UnknownQsoWindowTest::saveAfterAnEditWritesCrLfLines() {
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(box->document()->isModified());
     trigger("mnuSave");
-    QCOMPARE(m_app->messages, QStringList{kSaved});
+    QCOMPARE(m_app->messages, QStringList{saved()});
     QCOMPARE(fileBytes(savedPath()), "<CALL:4>QQ1Q<EOR>\r\n" + kUnknown);
 }
 
@@ -170,7 +172,7 @@ void UnknownQsoWindowTest::saveWithoutUnknownQsosWritesAnEmptyFile() {
     QVERIFY(box != nullptr);
     QCOMPARE(box->toPlainText(), QString());
     trigger("mnuSave");
-    QCOMPARE(m_app->messages, QStringList{kSaved});
+    QCOMPARE(m_app->messages, QStringList{saved()});
     QVERIFY(QFileInfo(savedPath()).isFile());
     QCOMPARE(fileBytes(savedPath()), QByteArray());
 }
@@ -185,6 +187,24 @@ void UnknownQsoWindowTest::failedSaveIsReported() {
     QVERIFY(QFileInfo(savedPath()).isDir());
     QVERIFY(m_form->isVisible());
     QCOMPARE(box->toPlainText().count(QLatin1Char('\n')), 3);  // the text stays in the box
+}
+
+void UnknownQsoWindowTest::readOnlyFileIsLeftAndReported() {
+    QPlainTextEdit* box = openViewer();
+    QVERIFY(box != nullptr);
+    {
+        QFile old(savedPath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    QVERIFY(QFile::setPermissions(savedPath(),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    trigger("mnuSave");
+    QCOMPARE(m_app->messages, QStringList{"Unknown QSO data not saved: the file is read-only."});
+    QVERIFY2(m_app->details.last().contains(savedPath()), qPrintable(m_app->details.last()));
+    QCOMPARE(fileBytes(savedPath()), QByteArray("kept"));
+    QCOMPARE(QFile::permissions(savedPath()) & 0x7077,
+             QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 void UnknownQsoWindowTest::closingBringsTheMainWindowBack() {
