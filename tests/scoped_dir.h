@@ -35,9 +35,11 @@ public:
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 
     /// The names in the folder, sorted.
-    std::vector<std::string> names() const {
+    std::vector<std::string> names() const { return namesIn(m_path); }
+    /// The names in folder, sorted.
+    static std::vector<std::string> namesIn(const std::filesystem::path& folder) {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(m_path)) {
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
             out.push_back(e.path().filename().string());
         }
         std::sort(out.begin(), out.end());

@@ -165,6 +165,66 @@ TEST_F(SafeWrite, WriteCutShortKeepsTheOldFile) {
     expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName)});
 }
 
+// Users who keep their files in a dotfile folder link them; private files stay private;
+// a file made read-only stays as it is and the writer says so.
+TEST_F(SafeWrite, LinksModesAndReadOnlyFilesAreRespected) {
+    fs::create_directory(m_dir / "dotfiles");
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = pathOf(w);
+        const fs::path real = m_dir / "dotfiles" / w.fileName;
+        putOld(real.string());
+        fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink(fs::path("dotfiles") / w.fileName, path);
+        ASSERT_EQ(w.write(path).message, "");
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_NE(contents(real.string()), kOldText);
+        EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+        putOld(real.string());
+        const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        fs::permissions(real, readOnly);
+        const WriteResult r = w.write(path);
+        EXPECT_EQ(r.status, WriteStatus::ReadOnly) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos);
+        EXPECT_EQ(contents(real.string()), kOldText);
+        EXPECT_EQ(fs::status(real).permissions(), readOnly);
+    }
+    expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName), "dotfiles"});
+}
+
+// A write killed half-way, on a file system with unnamed temporary files and on one
+// without: the old file stays whole and no temporary file outlasts the next write.
+TEST_F(SafeWrite, KilledWriteLeavesNoTemporaryFile) {
+    for (const Writer& w : writers()) {
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (unnamed ? ", unnamed" : ", named"));
+            const std::string path = pathOf(w);
+            putOld(path);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+                const rlimit limit{16, 16};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                // The writers take the default options: the named route is forced here.
+                if (!unnamed) writeFileAtomically(path, std::string(4096, 'k'), {false});
+                else w.write(path);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(contents(path), kOldText);
+            ASSERT_TRUE(w.write(path).ok());
+            EXPECT_NE(contents(path), kOldText);
+        }
+    }
+    expectOnly({kSettingsFileName, std::string(kUnknownQsoFileName)});
+}
+
 TEST_F(SafeWrite, SettingsThatCannotBeReadAreNotOverwritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "running as root, which reads any file";
     const std::string path = (m_dir / kSettingsFileName).string();
