@@ -9,6 +9,8 @@
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/log_scanner.h"
+#include "store/message_text.h"
+#include "store/text_encoding.h"
 #include "unknown/unique_callsigns.h"
 #include "year/year_counter.h"
 
@@ -17,10 +19,11 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] LOGFILE\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
-    "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line).\n"
+    "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
+    "LOGFILE - reads the log from standard input.\n"
     "  --operator NAME  count the per-operator summaries for NAME (exact, case-sensitive);\n"
     "                   default, and the value All: all operators\n"
     "  --year YYYY      also count the year summary for that year\n"
@@ -178,7 +181,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     bool optionsDone = false;
     auto fail = [&](const std::string& message) {
         out.clear();
-        err = "tallyrig-report: " + message + "\n";
+        // A file name or an option may hold a line break: the message stays one line.
+        err = "tallyrig-report: " + oneLine(message) + "\n";
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -213,16 +217,30 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     if (!haveFile) return fail("missing LOGFILE (see --help)");
 
+    // "-" is standard input, as for other command-line tools.
+    LogText text;
+    const bool fromInput = options.logFile == "-";
+    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
+                                          : readLogFile(options.logFile, text);
+        !read.ok()) {
+        return fail(read.message);
+    }
+    // Text in UTF-16 or UTF-32 holds no tag the counters can find: said, then counted as it is.
+    const std::string note = foreignEncodingNote(
+        fromInput ? "standard input" : options.logFile,
+        recogniseEncoding({text.data.data(), std::min<std::size_t>(text.size, 64)}));
     LogStore store;
-    const ReadResult read = loadLog(store, options.logFile);
-    if (!read.ok()) return fail(read.message);
+    if (const ReadResult read = scanReadLog(store, std::move(text), options.logFile); !read.ok()) {
+        return fail(read.message);
+    }
+    if (!note.empty()) err = "tallyrig-report: note: " + note + "\n";
     try {
         const JsonValue doc = buildReport(store, options);
         out = options.json ? toJson(doc) : reportText(doc);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
-        return fail("cannot report on \"" + options.logFile +
-                    "\": the report is too large for the memory available");
+        return fail("cannot report on " + quotedName(options.logFile) +
+                    ": the report is too large for the memory available");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "store/log_scanner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "store/message_text.h"
 #include "store/records.h"
 #include "store/worker_threads.h"
 
@@ -26,7 +28,7 @@ namespace tallyrig {
 namespace {
 
 std::string failure(const std::string& path, const std::string& reason) {
-    return "cannot read log \"" + path + "\": " + reason;
+    return "cannot read log " + quotedName(path) + ": " + reason;
 }
 
 class Fd {
@@ -252,6 +254,31 @@ struct Chunk {
     std::atomic<bool> done{false};
 };
 
+/// Reads expected bytes from fd, a regular file; fewer when the file shrank meanwhile.
+/// Bytes added after the start are not read: the log is the file as it was then.
+ReadResult readRegularFile(int fd, std::size_t expected, const std::string& path, LogText& out) {
+    LogText text;
+    text.data = TextBuffer(expected);
+    if (expected != 0 && text.data.data() == nullptr) {
+        return {ReadStatus::TooLarge,
+                failure(path, "the file (" + std::to_string(expected) +
+                                  " bytes) is too large for the memory available")};
+    }
+    std::size_t got = 0;
+    while (got < expected) {
+        const ssize_t n = ::read(fd, text.data.data() + got, expected - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return {ReadStatus::ReadError, failure(path, std::strerror(errno))};
+        }
+        if (n == 0) break;  // the file shrank while being read: take what is there
+        got += static_cast<std::size_t>(n);
+    }
+    text.size = got;
+    out = std::move(text);
+    return {};
+}
+
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(list.count()) + 1);
@@ -280,23 +307,46 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
     if (::fstat(fd.get(), &info) != 0) return {ReadStatus::ReadError, failure(path, std::strerror(errno))};
     if (S_ISDIR(info.st_mode)) return {ReadStatus::NotAFile, failure(path, "it is a folder")};
     if (!S_ISREG(info.st_mode)) return {ReadStatus::NotAFile, failure(path, "not a regular file")};
+    return readRegularFile(fd.get(), static_cast<std::size_t>(info.st_size), path, out);
+}
 
-    const std::size_t expected = static_cast<std::size_t>(info.st_size);
-    LogText text;
-    text.data = TextBuffer(expected);
-    if (expected != 0 && text.data.data() == nullptr) {
-        return {ReadStatus::TooLarge,
-                failure(path, "the file (" + std::to_string(expected) +
-                                  " bytes) is too large for the memory available")};
+ReadResult readLogStream(int fd, const std::string& name, LogText& out) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
+    if (S_ISDIR(info.st_mode)) return {ReadStatus::NotAFile, failure(name, "it is a folder")};
+    if (S_ISREG(info.st_mode)) {
+        // A file given as input: read from where the descriptor stands, as cat would.
+        const off_t at = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
+        const off_t left = std::max<off_t>(0, info.st_size - at);
+        return readRegularFile(fd, static_cast<std::size_t>(left), name, out);
     }
+    // A pipe or a terminal: its size is known at its end only; the buffer doubles as it fills.
+    LogText text;
     std::size_t got = 0;
-    while (got < expected) {
-        const ssize_t n = ::read(fd.get(), text.data.data() + got, expected - got);
+    for (;;) {
+        if (got == text.data.capacity()) {
+            const std::size_t capacity = std::max<std::size_t>(std::size_t{1} << 20, 2 * got);
+            TextBuffer bigger(capacity);
+            if (bigger.data() == nullptr) {
+                return {ReadStatus::TooLarge,
+                        failure(name, "the log (more than " + std::to_string(got) +
+                                          " bytes) is too large for the memory available")};
+            }
+            if (got != 0) std::memcpy(bigger.data(), text.data.data(), got);
+            text.data = std::move(bigger);
+        }
+        const ssize_t n = ::read(fd, text.data.data() + got, text.data.capacity() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return {ReadStatus::ReadError, failure(path, std::strerror(errno))};
+            if (errno == EAGAIN) {
+                // Standard input left non-blocking by whoever started us: wait for it.
+                pollfd p{fd, POLLIN, 0};
+                ::poll(&p, 1, -1);
+                continue;
+            }
+            return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
         }
-        if (n == 0) break;  // the file shrank while being read: take what is there
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     text.size = got;

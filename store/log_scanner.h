@@ -29,6 +29,10 @@ struct ReadResult {
 /// without blocking on them.
 ReadResult readLogFile(const std::string& path, LogText& out);
 
+/// Reads a log from an open descriptor to its end: a pipe or a terminal as well as a file
+/// (the report's standard input). name stands for it in messages.
+ReadResult readLogStream(int fd, const std::string& name, LogText& out);
+
 /// The size of the pieces the load shares out between threads. Tests and fuzz targets pass
 /// a few bytes, so that small inputs take the path of many pieces.
 inline constexpr std::size_t kScanPieceBytes = std::size_t{1} << 20;

@@ -101,7 +101,7 @@ std::string foreignEncodingNote(std::string_view path, TextEncoding enc) {
     const std::string name(encodingName(enc));
     return quotedName(path) + " is " + name +
            " text, in which no QSO can be read: export the log again as ASCII or UTF-8, or "
-           "convert it with iconv -f " + name + " -t UTF-8";
+           "convert it: iconv -f " + name + " -t UTF-8 LOG > NEW.adi";
 }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "store/message_text.h"
 #include "store/records.h"
 #include "tests/support/json_check.h"
 #include "tests/support/run_program.h"
@@ -89,6 +91,8 @@ struct HostileInput {
     std::function<void(LogStore&)> expect;
     bool big = false;
     bool needsNonRoot = false;
+    /// A text the report's one-line note on standard error must hold; "" for no note.
+    std::string note;
 };
 
 // Test names and failure messages show the case's name, not its bytes.
@@ -311,6 +315,43 @@ std::vector<HostileInput> catalogue() {
                  },
                  0, [](LogStore& s) { EXPECT_EQ(s.allQsoCount(), 1); }});
 
+    // A whole log on one line is legal ADIF: it loads in one pass, however long the line.
+    c.push_back({"RecordsWithoutLineEndsThenOnePerLine",
+                 [](const fs::path& d) {
+                     return writeRepeated(
+                         d / "log.adi",
+                         [](std::size_t i) {
+                             return "<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB" +
+                                    std::to_string(i % 10) + "<EOR>" + (i >= 90000 ? "\n" : "");
+                         },
+                         91000);
+                 },
+                 0,
+                 [](LogStore& s) {
+                     EXPECT_EQ(s.allQsoCount(), 1000) << "one long line, then one record a line";
+                     EXPECT_GT(s.allQso[0].text().size(), 3500000u);
+                     EXPECT_EQ(operatorItems(s).size(), 11u);
+                 }});
+    // Text in UTF-16 or UTF-32 shows none of the tags: counted as it is, and said so.
+    const std::string ascii = std::string(kHeader) + rec("<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1");
+    auto wide = [ascii](std::string mark, std::size_t unit, std::size_t at) {
+        std::string out = std::move(mark);
+        for (const char ch : ascii) {
+            std::string u(unit, '\0');
+            u[at] = ch;
+            out += u;
+        }
+        return out;
+    };
+    for (const auto& [name, text, encoding] :
+         {std::tuple{"Utf16LittleEndianWithMark", wide("\xFF\xFE", 2, 0), "UTF-16LE"},
+          std::tuple{"Utf16BigEndianWithoutMark", wide("", 2, 1), "UTF-16BE"},
+          std::tuple{"Utf32LittleEndianWithMark", wide(std::string("\xFF\xFE\0\0", 4), 4, 0), "UTF-32LE"}}) {
+        c.push_back({name, [text](const fs::path& d) { return writeFile(d / "log.adi", text); }, 0,
+                     [](LogStore& s) { EXPECT_EQ(s.allQsoCount(), 0); }, false, false,
+                     std::string(encoding) + " text"});
+    }
+
     // Paths that cannot be read as a log: refused, with the file named.
     c.push_back({"Folder",
                  [](const fs::path& d) {
@@ -341,6 +382,8 @@ std::vector<HostileInput> catalogue() {
                      return (d / "log.adi" / "inner.adi").string();
                  },
                  2});
+    c.push_back({"MissingPathWithALineBreak",
+                 [](const fs::path& d) { return (d / "no\nsuch\r.adi").string(); }, 2});
     c.push_back({"DanglingSymbolicLink",
                  [](const fs::path& d) {
                      fs::create_symlink(d / "gone.adi", d / "link.adi");
@@ -357,8 +400,13 @@ bool skipBigInputs() {
 
 /// What the report printed for a log the core loaded into store.
 void expectReportAgrees(const ProgramRun& run, bool json, const LogStore& store,
-                        const std::string& path) {
-    EXPECT_EQ(run.err, "");
+                        const std::string& path, const std::string& note = {}) {
+    if (note.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(note), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
     if (!json) {
         EXPECT_NE(run.out.find("QSOs summary by Operator: "), std::string::npos);
         return;
@@ -404,7 +452,7 @@ TEST_P(HostileInputTest, LoadsOrIsRefusedClearly) {
         if (c.expect) c.expect(store);
     } else {
         EXPECT_NE(read.status, ReadStatus::Ok);
-        EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
+        EXPECT_NE(read.message.find(oneLine(path)), std::string::npos) << read.message;
         EXPECT_EQ(store.allQsoCount(), 0);
     }
 
@@ -417,10 +465,10 @@ TEST_P(HostileInputTest, LoadsOrIsRefusedClearly) {
         ASSERT_EQ(run.signal, 0) << "killed by a signal";
         ASSERT_EQ(run.status, c.status) << run.err;
         if (c.status == 0) {
-            expectReportAgrees(run, json, store, path);
+            expectReportAgrees(run, json, store, path, c.note);
         } else {
             EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(oneLine(path)), std::string::npos) << run.err;
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         }
     }
@@ -459,6 +507,34 @@ TEST(HostileInputTruncation, EveryCutOfASmallLogLoadsAndReports) {
         expectReportAgrees(run, true, store, path.string());
         if (HasFailure()) FAIL() << "at the cut after " << n << " bytes";
     }
+}
+
+// "-" reads the log from standard input: a file given as input, or a pipe.
+TEST(HostileInputStandardInput, DashReadsTheLogFromStandardInput) {
+    ScratchDir dir;
+    std::string log = kHeader;
+    for (int i = 0; i < 3000; ++i) {
+        log += rec("<CALL:4>QB" + std::to_string(i % 97) + "A<DXCC:3>291<OPERATOR:3>QO" +
+                   std::to_string(i % 7) + "<QSO_DATE:8:D>2024010" + std::to_string(i % 9));
+    }
+    const std::string path = writeFile(dir.path() / "log.adi", log);
+    const ProgramRun byName = runProgram(kReport, {"--json", "--operator", "QO3", path});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    auto withoutFile = [](std::string json) { return json.substr(json.find("\"operator\"")); };
+
+    const ProgramRun fromFile = runProgram(kReport, {"--json", "--operator", "QO3", "-"}, 0, path);
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(withoutFile(fromFile.out), withoutFile(byName.out));
+    EXPECT_NE(fromFile.out.find("\"file\": \"-\""), std::string::npos);
+
+    const ProgramRun fromPipe =
+        runProgram("/bin/sh", {"-c", "cat \"$1\" | \"$0\" --json --operator QO3 -", kReport, path});
+    ASSERT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(withoutFile(fromPipe.out), withoutFile(byName.out));
+
+    const ProgramRun folder = runProgram(kReport, {"-"}, 0, dir.path().string());
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("standard input"), std::string::npos) << folder.err;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ ProgramRun finish(pid_t pid, const CaptureFile& out, const CaptureFile& err) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      std::size_t addressSpaceLimit) {
+                      std::size_t addressSpaceLimit, const std::string& input) {
     std::vector<std::string> owned;
     owned.push_back(program);
     owned.insert(owned.end(), args.begin(), args.end());
@@ -75,7 +75,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 
     CaptureFile out;
     CaptureFile err;
-    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
     if (out.fd() < 0 || err.fd() < 0 || in < 0) {
         if (in >= 0) ::close(in);
         return {};

@@ -16,10 +16,10 @@ struct ProgramRun {
 };
 
 /// Runs program with args (no shell: every argument reaches it as given), standard input
-/// from /dev/null, and collects both outputs. A non-zero addressSpaceLimit (bytes) caps
-/// the child's address space.
+/// from the file input (by default /dev/null), and collects both outputs. A non-zero
+/// addressSpaceLimit (bytes) caps the child's address space.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      std::size_t addressSpaceLimit = 0);
+                      std::size_t addressSpaceLimit = 0, const std::string& input = "/dev/null");
 
 /// The virtual memory size of the calling process, in bytes (0 when unknown).
 std::size_t currentAddressSpace();
