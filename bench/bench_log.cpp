@@ -46,6 +46,13 @@ void setBenchLogSource(const BenchLogSource& s) {
     source() = s;
 }
 
+namespace {
+std::uint64_t g_lineEndsBytes = std::uint64_t{64} << 20;
+}  // namespace
+
+void setLineEndsBenchBytes(std::uint64_t bytes) { g_lineEndsBytes = bytes; }
+std::uint64_t lineEndsBenchBytes() { return g_lineEndsBytes; }
+
 const std::string& benchLogPath() {
     static TempLog temp;
     static const std::string path = [] {

@@ -21,6 +21,10 @@ struct BenchLogSource {
 
 void setBenchLogSource(const BenchLogSource& source);
 
+/// Size of the two logs of the line-end benchmarks (--line-ends-mb, default 64 MB).
+void setLineEndsBenchBytes(std::uint64_t bytes);
+std::uint64_t lineEndsBenchBytes();
+
 /// The benchmark log, generated on first use into a temporary file that is removed at exit.
 const std::string& benchLogPath();
 std::uint64_t benchLogBytes();

@@ -144,8 +144,13 @@ public:
         Kept kept = Kept::No;
         if (r.has(Lit::Call)) {
             if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
-                s.unknownQsoText.append(l);
-                s.unknownQsoText.append("\r\n");
+                // Room for the line and its end at once: a line of hundreds of megabytes
+                // (a log without line ends) is then copied once, not twice.
+                std::string& text = s.unknownQsoText;
+                const std::size_t needed = text.size() + l.size() + 2;
+                if (needed > text.capacity()) text.reserve(std::max(needed, 2 * text.capacity()));
+                text.append(l);
+                text.append("\r\n");
                 ++s.unknownQsoCount;
             } else {
                 kept = isDeletedDxccField(m_dxcc, m_dxccLength) ? Kept::All : Kept::AllAndCurrent;
@@ -277,6 +282,35 @@ ReadResult readRegularFile(int fd, std::size_t expected, const std::string& path
     text.size = got;
     out = std::move(text);
     return {};
+}
+
+/// A line this long is examined in parts on several threads: a log written without line
+/// ends is one such line, and would otherwise keep one thread busy while the rest wait.
+constexpr std::size_t kLongLine = std::size_t{4} << 20;
+
+Record examineLine(std::string_view l) {
+    if (l.size() < 2 * kLongLine) return Record(l);
+    const std::size_t parts = std::min<std::size_t>(workerThreads(), l.size() / kLongLine);
+    if (parts < 2) return Record(l);
+    const std::size_t step = l.size() / parts + 1;
+    std::vector<Record> found(parts);
+    {
+        std::vector<std::jthread> pool;
+        std::size_t started = 1;
+        for (; started < parts; ++started) {
+            try {
+                pool.emplace_back([&found, l, step, k = started] {
+                    found[k] = Record(l, k * step, (k + 1) * step);
+                });
+            } catch (const std::system_error&) {
+                break;  // no more threads: this one takes the rest
+            }
+        }
+        found[0] = Record(l, 0, step);
+        for (std::size_t k = started; k < parts; ++k) found[k] = Record(l, k * step, (k + 1) * step);
+    }
+    for (std::size_t k = 1; k < parts; ++k) found[0].joinLater(found[k]);
+    return found[0];
 }
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
@@ -421,7 +455,7 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     // order: the steps whose result depends on the lines before stay on one thread.
     auto pool = shareOut([&slots](Chunk& c) {
         std::size_t at = c.first;
-        forEachLine(c.begin, c.end, [&](std::string_view l) { slots[at++] = Record(l); });
+        forEachLine(c.begin, c.end, [&](std::string_view l) { slots[at++] = examineLine(l); });
         c.done.store(true, std::memory_order_release);
         c.done.notify_one();
     });

@@ -1,5 +1,6 @@
 #include "store/record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/records.h"
@@ -113,7 +114,21 @@ void Record::setFirst(Lit lit, std::size_t start) {
     }
 }
 
-Record::Record(std::string_view line)
+Record::Record(std::string_view line) : Record(line, 0, line.size()) {}
+
+void Record::joinLater(const Record& later) {
+    const std::uint64_t fresh = later.m_lits & ~m_lits;
+    m_lits |= fresh;
+    const Table& t = table();
+    for (std::size_t i = 0; i < kLitCount; ++i) {
+        const std::int8_t slot = t.prefixSlot[i];
+        if (slot >= 0 && ((fresh >> i) & 1u)) {
+            m_prefixPos[static_cast<std::size_t>(slot)] = later.m_prefixPos[static_cast<std::size_t>(slot)];
+        }
+    }
+}
+
+Record::Record(std::string_view line, std::size_t from, std::size_t to)
     : m_data(line.data()), m_size(static_cast<std::uint32_t>(line.size())) {
     const Table& t = table();
     const char* data = line.data();
@@ -147,10 +162,11 @@ Record::Record(std::string_view line)
             return;
         }
     };
-    std::size_t i = 0;
+    std::size_t i = from;
+    const std::size_t end = std::min(to, n);
 #if defined(__SSE2__)
     const __m128i colon = _mm_set1_epi8(':');
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 16 <= end; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, colon)));
         while (mask != 0) {
@@ -159,7 +175,7 @@ Record::Record(std::string_view line)
         }
     }
 #endif
-    for (; i < n; ++i) {
+    for (; i < end; ++i) {
         if (data[i] == ':') atColon(i);
     }
 }

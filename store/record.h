@@ -35,6 +35,11 @@ public:
     Record() = default;
     /// Examines line once. The text must outlive the record. REQUIRES: line.size() < 4 GiB.
     explicit Record(std::string_view line);
+    /// Examines only the colons of line at positions [from, to): one part of a long line,
+    /// whose parts can be examined at once and then joined with joinLater.
+    Record(std::string_view line, std::size_t from, std::size_t to);
+    /// Takes the answers of later, a part of the same line after every part joined so far.
+    void joinLater(const Record& later);
     /// The longest line a record holds.
     static constexpr std::size_t kMaxLine = 0xFFFFFFFFu;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "store/records.h"
@@ -91,6 +93,33 @@ TEST(DeletedDxcc, TableAnswersAsTheTextSearch) {
             const std::string code = padDxccCode(v, n);
             EXPECT_EQ(isDeletedDxcc(code), containsText(kDeletedDxccList, code) != 0) << code;
             EXPECT_EQ(isDeletedDxccField(v, n), isDeletedDxcc(code)) << v << " " << n;
+        }
+    }
+}
+
+// A long line is examined in parts at once: joined in order, the parts must answer every
+// test as one examination of the whole line does, wherever the cuts fall (inside a tag too).
+TEST(Record, PartsOfALineJoinedAnswerAsTheWholeLine) {
+    std::mt19937 rng(16);
+    std::string line;
+    while (line.size() < 70000) {
+        const Lit lit = static_cast<Lit>(rng() % kLitCount);
+        line += literalText(lit);
+        line += std::string(rng() % 40, 'x');
+        if (rng() % 5 == 0) line += ':';
+    }
+    const Record whole(line);
+    for (const std::size_t parts : {2u, 3u, 7u, 64u, 1000u}) {
+        std::vector<std::size_t> cuts = {0, line.size()};
+        for (std::size_t k = 1; k < parts; ++k) cuts.push_back(rng() % line.size());
+        std::sort(cuts.begin(), cuts.end());
+        Record joined(line, cuts[0], cuts[1]);
+        for (std::size_t k = 1; k + 1 < cuts.size(); ++k) joined.joinLater(Record(line, cuts[k], cuts[k + 1]));
+        for (std::size_t i = 0; i < kLitCount; ++i) {
+            ASSERT_EQ(joined.has(static_cast<Lit>(i)), whole.has(static_cast<Lit>(i))) << parts << " parts";
+        }
+        for (std::size_t p = 0; p < kPrefixCount; ++p) {
+            ASSERT_EQ(joined.pos(static_cast<Prefix>(p)), whole.pos(static_cast<Prefix>(p))) << parts << " parts";
         }
     }
 }
