@@ -67,6 +67,17 @@ TEST(UnknownQsoFile, FailureNamesTheFileAndKeepsTheOldOne) {
     EXPECT_NE(noFolder.message.find("UnknowQSO.txt"), std::string::npos) << noFolder.message;
 }
 
+// After the fall-back to the per-user folder the message must not send the user to the
+// program's folder.
+TEST(UnknownQsoFile, SavedMessageNamesTheFolderWritten) {
+    EXPECT_EQ(unknownQsoSavedMessage("/opt/tallyrig", "/opt/tallyrig"),
+              "Unknown QSO data saved as UnknownQSO.txt in the application folder");
+    EXPECT_EQ(unknownQsoSavedMessage("/home/qa/.local/share/tallyrig", "/usr/bin"),
+              "Unknown QSO data saved as UnknowQSO.txt in /home/qa/.local/share/tallyrig");
+    EXPECT_EQ(unknownQsoSavedMessage("/home/q\na", "/usr/bin"),
+              "Unknown QSO data saved as UnknowQSO.txt in /home/q\\na");
+}
+
 TEST(UnknownQsoFile, LineEndsBecomeCrLf) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", ""},
