@@ -137,9 +137,10 @@ collect_build() {
         done
     done < <(grep -ohE '(^|[[:space:]])-l[A-Za-z0-9_.+-]+' "$build/build.ninja" | sed 's/^[[:space:]]*-l//' | sort -u)
     local name
+    # The tools configure found and the build runs (not CMAKE_LINKER nor the compiler's
+    # own ar, which only link-time optimisation would use).
     for name in CMAKE_COMMAND CMAKE_CTEST_COMMAND CMAKE_MAKE_PROGRAM CMAKE_CXX_COMPILER CMAKE_AR \
-                CMAKE_RANLIB CMAKE_LINKER CMAKE_CXX_COMPILER_AR CMAKE_CXX_COMPILER_RANLIB \
-                PKG_CONFIG_EXECUTABLE; do
+                CMAKE_RANLIB PKG_CONFIG_EXECUTABLE; do
         cache_value "$build" "$name"
     done | outside "$build" >>"$needs"
     [[ -n $cxx ]] && compiler_files "$cxx" "$(cache_value "$build" TALLYRIG_SANITIZE)"

@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth fonts-liberation2
-    clang libclang-rt-14-dev time imagemagick
+    clang libclang-rt-14-dev llvm time imagemagick
     hamradio-files nlohmann-json3-dev
 )
 
