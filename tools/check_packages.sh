@@ -47,7 +47,11 @@ PROGRAMS=(
     clang++                             # fuzz.sh
     xvfb-run Xvfb xauth mcookie getopt  # screenshots.sh, and what xvfb-run runs
     /usr/bin/time                       # peak_memory.sh: GNU time, not the shell keyword
-    find xargs cut od head readlink ldd # this check
+    find xargs cut paste od head readlink ldd  # this check
+)
+# Files outside the checkout the programs or tests read at run time.
+DATA_FILES=(
+    /usr/share/hamradio-files/cty.csv   # the default country file
 )
 # Font families the windows ask for and the window tests expect.
 FONTS=("Liberation Sans")
@@ -181,6 +185,13 @@ if command -v clang++ >/dev/null 2>&1; then
         fi
     done
 fi
+for file in "${DATA_FILES[@]}"; do
+    if [[ -f $file ]]; then
+        need "$file"
+    else
+        echo "no file $file; the programs or tests read it" >>"$problems"
+    fi
+done
 if command -v fc-match >/dev/null 2>&1; then
     for font in "${FONTS[@]}"; do
         IFS=$'\t' read -r family file < <(fc-match -f '%{family[0]}\t%{file}\n' "$font")
@@ -322,6 +333,8 @@ awk -F'\t' -v closureFile="$work/closure" -v ownersFile="$work/owners" -v hopsFi
         if (ok) next
         want = pkgs[1]
         if (!(want in firstFile)) { firstFile[want] = file; wanted[++nWanted] = want }
+        # The configuration file find_package looked for tells most.
+        if (file ~ /Config\.cmake$/ && firstFile[want] !~ /Config\.cmake$/) firstFile[want] = file
         if (!((want, file) in counted)) { counted[want, file] = 1; count[want]++ }
     }
     END {
@@ -338,7 +351,7 @@ awk -F'\t' -v closureFile="$work/closure" -v ownersFile="$work/owners" -v hopsFi
 nFiles=$(wc -l <"$work/needs.unique")
 nListed=$(grep -c . "$work/list" || true)
 if [[ -s $work/problems ]]; then
-    cat "$work/problems"
+    cat "$work/problems" >&2
     echo "check_packages: tools/setup.sh's list does not cover what the build uses ($nFiles files checked)" >&2
     exit 1
 fi
