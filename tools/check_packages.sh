@@ -47,6 +47,7 @@ PROGRAMS=(
     clang++                             # fuzz.sh
     xvfb-run Xvfb xauth mcookie getopt  # screenshots.sh, and what xvfb-run runs
     /usr/bin/time                       # peak_memory.sh: GNU time, not the shell keyword
+    readelf desktop-file-validate       # the install test
     find xargs cut paste od head readlink ldd  # this check
 )
 # Files outside the checkout the programs or tests read at run time.
@@ -141,10 +142,10 @@ collect_build() {
         done
     done < <(grep -ohE '(^|[[:space:]])-l[A-Za-z0-9_.+-]+' "$build/build.ninja" | sed 's/^[[:space:]]*-l//' | sort -u)
     local name
-    # The tools configure found and the build runs (not CMAKE_LINKER nor the compiler's
-    # own ar, which only link-time optimisation would use).
+    # The tools configure found and the build or the install runs (not CMAKE_LINKER nor
+    # the compiler's own ar, which only link-time optimisation would use).
     for name in CMAKE_COMMAND CMAKE_CTEST_COMMAND CMAKE_MAKE_PROGRAM CMAKE_CXX_COMPILER CMAKE_AR \
-                CMAKE_RANLIB PKG_CONFIG_EXECUTABLE; do
+                CMAKE_RANLIB CMAKE_STRIP PKG_CONFIG_EXECUTABLE; do
         cache_value "$build" "$name"
     done | outside "$build" >>"$needs"
     [[ -n $cxx ]] && compiler_files "$cxx" "$(cache_value "$build" TALLYRIG_SANITIZE)"

@@ -12,7 +12,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth fonts-liberation2
     clang libclang-rt-14-dev llvm time imagemagick
-    hamradio-files nlohmann-json3-dev
+    hamradio-files nlohmann-json3-dev desktop-file-utils
 )
 
 # tools/check_packages.sh reads the list here, so that there is only one.
