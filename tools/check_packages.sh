@@ -68,6 +68,15 @@ problems=$work/problems  # lines to print, whatever the packages say
 
 need() { printf '%s\n' "$@" >>"$needs"; }
 
+bash "$repo/tools/setup.sh" --list >"$work/list"
+for pkg in "${without[@]}"; do
+    if ! grep -qxF -- "$pkg" "$work/list"; then
+        echo "check_packages: --without $pkg: tools/setup.sh does not list $pkg" >&2
+        exit 2
+    fi
+done
+printf '%s\n' "${without[@]}" >"$work/without"
+
 # Keeps the absolute paths of files outside the checkout and the build folder.
 outside() {
     local build=$1 path
@@ -231,21 +240,13 @@ cut -f2 "$work/hops" | sort -u | while IFS= read -r path; do
             printf '%s\n' "/usr$path" ;;
     esac
 done | sort -u >"$work/paths"
-# dpkg-query -S answers "pkg1, pkg2: /path" and, for a diverted file, "diversion by ..."
-# lines; it stops at nothing it cannot find, it only says so.
+# dpkg-query -S answers "pkg1, pkg2: /path", and "diversion by ..." lines for a diverted
+# file; a path it does not know it only reports on standard error.
 xargs -r -d '\n' dpkg-query -S <"$work/paths" 2>/dev/null | grep -v '^diversion by ' >"$work/owners" || true
 
 # Every installed package with the fields the closure needs.
 dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Essential}\t${Priority}\t${Provides}\t${Pre-Depends}\t${Depends}\n' \
     >"$work/status"
-bash "$repo/tools/setup.sh" --list >"$work/list"
-for pkg in "${without[@]}"; do
-    if ! grep -qxF -- "$pkg" "$work/list"; then
-        echo "check_packages: --without $pkg: tools/setup.sh does not list $pkg" >&2
-        exit 2
-    fi
-done
-printf '%s\n' "${without[@]}" >"$work/without"
 
 # The closure: the list less --without, the base system and git, and everything they
 # depend or pre-depend on. Of alternatives ("a | b") the first one installed counts, as a
