@@ -194,7 +194,6 @@ LogForm checkLogForm(std::string_view text) {
     Findings found;
     std::size_t line = 1;
     std::size_t records = 0;
-    bool anyField = false;
     bool anyCall = false;
     // A few odd dates or bands are the log's own; a writer that never types its dates or
     // always writes capitals is what a conversion is for.
@@ -240,7 +239,7 @@ LogForm checkLogForm(std::string_view text) {
                 // What came before was the header: its fields are no records.
                 found.clear();
                 records = 0;
-                anyField = anyCall = false;
+                anyCall = false;
                 typedDates = untypedDates = lowerBands = capitalBands = 0;
                 recordLine = lastEndLine = kNoLine;
                 continue;
@@ -257,7 +256,6 @@ LogForm checkLogForm(std::string_view text) {
         }
 
         startField(line);
-        anyField = true;
         const std::size_t tagLine = line;
         if (tag->name == "CALL") anyCall = true;
         if (const auto tested = testedSpelling(tag->name)) {
@@ -292,7 +290,7 @@ LogForm checkLogForm(std::string_view text) {
         if (line != tagLine) found.note(FormStatus::RecordOverLines, tagLine);
         p = valueEnd;
     }
-    if (anyField && !anyCall) found.note(FormStatus::NoCallField, 0);
+    if (records > 0 && !anyCall) found.note(FormStatus::NoCallField, 0);
     if (untypedDates > typedDates) {
         found.note(FormStatus::DatesWithoutType, untypedDateLine, untypedDate);
     }
