@@ -260,7 +260,8 @@ LogForm checkLogForm(std::string_view text) {
         if (tag->name == "CALL") anyCall = true;
         if (const auto tested = testedSpelling(tag->name)) {
             found.note(FormStatus::NamesNotUpperCase, tagLine,
-                       std::string(tag->text) + " for <" + std::string(*tested) + ":");
+                       std::string(tag->text) + " where Tallyrig reads <" + std::string(*tested) +
+                           std::string(tag->text.substr(1 + tag->name.size())));
         }
         if (tag->name == "QSO_DATE" && tag->length == 8) {
             if (tag->text == "<QSO_DATE:8:D>") {

@@ -45,7 +45,7 @@ TEST(LogFormTest, TellsEachReason) {
          kHeader + "<CALL:4>QA1A <QSO_DATE:8:D>20240101 <EQSL_QSL_RCVD:1>Y <EOR>\r\n",
          FormStatus::InForm, "", 0},
         {"lower-case names", "WSJT-X ADIF Export<eoh>\n<call:4>QA1A <qso_date:8>20240101 <eor>\n",
-         FormStatus::NamesNotUpperCase, "<call:4> for <CALL:", 2},
+         FormStatus::NamesNotUpperCase, "<call:4> where Tallyrig reads <CALL:4>", 2},
         {"mixed-case names", kHeader + "<Call:4>QA1A <QSO_Date:8:D>20240101 <EOR>\r\n",
          FormStatus::NamesNotUpperCase, "<Call:4>", 2},
         {"one field a line", kHeader + "<CALL:4>QA1A\r\n<QSO_DATE:8:D>20240101\r\n<EOR>\r\n",
