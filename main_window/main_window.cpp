@@ -405,13 +405,19 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
     });
     QTimer tick;
     connect(&tick, &QTimer::timeout, this, [&] {
-        ProgressBar1->setRange(0, clampToInt(total));
-        ProgressBar1->setValue(clampToInt(done));
+        // Until the converter tells how far it is, the bar shows that it is busy.
+        if (done <= 0) {
+            ProgressBar1->setRange(0, 0);
+        } else {
+            ProgressBar1->setRange(0, clampToInt(total));
+            ProgressBar1->setValue(clampToInt(done));
+        }
     });
     tick.start(30);
     if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     tick.stop();
+    ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     if (!result.ok()) {
         failure = convertFailureText(path, result);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tallyrig {
@@ -283,7 +284,9 @@ LogForm checkLogForm(std::string_view text) {
                 capitalBandLine = tagLine;
             }
         }
-        for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool breaks = std::memchr(value.data(), '\n', value.size()) != nullptr ||
+                            std::memchr(value.data(), '\r', value.size()) != nullptr;
+        for (std::size_t i = 0; breaks && i < value.size(); ++i) {
             if (value[i] == '\n' || (value[i] == '\r' && (i + 1 >= value.size() || value[i + 1] != '\n'))) {
                 ++line;
             }

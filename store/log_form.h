@@ -33,7 +33,7 @@ struct LogForm {
 /// How much of a log the form test looks at: the start decides, so that a big log costs
 /// no more than a small one.
 inline constexpr std::size_t kFormBytes = std::size_t{4} << 20;
-inline constexpr std::size_t kFormRecords = 2000;
+inline constexpr std::size_t kFormRecords = 1000;
 
 /// Tells whether text, the bytes of a log file, holds its records one per line as the
 /// counters read them. Looks at the first kFormRecords records or kFormBytes bytes only.
