@@ -20,8 +20,8 @@ ConvertResult convertLogText(std::string_view in, std::string& out, const Progre
 }
 
 std::string convertFailureText(const std::string& path, const ConvertResult& result) {
-    return "cannot convert \"" + path + "\": line " + std::to_string(result.line) + ": " +
-           result.problem;
+    const std::string where = result.line == 0 ? "" : "line " + std::to_string(result.line) + ": ";
+    return "cannot convert \"" + path + "\": " + where + result.problem;
 }
 
 std::string convertedLogPath(const std::string& path, const std::string& folder) {

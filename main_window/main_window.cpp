@@ -17,9 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstring>
+#include <exception>
 #include <filesystem>
-#include <new>
 #include <thread>
 
 #include "awards/award_table_window.h"
@@ -374,16 +373,13 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     }
     useLog(written);
     if (text != nullptr) {
-        LogText t;
-        t.data = TextBuffer(converted.size());
-        if (!converted.empty() && t.data.data() == nullptr) {
-            // Too big to hold twice: read back the file written, as the next start would.
-            readLogFile(written, t);
-        } else {
-            if (!converted.empty()) std::memcpy(t.data.data(), converted.data(), converted.size());
-            t.size = converted.size();
+        // The log is read back as the next start reads it, with the memory of the old text
+        // and of the conversion given back first.
+        *text = LogText{};
+        std::string().swap(converted);
+        if (const ReadResult read = readLogFile(written, *text); !read.ok()) {
+            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message));
         }
-        *text = std::move(t);
     }
     return Conversion::Converted;
 }
@@ -402,8 +398,10 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
                 done = d;
                 total = t;
             });
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception&) {
+            // bad_alloc, or length_error for a string past its limit.
             out.clear();
+            result = ConvertResult{};
             result.status = AdiStatus::PastEnd;
             result.problem = "the log is too large for the memory available";
         }

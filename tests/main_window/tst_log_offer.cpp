@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
     void openAsItIsGoesOnAsToday();
     void convertWritesStoresAndShowsTheConvertedLog();
     void converterFailureChangesNothing();
+    void unwritableBesideGoesToTheApplicationFolder();
     void openLogbookOffersAndStoresTheConvertedPath();
     void openLogbookConverterFailureKeepsTheOldChoice();
     void logGivenAtStartIsOpenedAndRemembered();
@@ -154,6 +156,21 @@ void LogOfferTest::converterFailureChangesNothing() {
     QCOMPARE(cells(m_app->grid()), gridOf(bytes(log)));
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(log));
+}
+
+void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
+    // A folder in the way of the file beside the log stands for a folder we may not write
+    // (root may write anywhere).
+    QVERIFY(QDir(m_app->folder()).mkpath(QStringLiteral("logs/wsjtx_log.tallyrig.adi/x")));
+    const QString log = m_app->writeLog(QStringLiteral("logs/wsjtx_log.adi"), kForeign);
+    m_app->chooseInSettings(log);
+    m_answer = 0;
+    MainWindow& w = m_app->start();
+    const QString out = converted("wsjtx_log.tallyrig.adi");
+    QVERIFY(QFileInfo(out).isFile());
+    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
+    QCOMPARE(m_app->messages, QStringList());
 }
 
 void LogOfferTest::openLogbookOffersAndStoresTheConvertedPath() {
