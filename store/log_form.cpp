@@ -102,7 +102,10 @@ std::optional<Tag> readTag(std::string_view t, std::size_t p) {
     if (i == digits || i >= t.size()) return std::nullopt;
     if (t[i] == ':') {
         const std::size_t typeStart = ++i;
-        while (i < t.size() && t[i] != '>' && i - typeStart < 4) ++i;
+        while (i < t.size() && t[i] != '>' && i - typeStart < 4) {
+            if (static_cast<unsigned char>(t[i]) <= ' ' || t[i] == '<') return std::nullopt;
+            ++i;
+        }
         if (i >= t.size() || t[i] != '>') return std::nullopt;
         tag.type = t.substr(typeStart, i - typeStart);
     }
@@ -120,6 +123,15 @@ bool isBandInCapitals(std::string_view value) {
     return false;
 }
 
+/// Text of the log for the one-line reason: control bytes become blanks.
+std::string shown(std::string_view bytes) {
+    std::string out(bytes);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = ' ';
+    }
+    return out;
+}
+
 std::string lineText(std::size_t line) {
     return " (line " + std::to_string(line) + ")";
 }
@@ -131,7 +143,7 @@ public:
         Slot& slot = m_slots[static_cast<std::size_t>(s)];
         if (slot.line != kNoLine) return;
         slot.line = line;
-        slot.detail = std::move(detail);
+        slot.detail = shown(detail);
     }
     bool has(FormStatus s) const { return m_slots[static_cast<std::size_t>(s)].line != kNoLine; }
     void clear() { m_slots = {}; }

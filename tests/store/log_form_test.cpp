@@ -66,6 +66,12 @@ TEST(LogFormTest, TellsEachReason) {
         {"UTF-16 with its mark", std::string("\xff\xfe<\0C\0", 6), FormStatus::Utf16, "UTF-16", 0},
         {"UTF-16 without a mark", std::string("<\0C\0A\0L\0", 8), FormStatus::Utf16, "UTF-16", 0},
         {"UTF-32", std::string("\xff\xfe\0\0<\0\0\0", 8), FormStatus::Utf32, "UTF-32", 0},
+        // A line end inside what looks like a tag makes it no tag: lines stay counted.
+        {"a line end in a type", kHeader + "<CALL:4>QA1A<QSO_DATE:8:D\n>20230101<EOR>\r\n" + records(1),
+         FormStatus::RecordOverLines, "spread", 3},
+        {"a band value with a control byte",
+         kHeader + records(3, "<CALL:4>QA1A <QSO_DATE:8:D>20240101 <BAND:4>20M\x01 <EOR>\r\n"),
+         FormStatus::BandsInCapitals, "<BAND:4>20M ", 2},
         // The fields before <EOH> are the header's, whatever their form.
         {"a header one field a line", "<adif_ver:5>3.1.4\n<programid:3>abc\n<EOH>\n" + records(2),
          FormStatus::InForm, "", 0},
