@@ -94,7 +94,10 @@ bool readInput(const std::string& path, std::string& out, std::string& message) 
 
 }  // namespace
 
-ConvertResult convertAdiText(std::string_view in, std::string& out) {
+ConvertResult convertAdiText(std::string_view in, std::string& out,
+                             const ConvertOptions& options) {
+    const auto total = static_cast<std::int64_t>(in.size());
+    if (options.progress) options.progress(0, total);
     ConvertResult result;
     AdiParse parse = parseAdi(in);
     out.clear();
@@ -107,6 +110,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out) {
     result.emptyRecords = parse.emptyRecords;
     result.lengthsInCharacters = parse.lengthsInCharacters;
     out = lineLogText(parse.records, &result.stats);
+    if (options.progress) options.progress(0, total);
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
+#include "store/progress.h"
 
 namespace tallyrig {
 
@@ -23,9 +24,23 @@ struct ConvertResult {
     bool ok() const { return status == AdiStatus::Ok; }
 };
 
+class CountryFile;
+
+/// How a conversion reads its input and what it adds.
+struct ConvertOptions {
+    /// Refuse a value whose stated length is off instead of repairing it.
+    bool strict = false;
+    /// Fill missing entity fields from the callsign through countryFile (none when null).
+    bool fill = true;
+    const CountryFile* countryFile = nullptr;
+    /// Told how many bytes of the input have been read.
+    Progress progress;
+};
+
 /// Parses an ADI text and writes it in the one-record-per-line form into out.
 /// On failure out is left empty.
-ConvertResult convertAdiText(std::string_view in, std::string& out);
+ConvertResult convertAdiText(std::string_view in, std::string& out,
+                             const ConvertOptions& options = {});
 
 /// Replaces the file at path with bytes, or leaves it as it was: the bytes go to a temporary
 /// file in the same folder, which is flushed and renamed into place. On failure message

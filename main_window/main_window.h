@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main_window/band_mode_counter.h"
@@ -55,6 +56,11 @@ public:
     /// empty store and a message. Runs once.
     void load();
 
+    /// Opens path in this run in place of the stored log, as if it had been chosen with
+    /// "Open Logbook ADIF" before the start: the settings keep it when they are written.
+    /// Call before load().
+    void openAtStart(std::string path);
+
     /// The log, written once by load() and read by every summary.
     LogStore store;
     /// The band/mode count shown in the grid; the mode chart reads it.
@@ -87,6 +93,13 @@ private:
     void paintNow();
     void loadSettings();
     bool openLog(LogText& text);
+    // A log not in the form: the offer to convert it. When Converted, store.logPath,
+    // store.logTitle and text (when given) are the converted log's; otherwise nothing changed.
+    enum class Conversion { AsItIs, Converted, Failed };
+    Conversion offerConversion(const std::string& path, std::string_view bytes, LogText* text);
+    bool convertWithProgress(const std::string& path, std::string_view bytes, std::string& out,
+                             std::string& failure);
+    void useLog(const std::string& path);
     void fillSelectors();
 
     // The band/mode summary: the count for all operators or for selectedOperator.
@@ -109,21 +122,22 @@ private:
     std::string m_appFolder;
     std::string m_presetFolder;
     std::string m_presetPath;  // the preset read at start, "" when the user's own was read
+    std::string m_startLog;
     bool m_loaded = false;
     bool m_settingsRead = false;
     std::array<std::function<void()>, kSummaryCount> m_openers;
     std::array<QAction*, kSummaryCount> m_summaryActions{};
     std::vector<QPointer<QWidget>> m_summaries;
 
-    GridView* MSFlexGrid1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
+    GridView* m_bandModeGrid = nullptr;       // MSFlexGrid1
+    QProgressBar* m_progressBar = nullptr;    // ProgressBar1
+    QComboBox* m_operatorSelector = nullptr;  // Combo1
+    QComboBox* m_yearSelector = nullptr;      // Combo2
+    QLabel* m_unknownDxccLabel = nullptr;     // Label1
+    QLabel* m_modeLegendLabel = nullptr;      // Label2
+    QLabel* m_allOperatorLabel = nullptr;     // Label4
+    QLabel* m_loadingNoticeLabel = nullptr;   // Label5
+    QLabel* m_operatorCaption = nullptr;      // Label6
 };
 
 }  // namespace tallyrig

@@ -5,9 +5,11 @@
 
 #include "awards/award_summary.h"
 #include "continents/continent_counter.h"
+#include "convert/convert_log.h"
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
+#include "store/log_form.h"
 #include "store/log_scanner.h"
 #include "store/message_text.h"
 #include "store/text_encoding.h"
@@ -19,7 +21,7 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] LOGFILE|-\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--convert] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -28,6 +30,8 @@ constexpr const char* kUsage =
     "                   default, and the value All: all operators\n"
     "  --year YYYY      also count the year summary for that year\n"
     "  --json           one JSON document instead of the text report\n"
+    "  --convert        read the log through tallyrig-convert's converter first, in memory\n"
+    "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
 /// The operator selector's choice handling: the band/mode count for the chosen entry.
@@ -99,7 +103,28 @@ void renderValue(std::string& out, const std::string& name, const JsonValue& v,
     }
 }
 
+/// A word of the shell for a path: as it is when that is safe, else in single quotes.
+std::string shellWord(const std::string& s) {
+    const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                         "abcdefghijklmnopqrstuvwxyz"
+                                                         "0123456789._/+-=,:@") == std::string::npos;
+    if (plain && s[0] != '-') return s;
+    std::string quoted = "'";
+    for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
+
+std::string formNote(const std::string& path, const LogForm& form) {
+    std::string shown = path;
+    for (char& c : shown) {
+        if (c == '\n' || c == '\r') c = ' ';  // the note stays one line
+    }
+    return "tallyrig-report: note: \"" + shown + "\" is not one record per line as Tallyrig reads it: " +
+           form.reason + "; the counts may miss its records. Convert it with: tallyrig-convert " +
+           shellWord(shown) + " " + shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
+}
 
 JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     JsonValue doc = JsonValue::object();
@@ -199,6 +224,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             optionsDone = true;
         } else if (!optionsDone && a == "--json") {
             options.json = true;
+        } else if (!optionsDone && a == "--convert") {
+            options.convert = true;
         } else if (!optionsDone && (a == "--operator" || a == "--year")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
             (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
@@ -225,16 +252,30 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         !read.ok()) {
         return fail(read.message);
     }
-    // Text in UTF-16 or UTF-32 holds no tag the counters can find: said, then counted as it is.
-    const std::string note = foreignEncodingNote(
-        fromInput ? "standard input" : options.logFile,
-        recogniseEncoding({text.data.data(), std::min<std::size_t>(text.size, 64)}));
     LogStore store;
-    if (const ReadResult read = scanReadLog(store, std::move(text), options.logFile); !read.ok()) {
-        return fail(read.message);
-    }
-    if (!note.empty()) err = "tallyrig-report: note: " + note + "\n";
+    const std::string_view bytes(text.data.data(), text.size);
+    std::string note;
     try {
+        if (options.convert) {
+            std::string converted;
+            const ConvertResult result = convertLogText(bytes, converted);
+            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
+            text = LogText{};
+            scanLogText(store, converted);
+        } else {
+            // Text in UTF-16 or UTF-32 holds no tag the counters can find: named as such,
+            // then counted as it is.
+            const std::string encoding = foreignEncodingNote(
+                fromInput ? "standard input" : options.logFile,
+                recogniseEncoding(bytes.substr(0, std::min<std::size_t>(bytes.size(), 64))));
+            if (!encoding.empty()) {
+                note = "tallyrig-report: note: " + encoding + "\n";
+            } else if (const LogForm form = checkLogForm(bytes); !form.ok()) {
+                note = formNote(options.logFile, form);
+            }
+            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
+            if (!scanned.ok()) return fail(scanned.message);
+        }
         const JsonValue doc = buildReport(store, options);
         out = options.json ? toJson(doc) : reportText(doc);
     } catch (const std::bad_alloc&) {
@@ -242,6 +283,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         return fail("cannot report on " + quotedName(options.logFile) +
                     ": the report is too large for the memory available");
     }
+    err += note;
     return 0;
 }
 
