@@ -50,8 +50,12 @@ namespace {
 std::uint64_t g_lineEndsBytes = std::uint64_t{64} << 20;
 }  // namespace
 
-void setLineEndsBenchBytes(std::uint64_t bytes) { g_lineEndsBytes = bytes; }
-std::uint64_t lineEndsBenchBytes() { return g_lineEndsBytes; }
+void setLineEndsBenchBytes(std::uint64_t bytes) {
+    g_lineEndsBytes = bytes;
+}
+std::uint64_t lineEndsBenchBytes() {
+    return g_lineEndsBytes;
+}
 
 const std::string& benchLogPath() {
     static TempLog temp;

@@ -32,7 +32,9 @@ WriteResult failure(const std::string& path, const std::string& reason) {
     return {WriteStatus::Failed, "cannot write " + quotedName(path) + ": " + reason};
 }
 
-WriteResult failed(const std::string& path, int err) { return failure(path, std::strerror(err)); }
+WriteResult failed(const std::string& path, int err) {
+    return failure(path, std::strerror(err));
+}
 
 class Fd {
 public:
@@ -71,10 +73,11 @@ mode_t umaskNow() {
 /// A fresh name of the fixed form .tallyrig-PID-XXXXXX.tmp: 31 bytes whatever the target's
 /// name, and the creator's pid tells a later write whether the file is still in use.
 std::string temporaryName() {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 rng(std::random_device{}() ^
-                                     static_cast<std::uint64_t>(
-                                         std::chrono::steady_clock::now().time_since_epoch().count()));
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 rng(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     char pid[kPidDigits + 1];
     std::snprintf(pid, sizeof pid, "%010ld", static_cast<long>(::getpid()));
     std::string name(kTempPrefix);
@@ -98,8 +101,8 @@ void removeStaleTemporaries(const std::string& folder) {
         struct stat info {};
         if (::fstatat(dfd, e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-        const long pid = std::strtol(std::string(name.substr(kTempPrefix.size(), kPidDigits)).c_str(),
-                                     nullptr, 10);
+        const long pid = std::strtol(
+            std::string(name.substr(kTempPrefix.size(), kPidDigits)).c_str(), nullptr, 10);
         const bool creatorGone = pid > 0 && pid != ::getpid() &&
                                  ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
         if (creatorGone || now - info.st_mtime > kStaleSeconds) ::unlinkat(dfd, e->d_name, 0);
@@ -166,7 +169,8 @@ Attempt linkThenRename(int fd, const std::string& folder, const std::string& tar
         const std::string temp = folder + "/" + temporaryName();
         const int err = linkUnnamed(fd, temp);
         if (err == EEXIST) continue;
-        if (err != 0) return {err == ENOENT || err == EPERM ? Step::NoUnnamedFile : Step::Failed, err};
+        if (err != 0)
+            return {err == ENOENT || err == EPERM ? Step::NoUnnamedFile : Step::Failed, err};
         if (::rename(temp.c_str(), target.c_str()) != 0) {
             const int renameErr = errno;
             ::unlink(temp.c_str());
@@ -193,7 +197,8 @@ Attempt writeUnnamed(const std::string& folder, const std::string& target, const
     if (old == nullptr) {
         err = linkUnnamed(fd.get(), target);
         if (err == 0) return {};
-        if (err != EEXIST) return {err == ENOENT || err == EPERM ? Step::NoUnnamedFile : Step::Failed, err};
+        if (err != EEXIST)
+            return {err == ENOENT || err == EPERM ? Step::NoUnnamedFile : Step::Failed, err};
         // Made meanwhile by someone else: replaced like any existing file.
     }
     return linkThenRename(fd.get(), folder, target);
@@ -276,8 +281,9 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
         return failure(path, "a folder or other non-file is in its place");
     }
     // A file its owner made read-only stays as it is, even for root, who could replace it.
-    if (exists && ((info.st_mode & 0222) == 0 ||
-                   (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))) {
+    if (exists &&
+        ((info.st_mode & 0222) == 0 ||
+         (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))) {
         return {WriteStatus::ReadOnly, quotedName(path) + " is read-only: it was left as it was"};
     }
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -307,7 +307,8 @@ Record examineLine(std::string_view l) {
             }
         }
         found[0] = Record(l, 0, step);
-        for (std::size_t k = started; k < parts; ++k) found[k] = Record(l, k * step, (k + 1) * step);
+        for (std::size_t k = started; k < parts; ++k)
+            found[k] = Record(l, k * step, (k + 1) * step);
     }
     for (std::size_t k = 1; k < parts; ++k) found[0].joinLater(found[k]);
     return found[0];
@@ -346,7 +347,8 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
 
 ReadResult readLogStream(int fd, const std::string& name, LogText& out) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
+    if (::fstat(fd, &info) != 0)
+        return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
     if (S_ISDIR(info.st_mode)) return {ReadStatus::NotAFile, failure(name, "it is a folder")};
     if (S_ISREG(info.st_mode)) {
         // A file given as input: read from where the descriptor stands, as cat would.
@@ -395,7 +397,8 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     store.adoptText(std::move(text.data), size);
 
     pieceBytes = std::max<std::size_t>(1, pieceBytes);
-    const std::size_t pieces = std::max<std::size_t>(1, size / pieceBytes + (size % pieceBytes != 0));
+    const std::size_t pieces =
+        std::max<std::size_t>(1, size / pieceBytes + (size % pieceBytes != 0));
     std::vector<Chunk> chunks(pieces);
     for (std::size_t k = 0; k < pieces; ++k) {
         chunks[k].begin = k == 0 ? data : chunks[k - 1].end;

@@ -48,8 +48,7 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes = kScanPieceB
 ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path);
 
 /// scanLog on a copy of text; handy for tests and tools.
-void scanLogText(LogStore& store, std::string_view text,
-                 std::size_t pieceBytes = kScanPieceBytes);
+void scanLogText(LogStore& store, std::string_view text, std::size_t pieceBytes = kScanPieceBytes);
 
 /// readLogFile, then scanReadLog. When the file cannot be read the store is left untouched;
 /// when its records do not fit in memory (TooLarge) the store holds no log at all.

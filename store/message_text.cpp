@@ -25,6 +25,8 @@ std::string oneLine(std::string_view text) {
     return out;
 }
 
-std::string quotedName(std::string_view path) { return '"' + oneLine(path) + '"'; }
+std::string quotedName(std::string_view path) {
+    return '"' + oneLine(path) + '"';
+}
 
 }  // namespace tallyrig

@@ -123,7 +123,8 @@ void Record::joinLater(const Record& later) {
     for (std::size_t i = 0; i < kLitCount; ++i) {
         const std::int8_t slot = t.prefixSlot[i];
         if (slot >= 0 && ((fresh >> i) & 1u)) {
-            m_prefixPos[static_cast<std::size_t>(slot)] = later.m_prefixPos[static_cast<std::size_t>(slot)];
+            m_prefixPos[static_cast<std::size_t>(slot)] =
+                later.m_prefixPos[static_cast<std::size_t>(slot)];
         }
     }
 }

@@ -1,13 +1,13 @@
 #include "store/settings.h"
 
-#include "store/message_text.h"
-#include "store/text_encoding.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "store/message_text.h"
+#include "store/text_encoding.h"
 
 namespace tallyrig {
 
@@ -86,10 +86,18 @@ bool unescaped(std::string_view v, std::string& out) {
         }
         if (++i == v.size()) return false;
         switch (v[i]) {
-            case '\\': case '"': text += v[i]; break;
-            case 'r': text += '\r'; break;
-            case 'n': text += '\n'; break;
-            default: return false;
+            case '\\':
+            case '"':
+                text += v[i];
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            default:
+                return false;
         }
     }
     out = std::move(text);
@@ -310,9 +318,8 @@ WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choi
         return writeFileAtomically(settingsPath, updatedSettingsText(old, choice));
     }
     auto leftAsItWas = [&](const std::string& why) {
-        return WriteResult{WriteStatus::Failed,
-                           "cannot write " + quotedName(settingsPath) + ": " + why +
-                               ": it was left as it was"};
+        return WriteResult{WriteStatus::Failed, "cannot write " + quotedName(settingsPath) + ": " +
+                                                    why + ": it was left as it was"};
     };
     if (enc != TextEncoding::Utf16Le && enc != TextEncoding::Utf16Be) {
         return leftAsItWas("it is " + std::string(encodingName(enc)) + " text");

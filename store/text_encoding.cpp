@@ -8,7 +8,9 @@ namespace tallyrig {
 
 namespace {
 
-unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+unsigned char byteAt(std::string_view s, std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
 
 /// Whether at least three in four of the first units of the given size have their one
 /// non-zero byte at nonZero, as ASCII characters in that encoding do.
@@ -76,22 +78,37 @@ std::size_t byteOrderMarkSize(std::string_view s, TextEncoding enc) {
     using namespace std::string_view_literals;
     std::string_view mark;
     switch (enc) {
-        case TextEncoding::Bytes: mark = kUtf8ByteOrderMark; break;
-        case TextEncoding::Utf16Le: mark = "\xFF\xFE"sv; break;
-        case TextEncoding::Utf16Be: mark = "\xFE\xFF"sv; break;
-        case TextEncoding::Utf32Le: mark = "\xFF\xFE\0\0"sv; break;
-        case TextEncoding::Utf32Be: mark = "\0\0\xFE\xFF"sv; break;
+        case TextEncoding::Bytes:
+            mark = kUtf8ByteOrderMark;
+            break;
+        case TextEncoding::Utf16Le:
+            mark = "\xFF\xFE"sv;
+            break;
+        case TextEncoding::Utf16Be:
+            mark = "\xFE\xFF"sv;
+            break;
+        case TextEncoding::Utf32Le:
+            mark = "\xFF\xFE\0\0"sv;
+            break;
+        case TextEncoding::Utf32Be:
+            mark = "\0\0\xFE\xFF"sv;
+            break;
     }
     return s.substr(0, mark.size()) == mark ? mark.size() : 0;
 }
 
 std::string_view encodingName(TextEncoding enc) {
     switch (enc) {
-        case TextEncoding::Bytes: return "";
-        case TextEncoding::Utf16Le: return "UTF-16LE";
-        case TextEncoding::Utf16Be: return "UTF-16BE";
-        case TextEncoding::Utf32Le: return "UTF-32LE";
-        case TextEncoding::Utf32Be: return "UTF-32BE";
+        case TextEncoding::Bytes:
+            return "";
+        case TextEncoding::Utf16Le:
+            return "UTF-16LE";
+        case TextEncoding::Utf16Be:
+            return "UTF-16BE";
+        case TextEncoding::Utf32Le:
+            return "UTF-32LE";
+        case TextEncoding::Utf32Be:
+            return "UTF-32BE";
     }
     return "";
 }
@@ -101,7 +118,8 @@ std::string foreignEncodingNote(std::string_view path, TextEncoding enc) {
     const std::string name(encodingName(enc));
     return quotedName(path) + " is " + name +
            " text, in which no QSO can be read: export the log again as ASCII or UTF-8, or "
-           "convert it: iconv -f " + name + " -t UTF-8 LOG > NEW.adi";
+           "convert it: iconv -f " +
+           name + " -t UTF-8 LOG > NEW.adi";
 }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -132,7 +150,11 @@ bool utf8ToUtf16(std::string_view text, bool bigEndian, std::string& out) {
     units.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char b = byteAt(text, i);
-        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const std::size_t len = b < 0x80         ? 1
+                                : (b >> 5) == 6  ? 2
+                                : (b >> 4) == 14 ? 3
+                                : (b >> 3) == 30 ? 4
+                                                 : 0;
         if (len == 0 || i + len > text.size()) return false;
         std::uint32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
         for (std::size_t k = 1; k < len; ++k) {

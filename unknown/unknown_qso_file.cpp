@@ -24,7 +24,8 @@ std::string unknownQsoSavedMessage(const std::string& folder, const std::string&
     if (folder == programFolder) return std::string(kUnknownQsoSavedMessage);
     // After the fall-back to the per-user folder "the application folder" would send the
     // user to the wrong place.
-    return "Unknown QSO data saved as " + std::string(kUnknownQsoFileName) + " in " + oneLine(folder);
+    return "Unknown QSO data saved as " + std::string(kUnknownQsoFileName) + " in " +
+           oneLine(folder);
 }
 
 std::string crLfLineEnds(std::string_view text) {

@@ -6,10 +6,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "store/settings.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
-#include "store/settings.h"
 #include "unknown/unknown_qso_file.h"
 
 namespace tallyrig {

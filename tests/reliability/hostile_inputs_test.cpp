@@ -347,7 +347,8 @@ std::vector<HostileInput> catalogue() {
     for (const auto& [name, text, encoding] :
          {std::tuple{"Utf16LittleEndianWithMark", wide("\xFF\xFE", 2, 0), "UTF-16LE"},
           std::tuple{"Utf16BigEndianWithoutMark", wide("", 2, 1), "UTF-16BE"},
-          std::tuple{"Utf32LittleEndianWithMark", wide(std::string("\xFF\xFE\0\0", 4), 4, 0), "UTF-32LE"}}) {
+          std::tuple{"Utf32LittleEndianWithMark", wide(std::string("\xFF\xFE\0\0", 4), 4, 0),
+                     "UTF-32LE"}}) {
         c.push_back({name, [text](const fs::path& d) { return writeFile(d / "log.adi", text); }, 0,
                      [](LogStore& s) { EXPECT_EQ(s.allQsoCount(), 0); }, false, false,
                      std::string(encoding) + " text"});

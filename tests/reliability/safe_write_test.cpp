@@ -182,7 +182,8 @@ TEST_F(SafeWrite, LinksModesAndReadOnlyFilesAreRespected) {
         EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
         putOld(real.string());
-        const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        const auto readOnly =
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
         fs::permissions(real, readOnly);
         const WriteResult r = w.write(path);
         EXPECT_EQ(r.status, WriteStatus::ReadOnly) << r.message;
@@ -210,8 +211,10 @@ TEST_F(SafeWrite, KilledWriteLeavesNoTemporaryFile) {
                 const rlimit limit{16, 16};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 // The writers take the default options: the named route is forced here.
-                if (!unnamed) writeFileAtomically(path, std::string(4096, 'k'), {false});
-                else w.write(path);
+                if (!unnamed)
+                    writeFileAtomically(path, std::string(4096, 'k'), {false});
+                else
+                    w.write(path);
                 ::_exit(0);
             }
             int status = 0;

@@ -108,7 +108,9 @@ TEST(AtomicFile, WriteCutShortLeavesTheOldFileWhole) {
     EXPECT_EQ(dir.names(), Names{"out.txt"}) << "the temporary file is removed";
 }
 
-fs::perms modeOf(const std::string& path) { return fs::status(path).permissions(); }
+fs::perms modeOf(const std::string& path) {
+    return fs::status(path).permissions();
+}
 
 TEST(AtomicFile, SymbolicLinksStayAndTheFileTheyNameIsWritten) {
     ScopedDir dir;
@@ -146,9 +148,10 @@ TEST(AtomicFile, SymbolicLinksStayAndTheFileTheyNameIsWritten) {
 TEST(AtomicFile, ExistingFileKeepsItsModeAndOwner) {
     ScopedDir dir;
     const std::string path = dir.file("private.adi");
-    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
-                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-                                 fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec}) {
+    for (const fs::perms mode :
+         {fs::perms::owner_read | fs::perms::owner_write,
+          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+          fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec}) {
         writeFile(path, "old");
         fs::permissions(path, mode);
         ASSERT_TRUE(writeFileAtomically(path, "new").ok());
@@ -247,18 +250,20 @@ TEST(AtomicFile, KilledWriteLeavesNothingBehind) {
 
 TEST(AtomicFile, OnlyStaleTemporaryFilesOfOursAreRemoved) {
     ScopedDir dir;
-    const std::string mine = ".tallyrig-" + std::string(10 - std::to_string(::getpid()).size(), '0') +
+    const std::string mine = ".tallyrig-" +
+                             std::string(10 - std::to_string(::getpid()).size(), '0') +
                              std::to_string(::getpid()) + "-abcdef.tmp";
     const Names kept = {".tallyrig-0000000001-fresh1.tmp",  // pid 1 lives, the file is new
-                        mine,                                 // this very process
-                        ".tallyrig-1-abcdef.tmp",             // not our pattern
+                        mine,                               // this very process
+                        ".tallyrig-1-abcdef.tmp",           // not our pattern
                         "notes.tmp", "out.adi.tmp-Ab12Cd"};
     const std::string old = ".tallyrig-0000000001-old123.tmp";  // alive, but an hour old
     for (const std::string& n : kept) writeFile(dir.file(n), "x");
     writeFile(dir.file(old), "x");
     const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(old).c_str(), anHourAgo, 0), 0);
-    for (const std::string& n : kept) EXPECT_EQ(isTemporaryFileName(n), n[1] == 't' && n.size() == 31) << n;
+    for (const std::string& n : kept)
+        EXPECT_EQ(isTemporaryFileName(n), n[1] == 't' && n.size() == 31) << n;
 
     ASSERT_TRUE(writeFileAtomically(dir.file("out.adi"), "new").ok());
     Names want = kept;

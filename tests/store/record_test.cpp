@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
@@ -114,12 +114,15 @@ TEST(Record, PartsOfALineJoinedAnswerAsTheWholeLine) {
         for (std::size_t k = 1; k < parts; ++k) cuts.push_back(rng() % line.size());
         std::sort(cuts.begin(), cuts.end());
         Record joined(line, cuts[0], cuts[1]);
-        for (std::size_t k = 1; k + 1 < cuts.size(); ++k) joined.joinLater(Record(line, cuts[k], cuts[k + 1]));
+        for (std::size_t k = 1; k + 1 < cuts.size(); ++k)
+            joined.joinLater(Record(line, cuts[k], cuts[k + 1]));
         for (std::size_t i = 0; i < kLitCount; ++i) {
-            ASSERT_EQ(joined.has(static_cast<Lit>(i)), whole.has(static_cast<Lit>(i))) << parts << " parts";
+            ASSERT_EQ(joined.has(static_cast<Lit>(i)), whole.has(static_cast<Lit>(i)))
+                << parts << " parts";
         }
         for (std::size_t p = 0; p < kPrefixCount; ++p) {
-            ASSERT_EQ(joined.pos(static_cast<Prefix>(p)), whole.pos(static_cast<Prefix>(p))) << parts << " parts";
+            ASSERT_EQ(joined.pos(static_cast<Prefix>(p)), whole.pos(static_cast<Prefix>(p)))
+                << parts << " parts";
         }
     }
 }

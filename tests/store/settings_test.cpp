@@ -65,8 +65,14 @@ TEST_F(SettingsFile, ValuesWithAwkwardCharactersSurviveARoundTrip) {
 // A line break would end the INI line: such a value is written escaped and reads back whole.
 TEST_F(SettingsFile, LineBreakInAValueReadsBackAsWritten) {
     const std::string values[] = {
-        "/logs/a.adi\n", "\r\n/logs/a.adi", "/logs/a\r\nb.adi", "\n", "\r",
-        "/logs/back\\slash \"and quote\"\n.adi", "@Escaped(\"looks escaped\")", "@Escaped(",
+        "/logs/a.adi\n",
+        "\r\n/logs/a.adi",
+        "/logs/a\r\nb.adi",
+        "\n",
+        "\r",
+        "/logs/back\\slash \"and quote\"\n.adi",
+        "@Escaped(\"looks escaped\")",
+        "@Escaped(",
     };
     for (const std::string& v : values) {
         ASSERT_TRUE(writeSettings(path(), {v, v}).ok());
@@ -101,8 +107,9 @@ std::string utf16(std::string_view ascii, bool bigEndian) {
 TEST_F(SettingsFile, Utf16FileIsReadAndUpdatedInItsEncoding) {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        write(utf16("[Window]\r\nLeft=1\r\n[User]\r\nFileName=/logs/u16.adi\r\nFileTitle=u16.adi\r\n",
-                    bigEndian));
+        write(
+            utf16("[Window]\r\nLeft=1\r\n[User]\r\nFileName=/logs/u16.adi\r\nFileTitle=u16.adi\r\n",
+                  bigEndian));
         EXPECT_EQ(readSettings(path()).fileName, "/logs/u16.adi");
         EXPECT_EQ(readSettings(path()).fileTitle, "u16.adi");
 
@@ -112,9 +119,10 @@ TEST_F(SettingsFile, Utf16FileIsReadAndUpdatedInItsEncoding) {
         EXPECT_EQ(read(), before);
         ASSERT_TRUE(writeSettings(path(), {"/logs/\xc3\x9c.adi", "\xc3\x9c.adi"}).ok());
         std::string wantUnits;
-        ASSERT_TRUE(utf8ToUtf16("[Window]\r\nLeft=1\r\n[User]\r\nFileName=/logs/\xc3\x9c.adi\r\n"
-                                "FileTitle=\xc3\x9c.adi\r\n",
-                                bigEndian, wantUnits));
+        ASSERT_TRUE(
+            utf8ToUtf16("[Window]\r\nLeft=1\r\n[User]\r\nFileName=/logs/\xc3\x9c.adi\r\n"
+                        "FileTitle=\xc3\x9c.adi\r\n",
+                        bigEndian, wantUnits));
         EXPECT_EQ(read(), std::string(bigEndian ? "\xFE\xFF" : "\xFF\xFE") + wantUnits);
         EXPECT_EQ(readSettings(path()).fileName, "/logs/\xc3\x9c.adi");
 
@@ -152,7 +160,8 @@ TEST_F(SettingsFile, PresetBesideTheProgramIsReadUntilTheUserHasOwn) {
         << "[Station]\r\nCall=QA1Z\r\n[User]\r\nFileName=/club/log.adi\r\nFileTitle=log.adi\r\n";
     const std::string own = (user / kSettingsFileName).string();
 
-    EXPECT_EQ(presetSettingsPath(program.string(), program.string()), "") << "it is the file itself";
+    EXPECT_EQ(presetSettingsPath(program.string(), program.string()), "")
+        << "it is the file itself";
     const std::string preset = presetSettingsPath(user.string(), program.string());
     ASSERT_EQ(preset, (program / kSettingsFileName).string());
     EXPECT_EQ(readSettings(preset).fileName, "/club/log.adi");

@@ -42,8 +42,14 @@ TEST(TextEncoding, RecognisesUtf16AndUtf32ByMarkOrByTheirNulBytes) {
 
     // Logs the counters read, odd bytes and all, stay bytes.
     const std::string bytes[] = {
-        "", adif, "\xEF\xBB\xBF" + adif, "head\0er<EOH>\r\n<CA\0LL:3>QA1"s, std::string(100, '\0'),
-        "\xE9t\xE9 Latin-1 <CALL:3>QA1", "A\0"s, std::string("Q\0A\0") + std::string(60, 'x'),
+        "",
+        adif,
+        "\xEF\xBB\xBF" + adif,
+        "head\0er<EOH>\r\n<CA\0LL:3>QA1"s,
+        std::string(100, '\0'),
+        "\xE9t\xE9 Latin-1 <CALL:3>QA1",
+        "A\0"s,
+        std::string("Q\0A\0") + std::string(60, 'x'),
     };
     for (const std::string& b : bytes) EXPECT_EQ(recogniseEncoding(b), TextEncoding::Bytes) << b;
 }
@@ -57,7 +63,9 @@ TEST(TextEncoding, NoteNamesTheEncodingTheFileAndWhatToDo) {
 }
 
 TEST(TextEncoding, Utf16RoundTrip) {
-    const std::string texts[] = {"", "/home/qa/log.adi", "/home/qa/\xC3\x9C" "bersicht/\xD0\xB6.adi",
+    const std::string texts[] = {"", "/home/qa/log.adi",
+                                 "/home/qa/\xC3\x9C"
+                                 "bersicht/\xD0\xB6.adi",
                                  "\xF0\x9F\x93\xBB radio", "a\r\nb"};
     for (const bool big : {false, true}) {
         for (const std::string& t : texts) {
@@ -68,21 +76,22 @@ TEST(TextEncoding, Utf16RoundTrip) {
         }
     }
     std::string units = "unchanged";
-    for (const std::string bad : {"\xFF"s, "\xC3"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s}) {
+    for (const std::string bad :
+         {"\xFF"s, "\xC3"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s}) {
         EXPECT_FALSE(utf8ToUtf16(bad, false, units)) << "not UTF-8";
         EXPECT_EQ(units, "unchanged");
     }
     // A lone surrogate is no character; a last odd byte is dropped.
-    EXPECT_EQ(utf16ToUtf8("\x00\xD8\x41\x00"s, false), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(utf16ToUtf8("\x00\xD8\x41\x00"s, false),
+              "\xEF\xBF\xBD"
+              "A");
     EXPECT_EQ(utf16ToUtf8("A\0B"s, false), "A");
 }
 
 TEST(MessageText, ControlCharactersAreEscapedAndTheRestKept) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/logs/plain.adi", "/logs/plain.adi"},
-        {"a\nb\rc\td", "a\\nb\\rc\\td"},
-        {"\x01\x1f\x7f", "\\x01\\x1f\\x7f"},
-        {"C:\\logs\\\"q\".adi", "C:\\logs\\\"q\".adi"},
+        {"/logs/plain.adi", "/logs/plain.adi"}, {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {"\x01\x1f\x7f", "\\x01\\x1f\\x7f"},    {"C:\\logs\\\"q\".adi", "C:\\logs\\\"q\".adi"},
         {"\xC3\x9C\xFF", "\xC3\x9C\xFF"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(oneLine(in), out) << in;

@@ -227,7 +227,8 @@ std::string compareStores(const LogStore& a, const LogStore& b) {
                std::to_string(b.allQsoCount());
     }
     for (std::size_t i = 0; i < a.allQso.size(); ++i) {
-        if (a.allQso[i].text() != b.allQso[i].text()) return "QSO " + std::to_string(i) + " differs";
+        if (a.allQso[i].text() != b.allQso[i].text())
+            return "QSO " + std::to_string(i) + " differs";
         if (a.allQso[i].operatorId() != b.allQso[i].operatorId()) {
             return "the operator of QSO " + std::to_string(i) + " differs";
         }

@@ -197,8 +197,8 @@ void UnknownQsoWindowTest::readOnlyFileIsLeftAndReported() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("kept");
     }
-    QVERIFY(QFile::setPermissions(savedPath(),
-                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(savedPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     trigger("mnuSave");
     QCOMPARE(m_app->messages, QStringList{"Unknown QSO data not saved: the file is read-only."});
     QVERIFY2(m_app->details.last().contains(savedPath()), qPrintable(m_app->details.last()));
