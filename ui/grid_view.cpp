@@ -244,7 +244,19 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     QTableWidget::mousePressEvent(event);
 }
 
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableWidget::mouseDoubleClickEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid()) emit cellActivated(at.row(), at.column());
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0 &&
+        currentColumn() >= 0) {
+        emit cellActivated(currentRow(), currentColumn());
+        event->accept();
+        return;
+    }
     // The view's own Copy would take the current cell alone.
     if (event->matches(QKeySequence::Copy)) {
         copy();

@@ -57,8 +57,13 @@ public:
     /// failure is shown with the file and the reason. True when written.
     bool writeCsv(const QString& path);
 
+signals:
+    /// A double click on a cell, or Enter on the current one.
+    void cellActivated(int row, int column);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
