@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
+#include <algorithm>
 #include <utility>
 
 #include "awards/award_summary.h"
@@ -26,7 +28,8 @@ constexpr int kNoteTop = 7440;
 constexpr int kRowHeight = 240;
 constexpr int kCodeWidth = 700;
 constexpr int kCountyWidth = 2900;  // "CA,San Bernardino"
-constexpr int kNameWidth = 2900;    // "Tristan da Cunha & Gough Islands"
+constexpr int kEntityWidth = 2900;     // "Tristan da Cunha & Gough Islands"
+constexpr int kContinentWidth = 1500;  // "South America"
 constexpr int kCategoryWidth = 660;
 constexpr int kBandWidth = 540;
 constexpr std::size_t kDxccCategories = static_cast<std::size_t>(AwardCategory::kCount);
@@ -83,6 +86,7 @@ void ProgressWindow::createControls(const QString& countryFileProblem) {
     m_progressGrid = new GridView(this);
     m_progressGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_progressGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_progressGrid->keepHeaderRowInView();
     connect(m_progressGrid, &QTableWidget::currentCellChanged, this,
             [this](int, int column, int, int) { followCurrentColumn(column); });
 
@@ -168,8 +172,11 @@ void ProgressWindow::showRows() {
     m_progressGrid->setColumnWidthTwips(0, counties ? kCountyWidth : kCodeWidth);
     m_progressGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
     if (counties) m_progressGrid->setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    if (p.hasNames) {
-        m_progressGrid->setColumnWidthTwips(1, kNameWidth);
+    if (p.award == ProgressAward::Waz) {
+        m_progressGrid->setColumnWidthTwips(1, kCodeWidth);  // a zone's name is its number
+    } else if (p.hasNames) {
+        m_progressGrid->setColumnWidthTwips(
+            1, p.award == ProgressAward::Wac ? kContinentWidth : kEntityWidth);
         m_progressGrid->setColumnAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     }
     // DXCC has its five categories before the bands.
@@ -179,9 +186,22 @@ void ProgressWindow::showRows() {
                                             band ? kBandWidth : kCategoryWidth);
     }
     m_progressGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
+    fitGridWidth();
     selectColumn();
     m_filling = false;
     m_filterCountLabel->setText(latin1(filterCountText(p, m_column, m_filter, rows.size())));
+}
+
+void ProgressWindow::fitGridWidth() {
+    // As wide as the award's columns and a scroll bar, so that no blank runs beside them.
+    int width = 2 * m_progressGrid->frameWidth() +
+                m_progressGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                     m_progressGrid);
+    for (int c = 0; c < m_progressGrid->columnCount(); ++c) {
+        width += m_progressGrid->columnWidth(c);
+    }
+    m_progressGrid->resize(std::min(width, twipsToPixels(kWindowWidth)),
+                           twipsToPixels(kGridHeight));
 }
 
 void ProgressWindow::selectColumn() {

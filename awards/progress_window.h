@@ -47,6 +47,7 @@ private:
     void fillFilterSelector();
     /// Writes the grid for the award, its column and its filter, and the count beside it.
     void showRows();
+    void fitGridWidth();
     void selectColumn();
 
     const AwardProgress& shown() const { return m_awards[m_award]; }

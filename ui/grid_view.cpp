@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -178,6 +179,39 @@ void GridView::growToShowEveryCell() {
     for (int r = 0; r < rowCount(); ++r) cellsHeight += rowHeight(r);
     const int frame = 2 * frameWidth();
     resize(std::max(width(), cellsWidth + frame), std::max(height(), cellsHeight + frame));
+}
+
+void GridView::keepHeaderRowInView() {
+    if (m_headerRow != nullptr) return;
+    m_headerRow = new QTableView(this);
+    m_headerRow->setModel(model());
+    m_headerRow->setSelectionModel(selectionModel());  // a selected column shows its head
+    m_headerRow->setItemDelegate(itemDelegate());
+    m_headerRow->horizontalHeader()->hide();
+    m_headerRow->verticalHeader()->hide();
+    m_headerRow->setFrameStyle(QFrame::NoFrame);
+    m_headerRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_headerRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_headerRow->setWordWrap(false);
+    m_headerRow->setTextElideMode(Qt::ElideNone);
+    m_headerRow->setFocusPolicy(Qt::NoFocus);
+    m_headerRow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_headerRow,
+            [this](int column, int, int width) { m_headerRow->setColumnWidth(column, width); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged,
+            m_headerRow->horizontalScrollBar(), &QScrollBar::setValue);
+    updateGeometries();
+    m_headerRow->show();
+}
+
+void GridView::updateGeometries() {
+    QTableWidget::updateGeometries();
+    if (m_headerRow == nullptr) return;
+    for (int c = 0; c < columnCount(); ++c) m_headerRow->setColumnWidth(c, columnWidth(c));
+    if (rowCount() > 0) m_headerRow->setRowHeight(0, rowHeight(0));
+    const QRect area = viewport()->geometry();
+    m_headerRow->setGeometry(area.x(), area.y(), area.width(), rowCount() > 0 ? rowHeight(0) : 0);
+    m_headerRow->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
 GridText GridView::shownCells() const {
