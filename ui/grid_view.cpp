@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -285,8 +286,9 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    // Enter stays the window's where no one listens for it.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0 &&
-        currentColumn() >= 0) {
+        currentColumn() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&GridView::cellActivated))) {
         emit cellActivated(currentRow(), currentColumn());
         event->accept();
         return;
