@@ -177,7 +177,7 @@ void chooseFilter(QWidget* progress, const char* text) {
 }
 
 /// The progress of DXCC all-time, opened by a double click on the CW Confirmed count, and
-/// of WAZ, opened from the Progress menu; each with a filter.
+/// of WAZ, from the Progress menu and from its CW count; with filters.
 void progressShots(QWidget* table, const QString& out) {
     auto* grid = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
     const QPoint cw = grid->visualRect(grid->model()->index(2, 2)).center();
@@ -196,8 +196,16 @@ void progressShots(QWidget* table, const QString& out) {
     }
     trigger(table, "mnuProgressWaz");
     if (QWidget* progress = topLevel("FormProgress")) {
+        save(progress, out, "progress_waz_all.png");
+        closeAndWait(progress);
+    }
+    // WAZ CW Worked: the zones still needed on CW, with what they have elsewhere.
+    auto* waz = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid6"));
+    QTest::mouseDClick(waz->viewport(), Qt::LeftButton, {},
+                       waz->visualRect(waz->model()->index(1, 2)).center());
+    if (QWidget* progress = topLevel("FormProgress")) {
         chooseFilter(progress, "not worked");
-        save(progress, out, "progress_waz_not_worked.png");
+        save(progress, out, "progress_waz_cw_not_worked.png");
         closeAndWait(progress);
     }
 }
