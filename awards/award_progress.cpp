@@ -354,7 +354,8 @@ GridText progressGrid(const AwardProgress& progress, const std::vector<std::size
     GridText grid = emptyGrid(rows.size() + 1, first + progress.columns.size());
     grid[0][0] = text.corner;
     if (progress.hasNames) grid[0][1] = text.nameHead;
-    for (std::size_t c = 0; c < progress.columns.size(); ++c) grid[0][first + c] = progress.columns[c];
+    for (std::size_t c = 0; c < progress.columns.size(); ++c)
+        grid[0][first + c] = progress.columns[c];
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProgressRow& row = progress.rows[rows[i]];
         std::vector<std::string>& cells = grid[i + 1];

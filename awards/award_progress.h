@@ -21,7 +21,8 @@ inline constexpr std::size_t kProgressAwardCount = static_cast<std::size_t>(Prog
 
 /// The rows the progress grid shows for its selected column.
 enum class ProgressFilter : std::uint8_t { All, NotConfirmed, NotGranted, NotWorked, kCount };
-inline constexpr std::size_t kProgressFilterCount = static_cast<std::size_t>(ProgressFilter::kCount);
+inline constexpr std::size_t kProgressFilterCount =
+    static_cast<std::size_t>(ProgressFilter::kCount);
 
 /// A value's status in one column: which of the column's tallies hold it.
 inline constexpr std::uint8_t kWorkedBit = 1;

@@ -27,7 +27,7 @@ constexpr int kGridHeight = 6780;
 constexpr int kNoteTop = 7440;
 constexpr int kRowHeight = 240;
 constexpr int kCodeWidth = 700;
-constexpr int kCountyWidth = 2900;  // "CA,San Bernardino"
+constexpr int kCountyWidth = 2900;     // "CA,San Bernardino"
 constexpr int kEntityWidth = 2900;     // "Tristan da Cunha & Gough Islands"
 constexpr int kContinentWidth = 1500;  // "South America"
 constexpr int kCategoryWidth = 660;
@@ -194,9 +194,9 @@ void ProgressWindow::showRows() {
 
 void ProgressWindow::fitGridWidth() {
     // As wide as the award's columns and a scroll bar, so that no blank runs beside them.
-    int width = 2 * m_progressGrid->frameWidth() +
-                m_progressGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                     m_progressGrid);
+    int width =
+        2 * m_progressGrid->frameWidth() +
+        m_progressGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_progressGrid);
     for (int c = 0; c < m_progressGrid->columnCount(); ++c) {
         width += m_progressGrid->columnWidth(c);
     }

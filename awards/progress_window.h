@@ -58,11 +58,11 @@ private:
     ProgressFilter m_filter = ProgressFilter::All;
     bool m_filling = false;  // the grid's own signals while it is rewritten
 
-    QComboBox* m_awardSelector = nullptr;    // Combo1
-    QComboBox* m_filterSelector = nullptr;   // Combo2
-    QLabel* m_filterCountLabel = nullptr;    // Label1
-    QLabel* m_countryFileLabel = nullptr;    // Label2
-    GridView* m_progressGrid = nullptr;      // MSFlexGrid1
+    QComboBox* m_awardSelector = nullptr;   // Combo1
+    QComboBox* m_filterSelector = nullptr;  // Combo2
+    QLabel* m_filterCountLabel = nullptr;   // Label1
+    QLabel* m_countryFileLabel = nullptr;   // Label2
+    GridView* m_progressGrid = nullptr;     // MSFlexGrid1
 };
 
 }  // namespace tallyrig

@@ -37,9 +37,8 @@ void BM_ProgressFromTallies(benchmark::State& state) {
     const std::optional<CountryFile> countryFile =
         CountryFile::load(std::string(kDefaultCountryFile), error);
     countedTally();
-    runAgainstCat(state, [&] {
-        benchmark::DoNotOptimize(firstGrid(countryFile ? &*countryFile : nullptr));
-    });
+    runAgainstCat(
+        state, [&] { benchmark::DoNotOptimize(firstGrid(countryFile ? &*countryFile : nullptr)); });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ProgressFromTallies);
 

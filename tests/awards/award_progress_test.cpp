@@ -86,24 +86,23 @@ TEST(AwardProgress, StatusIsMembershipOfEachColumnsTallies) {
     EXPECT_EQ(titles, (Strings{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
 
     const AwardProgress& dxcc = award(all, ProgressAward::DxccAllTime);
-    EXPECT_EQ(dxcc.columns, (Strings{"MIXED", "CW", "PHO", "DIG", "SAT", "6m", "10m", "12m",
-                                     "15m", "17m", "20m", "30m", "40m", "80m", "160m"}));
+    EXPECT_EQ(dxcc.columns, (Strings{"MIXED", "CW", "PHO", "DIG", "SAT", "6m", "10m", "12m", "15m",
+                                     "17m", "20m", "30m", "40m", "80m", "160m"}));
     // Worked only, confirmed, granted; in one band and not another; first seen first.
     EXPECT_EQ(rowsOf(dxcc),
               (std::vector<Strings>{
-                  //                       MIXED  CW     PHO  DIG   SAT 6m  10m 12m 15m  17m
-                  //                       20m    30m 40m  80m 160m
-                  {"291", "United States", "WCG", "WCG", "W", "", "", "", "", "", "W", "",
-                   "WCG", "", "W", "", ""},
-                  {"230", "Fed. Rep. of Germany", "WC", "", "", "WC", "", "", "", "", "", "",
-                   "", "", "WC", "", ""},
+                  // value, name, MIXED, CW, PHO, DIG, SAT, then 6m to 160m
+                  {"291", "United States", "WCG", "WCG", "W", "", "", "", "", "", "W", "", "WCG",
+                   "", "W", "", ""},
+                  {"230", "Fed. Rep. of Germany", "WC", "", "", "WC", "", "", "", "", "", "", "",
+                   "", "WC", "", ""},
                   {"093", "", "WC", "", "", "WC", "", "", "", "", "", "", "WC", "", "", "", ""},
               }));
     // The deleted entity is no current one.
-    EXPECT_EQ(valuesOf(award(all, ProgressAward::DxccCurrent),
-                       filteredRows(award(all, ProgressAward::DxccCurrent), 0,
-                                    ProgressFilter::All)),
-              (Strings{"291", "230"}));
+    EXPECT_EQ(
+        valuesOf(award(all, ProgressAward::DxccCurrent),
+                 filteredRows(award(all, ProgressAward::DxccCurrent), 0, ProgressFilter::All)),
+        (Strings{"291", "230"}));
 
     // Confirmation by LoTW counts for DXCC only.
     EXPECT_EQ(rowsOf(award(all, ProgressAward::Wac)),
@@ -127,8 +126,8 @@ TEST(AwardProgress, StatusIsMembershipOfEachColumnsTallies) {
     EXPECT_EQ(grid[0][0], "DXCC");
     EXPECT_EQ(grid[0][1], "Entity");
     EXPECT_EQ(grid[0][2], "MIXED");
-    EXPECT_EQ(grid[1], (Strings{"291", "United States", "G", "G", "W", "", "", "", "", "", "W",
-                                "", "G", "", "W", "", ""}));
+    EXPECT_EQ(grid[1], (Strings{"291", "United States", "G", "G", "W", "", "", "", "", "", "W", "",
+                                "G", "", "W", "", ""}));
     EXPECT_EQ(progressGrid(award(all, ProgressAward::Iota), {1}),
               (GridText{{"Island", "IOTA"}, {"AF-004", "C"}}));
 }
@@ -137,10 +136,10 @@ TEST(AwardProgress, OneOperatorReadsThatOperatorsCount) {
     const CountryFile cty = fixtureCountryFile();
     // QB3 has no operator and counts for QA2 before it; QB5 for QA1 before it.
     const std::vector<AwardProgress> qa1 = progressOf(kFixture, &cty, "QA1");
-    EXPECT_EQ(valuesOf(award(qa1, ProgressAward::DxccAllTime),
-                       filteredRows(award(qa1, ProgressAward::DxccAllTime), 0,
-                                    ProgressFilter::All)),
-              (Strings{"291", "093"}));
+    EXPECT_EQ(
+        valuesOf(award(qa1, ProgressAward::DxccAllTime),
+                 filteredRows(award(qa1, ProgressAward::DxccAllTime), 0, ProgressFilter::All)),
+        (Strings{"291", "093"}));
     EXPECT_EQ(rowsOf(award(qa1, ProgressAward::Waz)).size(), 3u);  // 5, 05, 39
 }
 
@@ -155,36 +154,62 @@ TEST(AwardProgress, FiltersAndTheirCounts) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {ProgressAward::DxccAllTime, 0, ProgressFilter::All, {"291", "230", "093"},
+        {ProgressAward::DxccAllTime,
+         0,
+         ProgressFilter::All,
+         {"291", "230", "093"},
          "3 entities worked"},
-        {ProgressAward::DxccAllTime, 0, ProgressFilter::NotConfirmed, {},
+        {ProgressAward::DxccAllTime,
+         0,
+         ProgressFilter::NotConfirmed,
+         {},
          "0 entities not confirmed on MIXED"},
-        {ProgressAward::DxccAllTime, 2, ProgressFilter::NotConfirmed, {"291"},
+        {ProgressAward::DxccAllTime,
+         2,
+         ProgressFilter::NotConfirmed,
+         {"291"},
          "1 entity not confirmed on PHO"},
-        {ProgressAward::DxccAllTime, 0, ProgressFilter::NotGranted, {"230", "093"},
+        {ProgressAward::DxccAllTime,
+         0,
+         ProgressFilter::NotGranted,
+         {"230", "093"},
          "2 entities not granted on MIXED"},
         // Not worked lists the country file's entities, in its order; the deleted 093 is
         // never needed.
-        {ProgressAward::DxccAllTime, 0, ProgressFilter::NotWorked, {"001"},
+        {ProgressAward::DxccAllTime,
+         0,
+         ProgressFilter::NotWorked,
+         {"001"},
          "1 entity not worked on MIXED"},
-        {ProgressAward::DxccAllTime, 10, ProgressFilter::NotWorked, {"230", "001"},
+        {ProgressAward::DxccAllTime,
+         10,
+         ProgressFilter::NotWorked,
+         {"230", "001"},
          "2 entities not worked on 20m"},
-        {ProgressAward::DxccCurrent, 12, ProgressFilter::NotWorked, {"001"},
+        {ProgressAward::DxccCurrent,
+         12,
+         ProgressFilter::NotWorked,
+         {"001"},
          "1 entity not worked on 40m"},
-        {ProgressAward::Wac, 0, ProgressFilter::NotWorked, {"AS", "OC", "SA"},
+        {ProgressAward::Wac,
+         0,
+         ProgressFilter::NotWorked,
+         {"AS", "OC", "SA"},
          "3 continents not worked on MIXED"},
-        {ProgressAward::Wac, 3, ProgressFilter::NotConfirmed, {"EU"},
+        {ProgressAward::Wac,
+         3,
+         ProgressFilter::NotConfirmed,
+         {"EU"},
          "1 continent not confirmed on DIG"},
-        {ProgressAward::Waz, 1, ProgressFilter::NotConfirmed, {"39"},
-         "1 zone not confirmed on CW"},
+        {ProgressAward::Waz, 1, ProgressFilter::NotConfirmed, {"39"}, "1 zone not confirmed on CW"},
         {ProgressAward::Iota, 0, ProgressFilter::NotGranted, {"AF-004"}, "1 island not granted"},
         {ProgressAward::Usaca, 0, ProgressFilter::NotConfirmed, {}, "0 counties not confirmed"},
     };
     for (const Case& c : cases) {
         const AwardProgress& p = award(all, c.award);
         const std::vector<std::size_t> rows = filteredRows(p, c.column, c.filter);
-        const std::string label = p.title + " " + p.columns[c.column] + " " +
-                                  std::string(filterName(c.filter));
+        const std::string label =
+            p.title + " " + p.columns[c.column] + " " + std::string(filterName(c.filter));
         EXPECT_EQ(valuesOf(p, rows), c.values) << label;
         EXPECT_EQ(filterCountText(p, c.column, c.filter, rows.size()), c.text) << label;
     }
@@ -202,9 +227,8 @@ TEST(AwardProgress, FiltersAndTheirCounts) {
     // A value the log does not hold is shown with its name and no letters.
     const AwardProgress& dxcc = award(all, ProgressAward::DxccAllTime);
     const std::vector<std::size_t> needed = filteredRows(dxcc, 0, ProgressFilter::NotWorked);
-    EXPECT_EQ(progressGrid(dxcc, needed)[1],
-              (Strings{"001", "Canada", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                       ""}));
+    EXPECT_EQ(progressGrid(dxcc, needed)[1], (Strings{"001", "Canada", "", "", "", "", "", "", "",
+                                                      "", "", "", "", "", "", "", ""}));
 
     // Which filters each award offers.
     for (const AwardProgress& p : all) {
@@ -228,7 +252,8 @@ TEST(AwardProgress, WithoutACountryFileCodesStandAlone) {
     }
     // Continents and zones need no file.
     EXPECT_EQ(award(all, ProgressAward::Wac).rows[0].name, "North America");
-    EXPECT_EQ(filteredRows(award(all, ProgressAward::Wac), 0, ProgressFilter::NotWorked).size(), 3u);
+    EXPECT_EQ(filteredRows(award(all, ProgressAward::Wac), 0, ProgressFilter::NotWorked).size(),
+              3u);
 }
 
 TEST(AwardProgress, AwardTableCellsLeadToTheirColumn) {
@@ -256,9 +281,10 @@ TEST(AwardProgress, AwardTableCellsLeadToTheirColumn) {
         {7, 1, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::optional<ProgressPlace> place = progressPlaceOfAwardCell(c.grid, c.row, c.column);
-        const std::string label = std::to_string(c.grid) + "," + std::to_string(c.row) + "," +
-                                  std::to_string(c.column);
+        const std::optional<ProgressPlace> place =
+            progressPlaceOfAwardCell(c.grid, c.row, c.column);
+        const std::string label =
+            std::to_string(c.grid) + "," + std::to_string(c.row) + "," + std::to_string(c.column);
         ASSERT_EQ(place.has_value(), c.place.has_value()) << label;
         if (!place) continue;
         EXPECT_EQ(place->award, c.place->first) << label;
@@ -344,12 +370,14 @@ TEST_F(ProgressReport, AgreesWithTheAwardTableCellByCell) {
                 }
                 // What is not worked and what is worked of the list make the list.
                 if (!p["notWorked"].is_null()) {
-                    const nlohmann::json& missing = p["notWorked"][p["columns"][c].get<std::string>()];
+                    const nlohmann::json& missing =
+                        p["notWorked"][p["columns"][c].get<std::string>()];
                     for (const nlohmann::json& v : missing) {
                         for (const nlohmann::json& row : p["rows"]) {
                             if (row["value"] == v["value"]) {
                                 EXPECT_EQ(row["status"][c].get<std::string>().find('W'),
-                                          std::string::npos) << title << " " << v;
+                                          std::string::npos)
+                                    << title << " " << v;
                             }
                         }
                     }

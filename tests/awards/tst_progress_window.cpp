@@ -100,15 +100,24 @@ void ProgressWindowTest::countCellOpensAtItsColumn_data() {
     QTest::addColumn<QString>("award");
     QTest::addColumn<QString>("head");
 
-    QTest::newRow("DXCC CW Confirmed") << 1 << 2 << 2 << false << "DXCC all-time" << "CW";
-    QTest::newRow("current SAT Granted") << 2 << 3 << 5 << true << "DXCC current" << "SAT";
-    QTest::newRow("all-time 160m W") << 3 << 1 << 10 << false << "DXCC all-time" << "160m";
-    QTest::newRow("current 20m G") << 4 << 3 << 6 << true << "DXCC current" << "20m";
-    QTest::newRow("WAC DIG Worked") << 5 << 1 << 4 << false << "WAC" << "DIG";
-    QTest::newRow("WAZ RTTY Confirmed") << 6 << 2 << 4 << true << "WAZ" << "RTTY";
-    QTest::newRow("IOTA Granted") << 7 << 3 << 1 << false << "IOTA" << "IOTA";
-    QTest::newRow("USA-CA Worked") << 7 << 1 << 2 << true << "USA-CA" << "USACA";
-    QTest::newRow("Challenge") << 7 << 1 << 3 << false << "DXCC current" << "6m";
+    QTest::newRow("DXCC CW Confirmed") << 1 << 2 << 2 << false << "DXCC all-time"
+                                       << "CW";
+    QTest::newRow("current SAT Granted") << 2 << 3 << 5 << true << "DXCC current"
+                                         << "SAT";
+    QTest::newRow("all-time 160m W") << 3 << 1 << 10 << false << "DXCC all-time"
+                                     << "160m";
+    QTest::newRow("current 20m G") << 4 << 3 << 6 << true << "DXCC current"
+                                   << "20m";
+    QTest::newRow("WAC DIG Worked") << 5 << 1 << 4 << false << "WAC"
+                                    << "DIG";
+    QTest::newRow("WAZ RTTY Confirmed") << 6 << 2 << 4 << true << "WAZ"
+                                        << "RTTY";
+    QTest::newRow("IOTA Granted") << 7 << 3 << 1 << false << "IOTA"
+                                  << "IOTA";
+    QTest::newRow("USA-CA Worked") << 7 << 1 << 2 << true << "USA-CA"
+                                   << "USACA";
+    QTest::newRow("Challenge") << 7 << 1 << 3 << false << "DXCC current"
+                               << "6m";
 }
 
 void ProgressWindowTest::countCellOpensAtItsColumn() {
@@ -168,7 +177,8 @@ void ProgressWindowTest::headersAndTheMenu() {
         w->close();
         QTRY_VERIFY(closing == nullptr);
     }
-    QCOMPARE(titles, (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
+    QCOMPARE(titles,
+             (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
     table->findChild<QAction*>("mnuProgressWac")->trigger();
     QVERIFY(progress() != nullptr);
     QCOMPARE(items(progress()->findChild<QComboBox*>("Combo1")), titles);
@@ -185,16 +195,16 @@ void ProgressWindowTest::filtersAndTheirCounts() {
     auto* count = w->findChild<QLabel*>("Label1");
     GridView* g = w->findChild<GridView*>("MSFlexGrid1");
     QCOMPARE(items(filters), (QStringList{"all", "not confirmed", "not granted", "not worked"}));
-    QCOMPARE(cells(g), (QList<QStringList>{
-                           {"DXCC", "Entity", "MIXED", "CW", "PHO", "DIG", "SAT", "6m", "10m",
-                            "12m", "15m", "17m", "20m", "30m", "40m", "80m", "160m"},
-                           {"291", "United States", "G", "G", "W", "", "", "", "", "", "W", "",
-                            "G", "", "W", "", ""},
-                           {"230", "Fed. Rep. of Germany", "C", "", "", "C", "", "", "", "", "",
-                            "", "", "", "C", "", ""},
-                           {"093", "", "C", "", "", "C", "", "", "", "", "", "", "C", "", "", "",
-                            ""},
-                       }));
+    QCOMPARE(cells(g),
+             (QList<QStringList>{
+                 {"DXCC", "Entity", "MIXED", "CW", "PHO", "DIG", "SAT", "6m", "10m", "12m", "15m",
+                  "17m", "20m", "30m", "40m", "80m", "160m"},
+                 {"291", "United States", "G", "G", "W", "", "", "", "", "", "W", "", "G", "", "W",
+                  "", ""},
+                 {"230", "Fed. Rep. of Germany", "C", "", "", "C", "", "", "", "", "", "", "", "",
+                  "C", "", ""},
+                 {"093", "", "C", "", "", "C", "", "", "", "", "", "", "C", "", "", "", ""},
+             }));
     QCOMPARE(count->text(), QStringLiteral("3 entities worked"));
 
     QVERIFY(choose(filters, "not granted"));
@@ -202,7 +212,7 @@ void ProgressWindowTest::filtersAndTheirCounts() {
     QCOMPARE(count->text(), QStringLiteral("2 entities not granted on MIXED"));
     QVERIFY(choose(filters, "not worked"));
     QCOMPARE(cells(g).value(1), (QStringList{"001", "Canada", "", "", "", "", "", "", "", "", "",
-                                              "", "", "", "", "", ""}));
+                                             "", "", "", "", "", ""}));
     QCOMPARE(count->text(), QStringLiteral("1 entity not worked on MIXED"));
     QCOMPARE(selectedHead(g), QStringLiteral("MIXED"));
 
@@ -240,7 +250,8 @@ void ProgressWindowTest::anotherColumnFiltersAgain() {
                       g->visualRect(g->model()->index(1, 12)).center());
     QCOMPARE(w->column(), std::size_t{10});
     QTRY_COMPARE(column(g, 0), (QStringList{"230", "001"}));
-    QCOMPARE(w->findChild<QLabel*>("Label1")->text(), QStringLiteral("2 entities not worked on 20m"));
+    QCOMPARE(w->findChild<QLabel*>("Label1")->text(),
+             QStringLiteral("2 entities not worked on 20m"));
     QCOMPARE(selectedHead(g), QStringLiteral("20m"));
     // The name column is no award column.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
