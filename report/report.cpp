@@ -6,10 +6,12 @@
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
 #include "continents/continent_counter.h"
+#include "convert/convert_log.h"
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/country_file.h"
+#include "store/log_form.h"
 #include "store/log_scanner.h"
 #include "unknown/unique_callsigns.h"
 #include "year/year_counter.h"
@@ -20,7 +22,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--progress [--cty FILE]] [--json]\n"
-    "                       LOGFILE\n"
+    "                       [--convert] LOGFILE\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line).\n"
@@ -33,6 +35,8 @@ constexpr const char* kUsage =
     "  --cty FILE       the country file (cty.csv form) that names the DXCC entities and\n"
     "                   lists the current ones; default /usr/share/hamradio-files/cty.csv\n"
     "  --json           one JSON document instead of the text report\n"
+    "  --convert        read the log through tallyrig-convert's converter first, in memory\n"
+    "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
 /// The operator selector's choice handling: the band/mode count for the chosen entry.
@@ -169,7 +173,28 @@ void renderValue(std::string& out, const std::string& name, const JsonValue& v,
     }
 }
 
+/// A word of the shell for a path: as it is when that is safe, else in single quotes.
+std::string shellWord(const std::string& s) {
+    const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                         "abcdefghijklmnopqrstuvwxyz"
+                                                         "0123456789._/+-=,:@") == std::string::npos;
+    if (plain && s[0] != '-') return s;
+    std::string quoted = "'";
+    for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
+
+std::string formNote(const std::string& path, const LogForm& form) {
+    std::string shown = path;
+    for (char& c : shown) {
+        if (c == '\n' || c == '\r') c = ' ';  // the note stays one line
+    }
+    return "tallyrig-report: note: \"" + shown + "\" is not one record per line as Tallyrig reads it: " +
+           form.reason + "; the counts may miss its records. Convert it with: tallyrig-convert " +
+           shellWord(shown) + " " + shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
+}
 
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile) {
@@ -278,6 +303,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             optionsDone = true;
         } else if (!optionsDone && a == "--json") {
             options.json = true;
+        } else if (!optionsDone && a == "--convert") {
+            options.convert = true;
         } else if (!optionsDone && a == "--progress") {
             options.progress = true;
         } else if (!optionsDone && a == "--cty") {
@@ -321,18 +348,32 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     }
 
     LogStore store;
-    const ReadResult read = loadLog(store, options.logFile);
+    LogText text;
+    const ReadResult read = readLogFile(options.logFile, text);
     if (!read.ok()) return fail(read.message);
+    const std::string_view bytes(text.data.data(), text.size);
+    std::string note;
     try {
+        if (options.convert) {
+            std::string converted;
+            const ConvertResult result = convertLogText(bytes, converted);
+            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
+            text = LogText{};
+            scanLogText(store, converted);
+        } else {
+            if (const LogForm form = checkLogForm(bytes); !form.ok()) note = formNote(options.logFile, form);
+            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
+            if (!scanned.ok()) return fail(scanned.message);
+        }
         const JsonValue doc =
             buildReport(store, options, countryFile ? &*countryFile : nullptr);
-        err = warning;
         out = options.json ? toJson(doc) : reportText(doc);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
         return fail("cannot report on \"" + options.logFile +
                     "\": the report is too large for the memory available");
     }
+    err += warning + note;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/json_value.h"
+#include "store/log_form.h"
 #include "store/log_store.h"
 
 namespace tallyrig {
@@ -14,6 +15,8 @@ struct ReportOptions {
     std::string op = "All";
     std::optional<std::string> year;
     bool json = false;
+    /// Read the log through the converter first.
+    bool convert = false;
     /// Adds the award progress, value by value.
     bool progress = false;
     /// The country file named with --cty; without it the default one, when it can be read.
@@ -30,6 +33,10 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
 
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);
+
+/// The note on standard error for a log not in the form: the reason, and the
+/// tallyrig-convert command that fixes it.
+std::string formNote(const std::string& path, const LogForm& form);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status: 0, or 2 for any error.

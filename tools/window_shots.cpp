@@ -257,6 +257,28 @@ int main(int argc, char** argv) {
         save(&window, out, "main_no_settings.png");
     }
 
+    {  // A log from another program: the offer to convert it, grabbed while it waits.
+        QTemporaryDir foreign;
+        const QString path = foreign.filePath(QStringLiteral("wsjtx_log.adi"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("WSJT-X ADIF Export<eoh>\n"
+                       "<call:5>QA1AB <qso_date:8>20240101 <band:3>20m <mode:3>FT8 <eor>\n");
+            file.close();
+        }
+        tallyrig::writeSettings(foreign.path().toStdString() + "/" + tallyrig::kSettingsFileName,
+                                {QFile::encodeName(path).toStdString(), "wsjtx_log.adi"});
+        QTimer::singleShot(500, [&out] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                save(box, out, "offer_convert.png");
+                saveScreen(out, "screen_offer_convert.png");
+                box->close();
+            }
+        });
+        tallyrig::MainWindow window(foreign.path().toStdString());
+        window.load();
+    }
+
     QTemporaryDir folder;
     const std::string settings = folder.path().toStdString() + "/" + tallyrig::kSettingsFileName;
     tallyrig::writeSettings(settings, {QFile::encodeName(log).toStdString(),
