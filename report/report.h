@@ -17,11 +17,19 @@ struct ReportOptions {
     bool json = false;
     /// Read the log through the converter first.
     bool convert = false;
+    /// Adds the award progress, value by value.
+    bool progress = false;
+    /// The country file named with --cty; without it the default one, when it can be read.
+    std::optional<std::string> countryFile;
 };
 
+class CountryFile;
+
 /// Runs every count in the order the app would on the loaded store, and gathers what
-/// each window shows right after its own step.
-JsonValue buildReport(LogStore& store, const ReportOptions& options);
+/// each window shows right after its own step. countryFile (may be null) names the DXCC
+/// entities of the progress section and lists the current ones.
+JsonValue buildReport(LogStore& store, const ReportOptions& options,
+                      const CountryFile* countryFile = nullptr);
 
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);
