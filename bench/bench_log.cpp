@@ -73,7 +73,7 @@ const std::string& benchLogPath() {
         if (fd < 0) fail("cannot create a temporary log: " + std::string(std::strerror(errno)));
         ::close(fd);
         temp.path = name;
-        WriteResult written = writeLogFile(name, options);
+        LogWriteResult written = writeLogFile(name, options);
         if (!written.ok) fail(written.message);
         return name;
     }();

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallyrig-genlog: %s\n%s", error.c_str(), kUsage);
         return static_cast<int>(ExitStatus::UsageOrFileError);
     }
-    tallyrig::WriteResult result = args.output.empty()
+    tallyrig::LogWriteResult result = args.output.empty()
                                        ? tallyrig::writeLog(stdout, "standard output", args.options)
                                        : tallyrig::writeLogFile(args.output, args.options);
     if (!result.ok) {

@@ -748,7 +748,7 @@ std::string generateLogText(const LogOptions& options) {
     return text;
 }
 
-WriteResult writeLog(std::FILE* out, const std::string& name, const LogOptions& options) {
+LogWriteResult writeLog(std::FILE* out, const std::string& name, const LogOptions& options) {
     LogGenerator gen(options);
     std::string chunk;
     std::string line;
@@ -768,18 +768,18 @@ WriteResult writeLog(std::FILE* out, const std::string& name, const LogOptions& 
     return {};
 }
 
-WriteResult writeLogFile(const std::string& path, const LogOptions& options) {
+LogWriteResult writeLogFile(const std::string& path, const LogOptions& options) {
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return {false, "cannot create a file beside " + path + ": " + std::strerror(errno)};
     std::FILE* out = ::fdopen(fd, "wb");
     if (out == nullptr) {
-        WriteResult fail{false, "cannot write " + path + ": " + std::strerror(errno)};
+        LogWriteResult fail{false, "cannot write " + path + ": " + std::strerror(errno)};
         ::close(fd);
         ::unlink(temp.c_str());
         return fail;
     }
-    WriteResult result = writeLog(out, path, options);
+    LogWriteResult result = writeLog(out, path, options);
     if (std::fclose(out) != 0 && result.ok)
         result = {false, "cannot write " + path + ": " + std::strerror(errno)};
     // mkstemp makes the file private; a log is an ordinary file.

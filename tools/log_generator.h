@@ -60,17 +60,17 @@ private:
 /// The whole log as one text.
 std::string generateLogText(const LogOptions& options);
 
-struct WriteResult {
+struct LogWriteResult {
     bool ok = true;
     /// For a failure: one line naming the file and the reason.
     std::string message;
 };
 
 /// Writes the log to out; name stands for out in messages.
-WriteResult writeLog(std::FILE* out, const std::string& name, const LogOptions& options);
+LogWriteResult writeLog(std::FILE* out, const std::string& name, const LogOptions& options);
 
 /// Writes the log to a temporary file beside path and renames it over path, so that a
 /// failed run leaves any old file at path whole.
-WriteResult writeLogFile(const std::string& path, const LogOptions& options);
+LogWriteResult writeLogFile(const std::string& path, const LogOptions& options);
 
 }  // namespace tallyrig

@@ -176,7 +176,7 @@ protected:
 TEST_F(LogFileTest, WritesTheSameBytesAndReplacesAnOldFile) {
     const std::filesystem::path path = m_dir / "log.adi";
     std::ofstream(path) << "old";
-    WriteResult result = writeLogFile(path.string(), options(300, 9));
+    LogWriteResult result = writeLogFile(path.string(), options(300, 9));
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(read(path), generateLogText(options(300, 9)));
     // Only the log is left: the temporary file was renamed, not copied.
@@ -187,7 +187,7 @@ TEST_F(LogFileTest, WritesTheSameBytesAndReplacesAnOldFile) {
 
 TEST_F(LogFileTest, FailureNamesTheFileAndLeavesNothing) {
     const std::filesystem::path path = m_dir / "missing" / "log.adi";
-    WriteResult result = writeLogFile(path.string(), options(10));
+    LogWriteResult result = writeLogFile(path.string(), options(10));
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find(path.string()), std::string::npos) << result.message;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
