@@ -7,6 +7,7 @@
 
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
+#include "store/country_file.h"
 #include "store/progress.h"
 
 namespace tallyrig {
@@ -20,11 +21,12 @@ struct ConvertResult {
     std::string problem;
     LineLogStats stats;
     std::int64_t emptyRecords = 0;
+    /// The whole file counts its lengths in UTF-8 characters (a strict reading).
     bool lengthsInCharacters = false;
+    /// The values a forgiving reading repaired, by kind (AdiRepair).
+    AdiRepairCount repairs[kAdiRepairKinds];
     bool ok() const { return status == AdiStatus::Ok; }
 };
-
-class CountryFile;
 
 /// How a conversion reads its input and what it adds.
 struct ConvertOptions {
@@ -38,16 +40,14 @@ struct ConvertOptions {
 };
 
 /// Parses an ADI text and writes it in the one-record-per-line form into out.
-/// On failure out is left empty.
+/// On failure out is left empty. May throw std::bad_alloc.
 ConvertResult convertAdiText(std::string_view in, std::string& out,
                              const ConvertOptions& options = {});
 
-/// Replaces the file at path with bytes, or leaves it as it was: the bytes go to a temporary
-/// file in the same folder, which is flushed and renamed into place. On failure message
-/// names the file and the reason.
-
 /// The whole command: arguments without the program name. Fills out (standard output) and
-/// err (standard error) and returns the exit status.
-int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err);
+/// err (standard error) and returns the exit status. countryFile names the country file
+/// used when the arguments give none.
+int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err,
+               std::string_view countryFile = kDefaultCountryFile);
 
 }  // namespace tallyrig

@@ -1,6 +1,11 @@
 #include "store/country_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <ctime>
 
 #include "store/atomic_file.h"
 
@@ -34,7 +39,166 @@ std::vector<std::string> splitPrefixes(std::string_view list) {
     return prefixes;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads the overrides after an entry's call or prefix: (cq) [itu] {cont} <lat/lon> ~tz~.
+bool readOverrides(std::string_view text, int& cq, int& itu, std::string& continent) {
+    while (!text.empty()) {
+        const char open = text.front();
+        const char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}'
+                           : open == '<' ? '>' : open == '~' ? '~' : '\0';
+        if (close == '\0') return false;
+        const std::size_t end = text.find(close, 1);
+        if (end == std::string_view::npos) return false;
+        const std::string_view inside = text.substr(1, end - 1);
+        if (open == '(' && !readInt(inside, cq)) return false;
+        if (open == '[' && !readInt(inside, itu)) return false;
+        if (open == '{') continent = std::string(inside);
+        text.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+// Portable indicators that say nothing about where the station is.
+bool isPlainModifier(std::string_view part) {
+    return part == "P" || part == "M" || part == "QRP" || part == "A" || part == "B" ||
+           part == "LH";
+}
+
 }  // namespace
+
+std::size_t CountryFile::Hash::operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+bool CountryFile::buildIndex(std::string& error) {
+    for (std::size_t row = 0; row < m_entities.size(); ++row) {
+        const CountryEntity& entity = m_entities[row];
+        for (const std::string& written : entity.prefixes) {
+            std::string_view text = written;
+            const bool exactCall = !text.empty() && text.front() == '=';
+            if (exactCall) text.remove_prefix(1);
+            const std::size_t end = std::min(text.find_first_of("([{<~"), text.size());
+            Entry entry;
+            entry.row = static_cast<std::uint32_t>(row);
+            int cq = entity.cqZone;
+            int itu = entity.ituZone;
+            std::string continent = entity.continent;
+            if (end == 0 || !readOverrides(text.substr(end), cq, itu, continent) ||
+                continent.size() != 2) {
+                error = "the entry \"" + written + "\" of " + entity.name + " cannot be read";
+                return false;
+            }
+            entry.cqZone = static_cast<std::int16_t>(cq);
+            entry.ituZone = static_cast<std::int16_t>(itu);
+            entry.continent[0] = continent[0];
+            entry.continent[1] = continent[1];
+            std::string key(text.substr(0, end));
+            for (char& c : key) c = upper(c);
+            // The first row that names a prefix or call keeps it.
+            if (exactCall) {
+                m_exactCalls.emplace(std::move(key), entry);
+            } else {
+                m_longestPrefix = std::max(m_longestPrefix, key.size());
+                m_prefixes.emplace(std::move(key), entry);
+            }
+        }
+    }
+    return true;
+}
+
+void CountryFile::fill(const Entry& entry, CountryMatch& match) const {
+    match.entity = &m_entities[entry.row];
+    match.dxcc = match.entity->dxcc;
+    match.continent = std::string_view(entry.continent, 2);
+    match.cqZone = entry.cqZone;
+    match.ituZone = entry.ituZone;
+}
+
+bool CountryFile::exact(std::string_view call, CountryMatch& match) const {
+    const auto it = m_exactCalls.find(call);
+    if (it == m_exactCalls.end()) return false;
+    fill(it->second, match);
+    return true;
+}
+
+bool CountryFile::longestPrefix(std::string_view call, CountryMatch& match) const {
+    for (std::size_t n = std::min(call.size(), m_longestPrefix); n > 0; --n) {
+        const auto it = m_prefixes.find(call.substr(0, n));
+        if (it != m_prefixes.end()) {
+            fill(it->second, match);
+            return true;
+        }
+    }
+    return false;
+}
+
+CallLookup CountryFile::lookup(std::string_view written, CountryMatch& match) const {
+    char buffer[64];
+    std::size_t size = 0;
+    for (char c : written) {
+        if (c == ' ' || c == '\t') continue;
+        if (size == sizeof buffer) return CallLookup::Unknown;
+        buffer[size++] = upper(c);
+    }
+    const std::string_view call(buffer, size);
+    if (call.empty()) return CallLookup::Unknown;
+    if (exact(call, match)) return CallLookup::Found;
+
+    // Split at '/', dropping what says nothing about the place.
+    std::string_view parts[4];
+    std::size_t count = 0;
+    char area = 0;
+    for (std::size_t start = 0; start <= call.size();) {
+        std::size_t end = call.find('/', start);
+        if (end == std::string_view::npos) end = call.size();
+        const std::string_view part = call.substr(start, end - start);
+        start = end + 1;
+        if (part == "MM" || part == "AM") return CallLookup::NoEntity;
+        if (part.empty() || isPlainModifier(part)) continue;
+        if (part.size() == 1 && isDigit(part[0]) && count > 0) {
+            area = part[0];
+            continue;
+        }
+        if (count == std::size(parts)) return CallLookup::Unknown;
+        parts[count++] = part;
+    }
+    if (count == 0) return CallLookup::Unknown;
+
+    std::string_view base = parts[0];
+    if (count >= 2) {
+        // The shorter part is the prefix the station signs from.
+        for (std::size_t i = 1; i < count; ++i)
+            if (parts[i].size() < base.size()) base = parts[i];
+        return longestPrefix(base, match) ? CallLookup::Found : CallLookup::Unknown;
+    }
+    if (area == 0) {
+        if (base.size() != call.size() && exact(base, match)) return CallLookup::Found;
+        return longestPrefix(base, match) ? CallLookup::Found : CallLookup::Unknown;
+    }
+    // W1ABC/4 signs from call area 4: W4ABC. The area is the last digit before the suffix.
+    std::string moved(base);
+    const std::size_t digit = moved.find_last_of("0123456789");
+    if (digit == std::string::npos) {
+        moved += area;
+    } else {
+        std::size_t first = digit;
+        while (first > 0 && isDigit(moved[first - 1])) --first;
+        moved.replace(first, digit - first + 1, 1, area);
+    }
+    return longestPrefix(moved, match) ? CallLookup::Found : CallLookup::Unknown;
+}
 
 std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::string& error) {
     CountryFile file;
@@ -72,6 +236,7 @@ std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::str
         error = "holds no country-file rows";
         return std::nullopt;
     }
+    if (!file.buildIndex(error)) return std::nullopt;
     return file;
 }
 
@@ -81,7 +246,15 @@ std::optional<CountryFile> CountryFile::load(const std::string& path, std::strin
         error = "cannot be read";
         return std::nullopt;
     }
-    return parseCsv(text, error);
+    std::optional<CountryFile> file = parseCsv(text, error);
+    struct stat info {};
+    if (file && ::stat(path.c_str(), &info) == 0) {
+        std::tm day {};
+        char date[16];
+        if (::gmtime_r(&info.st_mtime, &day) && std::strftime(date, sizeof date, "%Y-%m-%d", &day))
+            file->m_date = date;
+    }
+    return file;
 }
 
 const CountryEntity* CountryFile::entity(int dxcc) const {
