@@ -179,12 +179,14 @@ public:
           m_characters(characters),
           m_repair(options.repair),
           m_countLines(options.countLines),
+          m_begin(options.begin),
+          m_stopAt(options.stopAt),
           m_sink(sink) {}
 
     AdiRead run() {
         AdiRead result;
         std::optional<Fault> fault;
-        if (auto foreign = foreignText(m_text)) {
+        if (auto foreign = m_begin == 0 ? foreignText(m_text) : std::nullopt) {
             fault = Fault{AdiStatus::NotAdiText, 1, std::move(*foreign)};
         } else {
             fault = parse(result);
@@ -211,26 +213,35 @@ private:
     std::size_t lineOf(std::size_t offset) { return m_lines.lineAt(offset); }
 
     std::optional<Fault> parse(AdiRead& result) {
-        std::size_t pos = 0;
-        // Blanks alone (or a byte-order mark) before the first "<" are no header.
-        std::size_t first = m_text.find('<');
-        std::string_view lead =
-            m_text.substr(0, first == std::string_view::npos ? m_text.size() : first);
-        if (lead.substr(0, 3) == "\xEF\xBB\xBF") lead.remove_prefix(3);
-        for (char c : lead) {
-            if (!isBlank(c)) {
-                m_inHeaderText = true;
-                break;
+        std::size_t pos = m_begin;
+        if (m_begin > 0) {
+            // A part after the header, starting between records.
+            m_sawHeader = true;
+            m_sawRecord = true;
+        } else {
+            // Blanks alone (or a byte-order mark) before the first "<" are no header.
+            std::size_t first = m_text.find('<');
+            std::string_view lead =
+                m_text.substr(0, first == std::string_view::npos ? m_text.size() : first);
+            if (lead.substr(0, 3) == "\xEF\xBB\xBF") lead.remove_prefix(3);
+            for (char c : lead) {
+                if (!isBlank(c)) {
+                    m_inHeaderText = true;
+                    break;
+                }
             }
         }
         bool afterValue = false;
-        std::size_t nextProgress = kProgressBytes;
+        std::size_t nextProgress = m_begin + kProgressBytes;
         while (true) {
-            const std::size_t lt = m_text.find('<', pos);
+            const std::size_t lt = nextTag(pos);
             const std::size_t stop = lt == std::string_view::npos ? m_text.size() : lt;
             if (afterValue && stop > pos && !isBlank(m_text[pos])) noteGluedText(pos, stop);
             afterValue = false;
+            result.stoppedAt = stop;
             if (lt == std::string_view::npos) break;
+            if (lt >= m_stopAt && m_fields.empty() && !m_inHeaderText && !m_deferred)
+                return std::nullopt;
             if (lt >= nextProgress) {
                 m_sink.progress(lt);
                 nextProgress = lt + kProgressBytes;
@@ -329,6 +340,15 @@ private:
                 "the record starting here is not ended by <EOR> before the end of the file"};
         }
         return std::nullopt;
+    }
+
+    // The next "<" from pos. Between fields it is most often a line end away: a plain
+    // loop finds it sooner than a library search would start.
+    std::size_t nextTag(std::size_t pos) const {
+        const std::size_t near = std::min(m_text.size(), pos + 16);
+        for (; pos < near; ++pos)
+            if (m_text[pos] == '<') return pos;
+        return m_text.find('<', pos);
     }
 
     // A value ends well where a blank, a tag or the end of the file follows it.
@@ -461,6 +481,8 @@ private:
     bool m_characters;
     bool m_repair;
     bool m_countLines;
+    std::size_t m_begin;
+    std::size_t m_stopAt;
     AdiSink& m_sink;
     bool m_inHeaderText = false;  // the file began with text and no <EOH> was met yet
     bool m_sawHeader = false;
@@ -487,7 +509,8 @@ private:
 }  // namespace
 
 AdiRead readAdi(std::string_view text, const AdiReadOptions& options, AdiSink& sink) {
-    if (options.repair || options.lengths != AdiLengths::Detect)
+    if (options.repair || options.lengths != AdiLengths::Detect || options.begin != 0 ||
+        options.stopAt != std::string_view::npos)
         return Parser(text, options.lengths == AdiLengths::Utf8Characters, options, sink).run();
     AdiRead bytes = Parser(text, false, options, sink).run();
     if (bytes.status != AdiStatus::TextAfterValue) return bytes;

@@ -60,6 +60,11 @@ struct AdiReadOptions {
     bool repair = false;
     /// Fill AdiField::line for every field (else only messages name lines).
     bool countLines = true;
+    /// Read a part of the text: from begin, which must start a tag between two records
+    /// after the header (0: the whole file, header and all), up to the first tag at or
+    /// after stopAt that starts a record.
+    std::size_t begin = 0;
+    std::size_t stopAt = std::string_view::npos;
 };
 
 /// Receives a file's parts as they are read. The views point into the parsed text.
@@ -82,6 +87,8 @@ struct AdiRead {
     std::int64_t emptyRecords = 0;
     bool lengthsInCharacters = false;
     AdiRepairCount repairs[kAdiRepairKinds];
+    /// Where a reading with stopAt stopped: the tag that starts the next record, or the end.
+    std::size_t stoppedAt = 0;
     bool ok() const { return status == AdiStatus::Ok; }
 };
 

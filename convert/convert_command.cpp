@@ -1,16 +1,24 @@
 #include "convert/convert_command.h"
 
 #include "store/atomic_file.h"
+#include "store/worker_threads.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace tallyrig {
 
@@ -88,42 +96,21 @@ std::string plural(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The whole of IN. Folders, FIFOs and devices are refused without blocking on them.
-bool readInput(const std::string& path, std::string& out, std::string& message) {
-    auto failed = [&](const std::string& reason) {
-        message = "cannot read \"" + path + "\": " + reason;
-        return false;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed(std::strerror(errno));
-    struct stat info {};
-    std::string reason;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        reason = "it is a folder";
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
+// A path for a message on one line: control characters escaped.
+std::string shown(const std::string& path) {
+    std::string s;
+    for (char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += kHex[u >> 4];
+            s += kHex[u & 15];
+        } else {
+            s += c;
+        }
     }
-    // The file as it is now: a log that grows meanwhile is read up to its size at the start.
-    const std::size_t size = reason.empty() ? static_cast<std::size_t>(info.st_size) : 0;
-    try {
-        out.resize(size);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    std::size_t got = 0;
-    while (reason.empty() && got < size) {
-        const ssize_t n = ::read(fd, out.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) reason = std::strerror(errno);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    ::close(fd);
-    return reason.empty() || failed(reason);
+    return "\"" + s + "\"";
 }
 
 // The writer, telling the caller how far the reading has got.
@@ -163,19 +150,63 @@ std::string repairText(AdiRepair kind, const AdiRepairCount& r) {
 
 }  // namespace
 
-ConvertResult convertAdiText(std::string_view in, std::string& out,
-                             const ConvertOptions& options) {
-    const auto total = static_cast<std::int64_t>(in.size());
-    if (options.progress) options.progress(0, total);
+namespace {
+
+// Below this a log is converted on one thread.
+constexpr std::size_t kPartedFrom = std::size_t{4} << 20;
+
+bool sameNoCase(char a, char b) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return up(a) == up(b);
+}
+
+// The start of the first tag after an <EOR> at or after from, or npos. A value may hold
+// "<EOR>"; the part readings then disagree and the log is converted in one piece.
+std::size_t recordStartAfter(std::string_view in, std::size_t from) {
+    for (std::size_t p = in.find('<', from); p != std::string_view::npos; p = in.find('<', p + 1)) {
+        if (p + 5 <= in.size() && sameNoCase(in[p + 1], 'E') && sameNoCase(in[p + 2], 'O') &&
+            sameNoCase(in[p + 3], 'R') && in[p + 4] == '>') {
+            return in.find('<', p + 5);
+        }
+    }
+    return std::string_view::npos;
+}
+
+ConvertResult failed(AdiRead& read) {
     ConvertResult result;
-    out.clear();
+    result.status = read.status;
+    result.line = read.line;
+    result.problem = std::move(read.problem);
+    return result;
+}
+
+// Large pages for a big text, where the system offers them: writing 100 MB then costs
+// some fifty page faults instead of 25000.
+void preferLargePages(std::string& text) {
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (text.capacity() < 2 * kLarge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t last = (start + text.capacity()) & ~(kLarge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void reserveFor(std::string& out, std::size_t inBytes) {
     // Room for what fills add, so that the text is rarely copied to grow; pages never
     // written cost no memory.
     try {
-        out.reserve(in.size() + in.size() / 2 + 4096);
+        out.reserve(inBytes + inBytes / 2 + 4096);
     } catch (const std::bad_alloc&) {
-        out.reserve(in.size() + 4096);
+        out.reserve(inBytes + 4096);
     }
+    preferLargePages(out);
+}
+
+// The log in one piece on this thread.
+ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertOptions& options,
+                           std::int64_t total) {
+    ConvertResult result;
+    reserveFor(out, in.size());
     ProgressWriter writer(out, result.stats, options.fill ? options.countryFile : nullptr,
                           options.progress, total);
     AdiReadOptions reading;
@@ -184,37 +215,229 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     AdiRead read = readAdi(in, reading, writer);
     if (!read.ok()) {
         out.clear();
-        result = ConvertResult{};
-        result.status = read.status;
-        result.line = read.line;
-        result.problem = std::move(read.problem);
-        return result;
+        return failed(read);
     }
     result.emptyRecords = read.emptyRecords;
     result.lengthsInCharacters = read.lengthsInCharacters;
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) result.repairs[k] = std::move(read.repairs[k]);
+    return result;
+}
+
+// One part of a log read and written on a thread of its own.
+struct Part {
+    std::size_t begin = 0;
+    std::size_t stopAt = 0;
+    std::string out;
+    LineLogStats stats;
+    AdiRead read;
+    std::atomic<std::size_t> bytesRead{0};
+    bool outOfMemory = false;
+};
+
+class PartWriter : public LineLogWriter {
+public:
+    PartWriter(Part& part, const CountryFile* countryFile, bool headerLine)
+        : LineLogWriter(part.out, part.stats, countryFile, headerLine), m_part(part) {}
+    void progress(std::size_t bytesRead) override {
+        m_part.bytesRead.store(bytesRead - m_part.begin, std::memory_order_relaxed);
+    }
+
+private:
+    Part& m_part;
+};
+
+// The log in parts, one per thread, each begun at a record. Empty when the parts do not
+// join up (a value holding "<EOR>" was taken for a record's end) or one of them fails:
+// the log is then converted in one piece, which also finds the first fault.
+std::optional<ConvertResult> convertInParts(std::string_view in, std::string& out,
+                                            const ConvertOptions& options, std::int64_t total,
+                                            unsigned threads) {
+    const CountryFile* countryFile = options.fill ? options.countryFile : nullptr;
+    AdiReadOptions reading;
+    reading.repair = !options.strict;
+    reading.countLines = false;
+    reading.lengths = AdiLengths::Bytes;
+
+    // The header first: it says whether the file is a LoTW or eQSL download.
+    std::string headerOut;
+    LineLogStats headerStats;
+    LineLogWriter headerWriter(headerOut, headerStats, nullptr, false);
+    AdiReadOptions headerReading = reading;
+    headerReading.stopAt = 1;
+    const AdiRead header = readAdi(in, headerReading, headerWriter);
+    if (!header.ok() || header.stoppedAt >= in.size()) return std::nullopt;
+
+    std::vector<std::unique_ptr<Part>> parts;
+    const std::size_t step = (in.size() - header.stoppedAt) / threads;
+    std::size_t begin = 0;
+    for (unsigned i = 1; i <= threads; ++i) {
+        std::size_t next = i == threads ? std::string_view::npos
+                                        : recordStartAfter(in, header.stoppedAt + i * step);
+        if (next != std::string_view::npos && next <= begin) continue;
+        auto part = std::make_unique<Part>();
+        part->begin = begin;
+        part->stopAt = next;
+        parts.push_back(std::move(part));
+        if (next == std::string_view::npos) break;
+        begin = next;
+    }
+
+    std::vector<std::thread> workers;
+    bool started = true;
+    for (std::size_t i = 0; i < parts.size() && started; ++i) {
+        auto work = [&, i] {
+            Part& part = *parts[i];
+            try {
+                const std::size_t end =
+                    part.stopAt == std::string_view::npos ? in.size() : part.stopAt;
+                reserveFor(part.out, end - part.begin);
+                PartWriter writer(part, countryFile, i == 0);
+                writer.setService(headerStats.service);
+                AdiReadOptions mine = reading;
+                mine.begin = part.begin;
+                mine.stopAt = part.stopAt;
+                part.read = readAdi(in, mine, writer);
+            } catch (const std::bad_alloc&) {
+                part.outOfMemory = true;
+            }
+            part.bytesRead.store(std::string_view::npos, std::memory_order_release);
+        };
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had (a memory cap counts their stacks): one piece then.
+            started = false;
+            for (std::size_t j = i; j < parts.size(); ++j)
+                parts[j]->bytesRead.store(std::string_view::npos, std::memory_order_release);
+        }
+    }
+    // Progress is told on the caller's thread, as the parts get on.
+    while (true) {
+        std::size_t done = 0;
+        bool finished = true;
+        for (const auto& part : parts) {
+            const std::size_t n = part->bytesRead.load(std::memory_order_acquire);
+            if (n == std::string_view::npos) {
+                const std::size_t end = part->stopAt == std::string_view::npos ? in.size() : part->stopAt;
+                done += end - part->begin;
+            } else {
+                done += n;
+                finished = false;
+            }
+        }
+        if (finished) break;
+        if (options.progress) options.progress(static_cast<std::int64_t>(done), total);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::thread& t : workers) t.join();
+    if (!started) return std::nullopt;
+
+    // A part that failed, ran out of memory or did not end where the next begins sends the
+    // log to the reading in one piece.
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = *parts[i];
+        if (part.outOfMemory || !part.read.ok()) return std::nullopt;
+        const std::size_t next = i + 1 < parts.size() ? parts[i + 1]->begin : in.size();
+        if (part.read.stoppedAt != next) return std::nullopt;
+    }
+
+    ConvertResult result;
+    std::size_t bytes = 0;
+    for (const auto& part : parts) bytes += part->out.size();
+    out.reserve(bytes);
+    preferLargePages(out);
+    for (auto& part : parts) {
+        out += part->out;
+        std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
+        const LineLogStats& s = part->stats;
+        LineLogStats& t = result.stats;
+        t.records += s.records;
+        t.lineBreaks += s.lineBreaks;
+        t.entitiesFilled += s.entitiesFilled;
+        t.continentsFilled += s.continentsFilled;
+        t.cqZonesFilled += s.cqZonesFilled;
+        t.ituZonesFilled += s.ituZonesFilled;
+        t.withoutEntity += s.withoutEntity;
+        t.modesMoved += s.modesMoved;
+        t.serviceQsls += s.serviceQsls;
+        t.service = headerStats.service;
+        result.emptyRecords += part->read.emptyRecords;
+        for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
+            AdiRepairCount& r = result.repairs[k];
+            const AdiRepairCount& p = part->read.repairs[k];
+            if (r.count == 0) {
+                r.firstLine = p.firstLine;
+                r.firstTag = p.firstTag;
+            }
+            r.count += p.count;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message) {
+    auto failed = [&](const std::string& reason) {
+        message = "cannot read " + shown(path) + ": " + reason;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed(std::strerror(errno));
+    struct stat info {};
+    std::string reason;
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        reason = "it is a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    }
+    // The file as it is now: a log that grows meanwhile is read up to its size at the start.
+    const std::size_t size = reason.empty() ? static_cast<std::size_t>(info.st_size) : 0;
+    in = ConvertInput{};
+    if (size > 0) {
+        in.buffer = TextBuffer(size);
+        if (!in.buffer.data()) {
+            ::close(fd);
+            throw std::bad_alloc();
+        }
+    }
+    std::size_t got = 0;
+    while (reason.empty() && got < size) {
+        const ssize_t n = ::read(fd, in.buffer.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reason = std::strerror(errno);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    in.size = got;
+    ::close(fd);
+    return reason.empty() || failed(reason);
+}
+
+ConvertResult convertAdiText(std::string_view in, std::string& out,
+                             const ConvertOptions& options) {
+    const auto total = static_cast<std::int64_t>(in.size());
     if (options.progress) options.progress(0, total);
+    out.clear();
+    const unsigned threads = workerThreads();
+    ConvertResult result;
+    bool converted = false;
+    if (in.size() >= kPartedFrom && threads > 1) {
+        if (auto parted = convertInParts(in, out, options, total, threads)) {
+            result = std::move(*parted);
+            converted = true;
+        } else {
+            out.clear();
+        }
+    }
+    if (!converted) result = convertWhole(in, out, options, total);
+    if (result.ok() && options.progress) options.progress(0, total);
     return result;
 }
 
 namespace {
-
-// A path for a message on one line: control characters escaped.
-std::string shown(const std::string& path) {
-    std::string s;
-    for (char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            static const char kHex[] = "0123456789ABCDEF";
-            s += "\\x";
-            s += kHex[u >> 4];
-            s += kHex[u & 15];
-        } else {
-            s += c;
-        }
-    }
-    return "\"" + s + "\"";
-}
 
 int convertFiles(const std::string& inPath, const std::string& outPath, bool strict, bool fill,
                  const std::string& ctyPath, bool ctyGiven, std::string& out, std::string& err) {
@@ -244,9 +467,10 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
         }
     }
 
-    std::string text;
+    ConvertInput input;
     std::string message;
-    if (!readInput(inPath, text, message)) return fail(err, message);
+    if (!readConvertInput(inPath, input, message)) return fail(err, message);
+    const std::string_view text = input.text();
 
     std::string converted;
     ConvertOptions options;
@@ -259,7 +483,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
                              ": " + result.problem + "; " +
                              (toStdout ? "nothing was written" : outName + " was not written"));
     }
-    std::string().swap(text);  // no longer needed while the output is written
+    input = ConvertInput{};  // no longer needed while the output is written
     if (toStdout) {
         out += converted;
     } else if (const WriteResult w = writeFileAtomically(outPath, converted); !w.ok()) {

@@ -9,6 +9,7 @@
 #include "convert/line_log.h"
 #include "store/country_file.h"
 #include "store/progress.h"
+#include "store/text_buffer.h"
 
 namespace tallyrig {
 
@@ -43,6 +44,19 @@ struct ConvertOptions {
 /// On failure out is left empty. May throw std::bad_alloc.
 ConvertResult convertAdiText(std::string_view in, std::string& out,
                              const ConvertOptions& options = {});
+
+/// A log file read whole for converting.
+struct ConvertInput {
+    TextBuffer buffer;
+    std::size_t size = 0;
+    std::string_view text() const { return {buffer.data(), size}; }
+};
+
+/// Reads the file at path as it is when the reading starts: a file that grows meanwhile is
+/// read up to its size then. Folders, FIFOs and devices are refused without blocking on
+/// them. On failure message names the file and the reason. Throws std::bad_alloc when the
+/// memory cannot be had.
+bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status. countryFile names the country file

@@ -1,5 +1,6 @@
 #include "convert/line_log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -14,10 +15,10 @@ constexpr std::string_view kHeaderText = "ADIF for Tallyrig ";
 constexpr std::string_view kProgramId = "tallyrig-convert";
 constexpr std::string_view kAdifVersion = "3.1.4";
 
-char upper(char c) {
+constexpr char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-char lower(char c) {
+constexpr char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 bool isBlank(char c) {
@@ -75,14 +76,28 @@ constexpr std::string_view kNames[kKinds] = {
     "eQSL_QSL_RCVD", "EQSL_QSLSDATE", "EQSL_QSLRDATE",
 };
 
+// The kinds whose name starts with each letter, so that a name is compared with few.
+struct KindsByLetter {
+    std::uint8_t kinds[26][8] = {};
+    std::uint8_t count[26] = {};
+    constexpr KindsByLetter() {
+        for (int k = kCall; k < kKinds; ++k) {
+            const int letter = upper(kNames[k][0]) - 'A';
+            kinds[letter][count[letter]++] = static_cast<std::uint8_t>(k);
+        }
+    }
+};
+constexpr KindsByLetter kKindsByLetter;
+
 Kind kindOf(std::string_view name) {
     if (name.size() < 3 || name.size() > 13) return kOther;
-    char buffer[13];
-    for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = upper(name[i]);
-    const std::string_view n(buffer, name.size());
-    for (int k = kCall; k < kKinds; ++k)
-        if (kNames[k].size() == n.size() && sameNoCase(kNames[k], n)) return static_cast<Kind>(k);
-    if (n == "PROP_MODE") return kUpperValue;
+    const int letter = upper(name[0]) - 'A';
+    if (letter < 0 || letter >= 26) return kOther;
+    for (std::uint8_t i = 0; i < kKindsByLetter.count[letter]; ++i) {
+        const std::uint8_t k = kKindsByLetter.kinds[letter][i];
+        if (sameNoCase(kNames[k], name)) return static_cast<Kind>(k);
+    }
+    if (sameNoCase(name, "PROP_MODE")) return kUpperValue;
     return kOther;
 }
 
@@ -133,17 +148,30 @@ bool readCode(std::string_view v, int& code) {
 // A field in the converted form. The value must have no line breaks.
 void appendField(std::string& out, std::string_view name, std::string_view value,
                  std::string_view type = {}) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
-    out += '<';
-    out.append(name);
-    out += ':';
-    out.append(digits, static_cast<std::size_t>(end - digits));
-    if (!type.empty()) {
+    char tag[64];
+    if (name.size() + type.size() + 24 > sizeof tag) {
+        out += '<';
+        out.append(name);
         out += ':';
-        out.append(type);
+        out += std::to_string(value.size());
+        if (!type.empty()) {
+            out += ':';
+            out.append(type);
+        }
+        out += '>';
+    } else {
+        char* p = tag;
+        *p++ = '<';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = ':';
+        p = std::to_chars(p, tag + sizeof tag, value.size()).ptr;
+        if (!type.empty()) {
+            *p++ = ':';
+            p = std::copy(type.begin(), type.end(), p);
+        }
+        *p++ = '>';
+        out.append(tag, static_cast<std::size_t>(p - tag));
     }
-    out += '>';
     out.append(value);
 }
 
@@ -163,9 +191,10 @@ std::string lineLogHeader() {
     return out;
 }
 
-LineLogWriter::LineLogWriter(std::string& out, LineLogStats& stats, const CountryFile* countryFile)
+LineLogWriter::LineLogWriter(std::string& out, LineLogStats& stats, const CountryFile* countryFile,
+                             bool headerLine)
     : m_out(out), m_stats(stats), m_countryFile(countryFile) {
-    m_out += lineLogHeader();
+    if (headerLine) m_out += lineLogHeader();
 }
 
 void LineLogWriter::restart() {
@@ -330,8 +359,9 @@ bool LineLogWriter::fill(const std::vector<AdiField>& fields) {
 
 void LineLogWriter::writeField(std::string_view name, std::string_view value, std::uint8_t kind) {
     // Line breaks become blanks so that the record stays on one line.
-    if (std::memchr(value.data(), '\n', value.size()) ||
-        std::memchr(value.data(), '\r', value.size())) {
+    bool lineBreak = false;
+    for (char c : value) lineBreak |= c == '\r' || c == '\n';
+    if (lineBreak) {
         m_scratch.clear();
         for (std::size_t i = 0; i < value.size(); ++i) {
             const char c = value[i];

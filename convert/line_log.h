@@ -44,8 +44,13 @@ struct LineLogStats {
 /// from the callsign; a stored value is never changed.
 class LineLogWriter : public AdiSink {
 public:
+    /// Starts out with the header line, unless headerLine is false (a part of a log).
     /// REQUIRES: out, stats and countryFile (when not null) outlive the writer.
-    LineLogWriter(std::string& out, LineLogStats& stats, const CountryFile* countryFile = nullptr);
+    LineLogWriter(std::string& out, LineLogStats& stats, const CountryFile* countryFile = nullptr,
+                  bool headerLine = true);
+
+    /// The service of a download whose header was read by another writer.
+    void setService(QslService service) { m_stats.service = service; }
 
     void header(const std::vector<AdiField>& fields) override;
     void record(const std::vector<AdiField>& fields) override;

@@ -73,13 +73,58 @@ bool isPlainModifier(std::string_view part) {
 
 }  // namespace
 
-std::size_t CountryFile::Hash::operator()(std::string_view s) const noexcept {
+namespace {
+
+std::uint64_t hashOf(std::string_view s) {
     std::uint64_t h = 14695981039346656037ull;  // FNV-1a
     for (char c : s) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
-    return static_cast<std::size_t>(h);
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+std::size_t CountryFile::Index::slotOf(std::string_view key) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.size == 0 || std::string_view(slot.key, slot.size) == key) return i;
+    }
+}
+
+void CountryFile::Index::grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+        if (slot.size != 0) m_slots[slotOf(std::string_view(slot.key, slot.size))] = slot;
+}
+
+void CountryFile::Index::insert(std::string_view key, const Entry& entry) {
+    if (key.empty()) return;
+    if (key.size() > kInline) {
+        m_long.emplace(std::string(key), entry);
+        return;
+    }
+    if ((m_used + 1) * 2 > m_slots.size()) grow();
+    Slot& slot = m_slots[slotOf(key)];
+    if (slot.size != 0) return;  // the first row that names a key keeps it
+    std::copy(key.begin(), key.end(), slot.key);
+    slot.size = static_cast<std::uint8_t>(key.size());
+    slot.entry = entry;
+    ++m_used;
+}
+
+const CountryFile::Entry* CountryFile::Index::find(std::string_view key) const {
+    if (key.size() > kInline) {
+        if (m_long.empty()) return nullptr;
+        const auto it = m_long.find(std::string(key));
+        return it == m_long.end() ? nullptr : &it->second;
+    }
+    if (m_slots.empty() || key.empty()) return nullptr;
+    const Slot& slot = m_slots[slotOf(key)];
+    return slot.size == 0 ? nullptr : &slot.entry;
 }
 
 bool CountryFile::buildIndex(std::string& error) {
@@ -106,12 +151,11 @@ bool CountryFile::buildIndex(std::string& error) {
             entry.continent[1] = continent[1];
             std::string key(text.substr(0, end));
             for (char& c : key) c = upper(c);
-            // The first row that names a prefix or call keeps it.
             if (exactCall) {
-                m_exactCalls.emplace(std::move(key), entry);
+                m_exactCalls.insert(key, entry);
             } else {
                 m_longestPrefix = std::max(m_longestPrefix, key.size());
-                m_prefixes.emplace(std::move(key), entry);
+                m_prefixes.insert(key, entry);
             }
         }
     }
@@ -127,17 +171,16 @@ void CountryFile::fill(const Entry& entry, CountryMatch& match) const {
 }
 
 bool CountryFile::exact(std::string_view call, CountryMatch& match) const {
-    const auto it = m_exactCalls.find(call);
-    if (it == m_exactCalls.end()) return false;
-    fill(it->second, match);
+    const Entry* entry = m_exactCalls.find(call);
+    if (!entry) return false;
+    fill(*entry, match);
     return true;
 }
 
 bool CountryFile::longestPrefix(std::string_view call, CountryMatch& match) const {
     for (std::size_t n = std::min(call.size(), m_longestPrefix); n > 0; --n) {
-        const auto it = m_prefixes.find(call.substr(0, n));
-        if (it != m_prefixes.end()) {
-            fill(it->second, match);
+        if (const Entry* entry = m_prefixes.find(call.substr(0, n))) {
+            fill(*entry, match);
             return true;
         }
     }

@@ -74,11 +74,26 @@ private:
         std::int16_t ituZone = 0;
         char continent[2] = {};
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept;
+    /// Calls and prefixes to their entries: an open-addressed table with the keys inline,
+    /// so that a lookup costs one cache miss; keys too long for a slot are kept apart.
+    class Index {
+    public:
+        void insert(std::string_view key, const Entry& entry);
+        const Entry* find(std::string_view key) const;
+
+    private:
+        static constexpr std::size_t kInline = 15;
+        struct Slot {
+            char key[kInline];
+            std::uint8_t size = 0;  // 0: empty
+            Entry entry;
+        };
+        std::size_t slotOf(std::string_view key) const;
+        void grow();
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
+        std::unordered_map<std::string, Entry> m_long;
     };
-    using Index = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
 
     bool buildIndex(std::string& error);
     bool exact(std::string_view call, CountryMatch& match) const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "convert/convert_command.h"
 #include "store/country_file.h"
@@ -277,6 +279,60 @@ TEST(LineLogTest, ProgressIsToldDuringTheWork) {
     EXPECT_EQ(told.back(), 0);
     for (std::size_t i = 2; i + 1 < told.size(); ++i) EXPECT_GT(told[i], told[i - 1]);
     EXPECT_GE(told[told.size() - 2], 2 << 20);
+}
+
+// A big log is converted in parts on several threads; the result is the one a reading in
+// one piece gives, record for record, with the same counts and the same first faults.
+TEST(LineLogTest, BigLogsConvertAsInOnePiece) {
+    const std::string header = "LoTW\n<PROGRAMID:4>LoTW\n<EOH>\n";
+    std::vector<std::string> records;
+    for (int i = 0; i < 110000; ++i) {
+        std::string r = "<call:6>DL" + std::to_string(1 + i % 9) + "ABC\n<mode:3>usb\n";
+        if (i % 7 == 0) r += "<comment:13>see <eor> too\n";  // a value that looks like an end
+        if (i % 11 == 0) r += "<address:3>Main\n";           // a repair
+        if (i % 13 == 0) r += "<notes:4>a\r\nb\n";
+        r += "<qsl_rcvd:1>Y\n<eor>\n";
+        records.push_back(r);
+    }
+    std::string big = header;
+    for (const std::string& r : records) big += r;
+    ASSERT_GT(big.size(), 5u << 20);
+
+    ConvertOptions options;
+    options.countryFile = &countryRows();
+    std::string out;
+    const ConvertResult whole = convertAdiText(big, out, options);
+    ASSERT_TRUE(whole.ok()) << whole.problem;
+
+    std::string expected = lineLogHeader();
+    std::int64_t repaired = 0;
+    for (const std::string& r : records) {
+        std::string one;
+        const ConvertResult small = convertAdiText(header + r, one, options);
+        ASSERT_TRUE(small.ok()) << small.problem;
+        expected += one.substr(lineLogHeader().size());
+        repaired += small.repairs[static_cast<int>(AdiRepair::ValueLonger)].count;
+    }
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(whole.stats.records, 110000);
+    EXPECT_EQ(whole.stats.entitiesFilled, 110000);
+    EXPECT_EQ(whole.stats.modesMoved, 110000);
+    EXPECT_EQ(whole.stats.serviceQsls, 110000);
+    EXPECT_EQ(whole.stats.lineBreaks, 110000 / 13 + 1);
+    const AdiRepairCount& longer = whole.repairs[static_cast<int>(AdiRepair::ValueLonger)];
+    EXPECT_EQ(longer.count, repaired);
+    EXPECT_EQ(longer.firstLine, 7u);  // the first record's ADDRESS
+
+    // A fault near the end is found, on its line, as one reading finds it.
+    std::string broken = big;
+    const std::size_t at = broken.rfind("<mode:3>");
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(broken.begin(), broken.begin() + at, '\n'));
+    broken.replace(at, 8, "<mode:x>");
+    std::string none;
+    const ConvertResult bad = convertAdiText(broken, none, options);
+    EXPECT_EQ(bad.status, AdiStatus::BadLength);
+    EXPECT_EQ(bad.line, line);
+    EXPECT_TRUE(none.empty());
 }
 
 const std::string kMixedLog =
