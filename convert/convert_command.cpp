@@ -327,7 +327,7 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
         }
         if (finished) break;
         if (options.progress) options.progress(static_cast<std::int64_t>(done), total);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (std::thread& t : workers) t.join();
     if (!started) return std::nullopt;
