@@ -22,15 +22,15 @@ ContinentChartWindow::ContinentChartWindow(const ContinentTally& tally,
 void ContinentChartWindow::layOut() {
     setFont(appFont());
     setFixedSize(twipsToPixels(7455), twipsToPixels(4770));
-    MSChart1 = new ChartView(this);
-    MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(7215),
-                          twipsToPixels(4335));
+    chartView = new ChartView(this);
+    chartView->setObjectName(QStringLiteral("MSChart1"));
+    chartView->setGeometry(twipsToPixels(120), twipsToPixels(120), twipsToPixels(7215),
+                           twipsToPixels(4335));
 }
 
 void ContinentChartWindow::buildChart(const ContinentTally& tally) {
-    MSChart1->showTable(continentChartTable(tally));
-    MSChart1->setVisible(true);
+    chartView->showTable(continentChartTable(tally));
+    chartView->setVisible(true);
 }
 
 }  // namespace tallyrig

@@ -18,7 +18,7 @@ public:
     ContinentChartWindow(const ContinentTally& tally, const std::string& selectedOperator,
                          QWidget* parent = nullptr);
 
-    ChartView* MSChart1 = nullptr;
+    ChartView* chartView = nullptr;  // MSChart1
 
 private:
     void layOut();

@@ -22,25 +22,25 @@ ModeChartWindow::ModeChartWindow(const BandModeTally& tally, const std::string& 
 void ModeChartWindow::layOut() {
     setFont(appFont());
     setFixedSize(twipsToPixels(7350), twipsToPixels(4995));
-    MSChart1 = new ChartView(this);
-    MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setGeometry(0, 0, twipsToPixels(7335), twipsToPixels(4695));
+    chartView = new ChartView(this);
+    chartView->setObjectName(QStringLiteral("MSChart1"));
+    chartView->setGeometry(0, 0, twipsToPixels(7335), twipsToPixels(4695));
 }
 
 void ModeChartWindow::buildChart(const BandModeTally& tally) {
-    MSChart1->setBarChart();
-    MSChart1->setColumnCount(3);
-    MSChart1->setRowCount(10);
+    chartView->setBarChart();
+    chartView->setColumnCount(3);
+    chartView->setRowCount(10);
     const ChartTable table = modeChartTable(tally);
-    MSChart1->setChartData(table.counts);
+    chartView->setChartData(table.counts);
     for (std::size_t r = 0; r < table.rowLabels.size(); ++r) {
-        MSChart1->setRowLabel(static_cast<int>(r) + 1, logText(table.rowLabels[r]));
+        chartView->setRowLabel(static_cast<int>(r) + 1, logText(table.rowLabels[r]));
     }
     for (std::size_t c = 0; c < table.seriesNames.size(); ++c) {
-        MSChart1->setLegendText(static_cast<int>(c) + 1, logText(table.seriesNames[c]));
+        chartView->setLegendText(static_cast<int>(c) + 1, logText(table.seriesNames[c]));
     }
-    MSChart1->setShowLegend(true);
-    MSChart1->setVisible(true);
+    chartView->setShowLegend(true);
+    chartView->setVisible(true);
 }
 
 }  // namespace tallyrig

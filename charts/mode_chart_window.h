@@ -17,7 +17,7 @@ public:
     ModeChartWindow(const BandModeTally& tally, const std::string& selectedOperator,
                     QWidget* parent = nullptr);
 
-    ChartView* MSChart1 = nullptr;
+    ChartView* chartView = nullptr;  // MSChart1
 
 private:
     void layOut();

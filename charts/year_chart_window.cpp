@@ -22,14 +22,14 @@ YearChartWindow::YearChartWindow(const YearCounters& counters, const std::string
 void YearChartWindow::layOut() {
     setFont(appFont());
     setFixedSize(twipsToPixels(6390), twipsToPixels(4650));
-    MSChart1 = new ChartView(this);
-    MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setGeometry(0, 0, twipsToPixels(6375), twipsToPixels(4335));
+    chartView = new ChartView(this);
+    chartView->setObjectName(QStringLiteral("MSChart1"));
+    chartView->setGeometry(0, 0, twipsToPixels(6375), twipsToPixels(4335));
 }
 
 void YearChartWindow::buildChart(const YearCounters& counters) {
-    MSChart1->showTable(yearChartTable(counters));
-    MSChart1->setVisible(true);
+    chartView->showTable(yearChartTable(counters));
+    chartView->setVisible(true);
 }
 
 }  // namespace tallyrig

@@ -18,7 +18,7 @@ public:
     YearChartWindow(const YearCounters& counters, const std::string& selectedYear,
                     QWidget* parent = nullptr);
 
-    ChartView* MSChart1 = nullptr;
+    ChartView* chartView = nullptr;  // MSChart1
 
 private:
     void layOut();

@@ -34,16 +34,16 @@ ContinentWindow::ContinentWindow(LogStore& store, QWidget* parent)
 void ContinentWindow::createControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    MSFlexGrid1 = new GridView(client);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_continentGrid = new GridView(client);
+    m_continentGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
 
-    Label1 = new QLabel(client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setWordWrap(true);
-    QPalette p = Label1->palette();
+    m_bandNoteLabel = new QLabel(client);
+    m_bandNoteLabel->setObjectName(QStringLiteral("Label1"));
+    m_bandNoteLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_bandNoteLabel->setWordWrap(true);
+    QPalette p = m_bandNoteLabel->palette();
     p.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(p);
+    m_bandNoteLabel->setPalette(p);
 }
 
 void ContinentWindow::createMenus() {
@@ -53,20 +53,20 @@ void ContinentWindow::createMenus() {
 }
 
 void ContinentWindow::layOut() {
-    Label1->setGeometry(twipsToPixels(240), twipsToPixels(3500), twipsToPixels(7000),
-                        twipsToPixels(615));
-    Label1->setText(QString::fromLatin1(kContinentBandNote.data(),
-                                        static_cast<qsizetype>(kContinentBandNote.size())));
+    m_bandNoteLabel->setGeometry(twipsToPixels(240), twipsToPixels(3500), twipsToPixels(7000),
+                                 twipsToPixels(615));
+    m_bandNoteLabel->setText(QString::fromLatin1(
+        kContinentBandNote.data(), static_cast<qsizetype>(kContinentBandNote.size())));
     setFixedSize(twipsToPixels(7300), twipsToPixels(4600));
 
-    MSFlexGrid1->setCells(continentHeaderGrid());
-    MSFlexGrid1->setColumnWidthTwips(GridView::kAll, 900);
-    MSFlexGrid1->setRowHeightTwips(GridView::kAll, 240);
-    MSFlexGrid1->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
-    MSFlexGrid1->setSizeTwips(7200, 3370);
-    MSFlexGrid1->moveTwips(0, 0);
+    m_continentGrid->setCells(continentHeaderGrid());
+    m_continentGrid->setColumnWidthTwips(GridView::kAll, 900);
+    m_continentGrid->setRowHeightTwips(GridView::kAll, 240);
+    m_continentGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    m_continentGrid->setSizeTwips(7200, 3370);
+    m_continentGrid->moveTwips(0, 0);
     // The cells fill the grid's size exactly: its frame goes around them.
-    MSFlexGrid1->growToShowEveryCell();
+    m_continentGrid->growToShowEveryCell();
 }
 
 void ContinentWindow::Check(LogStore& store) {
@@ -81,7 +81,7 @@ void ContinentWindow::Check_2(LogStore& store) {
 
 void ContinentWindow::CheckShow() {
     computeTotals(tally);
-    MSFlexGrid1->setCells(continentGrid(tally));
+    m_continentGrid->setCells(continentGrid(tally));
     setWindowTitle(logText(continentCaption(m_operator)));
     // Hiding the main window and showing this one is the opener's hand-over.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);

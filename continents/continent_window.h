@@ -45,8 +45,8 @@ private:
     std::string m_operator;
     QPointer<QWidget> m_chart;
 
-    GridView* MSFlexGrid1 = nullptr;
-    QLabel* Label1 = nullptr;
+    GridView* m_continentGrid = nullptr;  // MSFlexGrid1
+    QLabel* m_bandNoteLabel = nullptr;    // Label1
 };
 
 }  // namespace tallyrig

@@ -8,7 +8,7 @@
 #include "report/json_value.h"
 #include "report/report.h"
 #include "store/log_scanner.h"
-#include "tests/support/json_check.h"
+#include "tests/support/json_read.h"
 
 using namespace tallyrig;
 
@@ -19,11 +19,10 @@ std::string field(const std::string& name, const std::string& value) {
 }
 
 std::string decoded(const std::string& json) {
-    JsonNode node;
     std::string error;
-    FUZZ_CHECK(parseJsonStrict(json, node, error));
-    FUZZ_CHECK(node.kind == JsonNode::Kind::String);
-    return node.text;
+    const nlohmann::json node = readJsonStrict(json, error);
+    FUZZ_CHECK(node.is_string());
+    return node.get<std::string>();
 }
 
 }  // namespace
@@ -49,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.year = year;
     options.json = true;
     const JsonValue doc = buildReport(store, options);
-    JsonNode parsed;
     std::string error;
-    FUZZ_CHECK(parseJsonStrict(toJson(doc), parsed, error));
-    FUZZ_CHECK(parsed.find("file") && parsed.find("file")->text == singleByteReading(file));
-    FUZZ_CHECK(parsed.find("operator") && parsed.find("operator")->text == singleByteReading(op));
+    const nlohmann::json parsed = readJsonStrict(toJson(doc), error);
+    FUZZ_CHECK(parsed.is_object());
+    FUZZ_CHECK(parsed.value("file", nlohmann::json()) == singleByteReading(file));
+    FUZZ_CHECK(parsed.value("operator", nlohmann::json()) == singleByteReading(op));
     FUZZ_CHECK(!reportText(doc).empty());
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_check.h"
 #include "report/report.h"
 #include "store/log_scanner.h"
-#include "tests/support/json_check.h"
+#include "tests/support/json_read.h"
 #include "tests/support/walk_checks.h"
 
 using namespace tallyrig;
@@ -36,16 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (year != "Year") options.year = year;
     const JsonValue doc = buildReport(fresh, options);
     const std::string json = toJson(doc);
-    JsonNode parsed;
     std::string error;
-    FUZZ_CHECK(parseJsonStrict(json, parsed, error));
-    const JsonNode* log = parsed.find("log");
-    FUZZ_CHECK(log != nullptr && log->find("allQsoCount") != nullptr);
-    FUZZ_CHECK(log->find("allQsoCount")->text == std::to_string(fresh.allQsoCount()));
-    const JsonNode* listed = log->find("operators");
-    FUZZ_CHECK(listed != nullptr && listed->items.size() == operators.size());
+    const nlohmann::json parsed = readJsonStrict(json, error);
+    FUZZ_CHECK(parsed.is_object() && parsed.contains("log"));
+    const nlohmann::json& log = parsed["log"];
+    FUZZ_CHECK(log.value("allQsoCount", std::int64_t{-1}) == fresh.allQsoCount());
+    const nlohmann::json listed = log.value("operators", nlohmann::json::array());
+    FUZZ_CHECK(listed.size() == operators.size());
     for (std::size_t i = 0; i < operators.size(); ++i) {
-        FUZZ_CHECK(listed->items[i].text == singleByteReading(operators[i]));
+        FUZZ_CHECK(listed[i] == singleByteReading(operators[i]));
     }
     FUZZ_CHECK(!reportText(doc).empty());
     return 0;

@@ -94,52 +94,59 @@ void MainWindow::createControls() {
     setCentralWidget(client);
     const int width = twipsToPixels(kWindowWidth);
 
-    MSFlexGrid1 = new GridView(client);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_bandModeGrid = new GridView(client);
+    m_bandModeGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
 
-    ProgressBar1 = new QProgressBar(client);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setGeometry(0, twipsToPixels(3700), width, twipsToPixels(225));
+    m_progressBar = new QProgressBar(client);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setGeometry(0, twipsToPixels(3700), width, twipsToPixels(225));
 
     // The selector row: labels as high as the selectors, their texts level with the items.
-    Combo1 = new QComboBox(client);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setPlaceholderText(QStringLiteral("Operator"));
-    const int rowHeight = Combo1->sizeHint().height();
-    Combo1->setGeometry(twipsToPixels(900), twipsToPixels(4000), twipsToPixels(1800), rowHeight);
-    connect(Combo1, &QComboBox::activated, this, &MainWindow::operatorChosen);
+    m_operatorSelector = new QComboBox(client);
+    m_operatorSelector->setObjectName(QStringLiteral("Combo1"));
+    m_operatorSelector->setPlaceholderText(QStringLiteral("Operator"));
+    const int rowHeight = m_operatorSelector->sizeHint().height();
+    m_operatorSelector->setGeometry(twipsToPixels(900), twipsToPixels(4000), twipsToPixels(1800),
+                                    rowHeight);
+    connect(m_operatorSelector, &QComboBox::activated, this, &MainWindow::operatorChosen);
 
-    Combo2 = new QComboBox(client);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setPlaceholderText(QStringLiteral("Year"));
-    Combo2->setGeometry(twipsToPixels(2820), twipsToPixels(4000), twipsToPixels(1200), rowHeight);
-    connect(Combo2, &QComboBox::activated, this, &MainWindow::yearChosen);
+    m_yearSelector = new QComboBox(client);
+    m_yearSelector->setObjectName(QStringLiteral("Combo2"));
+    m_yearSelector->setPlaceholderText(QStringLiteral("Year"));
+    m_yearSelector->setGeometry(twipsToPixels(2820), twipsToPixels(4000), twipsToPixels(1200),
+                                rowHeight);
+    connect(m_yearSelector, &QComboBox::activated, this, &MainWindow::yearChosen);
     // Tab goes from one selector to the other; the grid takes the focus only by a click.
-    setTabOrder(Combo1, Combo2);
+    setTabOrder(m_operatorSelector, m_yearSelector);
 
-    Label6 = label(client, "Label6", QStringLiteral("Operator:"), Qt::black);
-    Label6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label6->setGeometry(twipsToPixels(120), twipsToPixels(4000), twipsToPixels(780), rowHeight);
+    m_operatorCaption = label(client, "Label6", QStringLiteral("Operator:"), Qt::black);
+    m_operatorCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_operatorCaption->setGeometry(twipsToPixels(120), twipsToPixels(4000), twipsToPixels(780),
+                                   rowHeight);
 
-    Label4 = label(client, "Label4", QStringLiteral("(All Operator)"), Qt::red);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label4->setGeometry(twipsToPixels(4140), twipsToPixels(4000), twipsToPixels(1800), rowHeight);
+    m_allOperatorLabel = label(client, "Label4", QStringLiteral("(All Operator)"), Qt::red);
+    m_allOperatorLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_allOperatorLabel->setGeometry(twipsToPixels(4140), twipsToPixels(4000), twipsToPixels(1800),
+                                    rowHeight);
 
-    Label5 = label(client, "Label5", QString(), Qt::red);
-    Label5->setFont(appFont(9.75));
-    Label5->setAlignment(Qt::AlignCenter);
-    Label5->setGeometry(0, twipsToPixels(4400), width, QFontMetrics(Label5->font()).height());
+    m_loadingNoticeLabel = label(client, "Label5", QString(), Qt::red);
+    m_loadingNoticeLabel->setFont(appFont(9.75));
+    m_loadingNoticeLabel->setAlignment(Qt::AlignCenter);
+    m_loadingNoticeLabel->setGeometry(0, twipsToPixels(4400), width,
+                                      QFontMetrics(m_loadingNoticeLabel->font()).height());
 
-    Label1 = label(client, "Label1", QString(), Qt::blue);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, twipsToPixels(4750), width, QFontMetrics(Label1->font()).height());
+    m_unknownDxccLabel = label(client, "Label1", QString(), Qt::blue);
+    m_unknownDxccLabel->setAlignment(Qt::AlignCenter);
+    m_unknownDxccLabel->setGeometry(0, twipsToPixels(4750), width,
+                                    QFontMetrics(m_unknownDxccLabel->font()).height());
 
-    Label2 = label(client, "Label2", QString(), Qt::blue);
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setGeometry(0, twipsToPixels(4950), width, QFontMetrics(Label2->font()).height());
+    m_modeLegendLabel = label(client, "Label2", QString(), Qt::blue);
+    m_modeLegendLabel->setAlignment(Qt::AlignCenter);
+    m_modeLegendLabel->setGeometry(0, twipsToPixels(4950), width,
+                                   QFontMetrics(m_modeLegendLabel->font()).height());
 }
 
 void MainWindow::createMenus() {
@@ -229,19 +236,19 @@ void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {
 void MainWindow::load() {
     if (m_loaded) return;
     m_loaded = true;
-    ProgressBar1->move(0, twipsToPixels(3700));
+    m_progressBar->move(0, twipsToPixels(3700));
     // The unknown QSO viewer fills itself from the store each time it opens.
-    Label5->setText(QString::fromLatin1(kLoadingNotice));
+    m_loadingNoticeLabel->setText(QString::fromLatin1(kLoadingNotice));
     setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
-    Label4->move(Label4->x(), twipsToPixels(4000));
-    Label6->move(Label6->x(), twipsToPixels(4000));
+    m_allOperatorLabel->move(m_allOperatorLabel->x(), twipsToPixels(4000));
+    m_operatorCaption->move(m_operatorCaption->x(), twipsToPixels(4000));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setUpGrid();
     centreOnScreen(this);
     show();
-    Label1->move(0, twipsToPixels(4750));
-    Label2->setText(QString::fromLatin1(kModeLegend));
-    Label2->move(0, twipsToPixels(4950));
+    m_unknownDxccLabel->move(0, twipsToPixels(4750));
+    m_modeLegendLabel->setText(QString::fromLatin1(kModeLegend));
+    m_modeLegendLabel->move(0, twipsToPixels(4950));
     // A big log takes a while to read: the notice has to be on the screen first.
     paintNow();
 
@@ -263,12 +270,12 @@ void MainWindow::load() {
 }
 
 void MainWindow::setUpGrid() {
-    MSFlexGrid1->setCells(bandModeHeaderGrid());
-    MSFlexGrid1->setColumnWidthTwips(GridView::kAll, 1000);
-    MSFlexGrid1->setRowHeightTwips(GridView::kAll, 240);
-    MSFlexGrid1->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
-    MSFlexGrid1->setSizeTwips(6050, 3630);
-    MSFlexGrid1->moveTwips(0, 0);
+    m_bandModeGrid->setCells(bandModeHeaderGrid());
+    m_bandModeGrid->setColumnWidthTwips(GridView::kAll, 1000);
+    m_bandModeGrid->setRowHeightTwips(GridView::kAll, 240);
+    m_bandModeGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    m_bandModeGrid->setSizeTwips(6050, 3630);
+    m_bandModeGrid->moveTwips(0, 0);
 }
 
 void MainWindow::paintNow() {
@@ -303,32 +310,32 @@ bool MainWindow::openLog(LogText& text) {
 }
 
 void MainWindow::fillSelectors() {
-    Combo1->clear();
-    addItems(Combo1, operatorItems(store));
+    m_operatorSelector->clear();
+    addItems(m_operatorSelector, operatorItems(store));
     selectOperator(0);
-    Combo2->clear();
-    addItems(Combo2, yearItems(store));
+    m_yearSelector->clear();
+    addItems(m_yearSelector, yearItems(store));
     enableYearItems();
     selectYear(0);
 }
 
 void MainWindow::enableYearItems() {
     // A year can be picked once the year summary exists; item 0 is "Year" itself.
-    auto* model = qobject_cast<QStandardItemModel*>(Combo2->model());
+    auto* model = qobject_cast<QStandardItemModel*>(m_yearSelector->model());
     if (model == nullptr) return;
     const bool enabled = bool(m_openers[static_cast<std::size_t>(Summary::Year)]);
     for (int i = 1; i < model->rowCount(); ++i) model->item(i)->setEnabled(enabled);
 }
 
 void MainWindow::selectOperator(int index) {
-    if (index < 0 || index >= Combo1->count()) return;
-    Combo1->setCurrentIndex(index);
+    if (index < 0 || index >= m_operatorSelector->count()) return;
+    m_operatorSelector->setCurrentIndex(index);
     operatorChosen(index);
 }
 
 void MainWindow::operatorChosen(int index) {
-    if (index < 0 || index >= Combo1->count()) return;
-    store.selectedOperator = itemBytes(Combo1, index);
+    if (index < 0 || index >= m_operatorSelector->count()) return;
+    store.selectedOperator = itemBytes(m_operatorSelector, index);
     if (store.selectedOperator == "All") {
         Check();
     } else {
@@ -337,14 +344,14 @@ void MainWindow::operatorChosen(int index) {
 }
 
 void MainWindow::selectYear(int index) {
-    if (index < 0 || index >= Combo2->count()) return;
-    Combo2->setCurrentIndex(index);
+    if (index < 0 || index >= m_yearSelector->count()) return;
+    m_yearSelector->setCurrentIndex(index);
     yearChosen(index);
 }
 
 void MainWindow::yearChosen(int index) {
-    if (index < 0 || index >= Combo2->count()) return;
-    store.selectedYear = itemBytes(Combo2, index);
+    if (index < 0 || index >= m_yearSelector->count()) return;
+    store.selectedYear = itemBytes(m_yearSelector, index);
     if (store.selectedYear == "Year") return;
     const auto& open = m_openers[static_cast<std::size_t>(Summary::Year)];
     if (!open) return;
@@ -371,15 +378,15 @@ void MainWindow::Check_2() {
 
 void MainWindow::CheckShow() {
     computeTotals(bandModeTally);
-    MSFlexGrid1->setCells(bandModeGrid(bandModeTally));
-    Label1->setText(logText(unknownDxccLine(store.unknownQsoCount)));
-    Label5->clear();
+    m_bandModeGrid->setCells(bandModeGrid(bandModeTally));
+    m_unknownDxccLabel->setText(logText(unknownDxccLine(store.unknownQsoCount)));
+    m_loadingNoticeLabel->clear();
     setWindowTitle(logText(bandModeCaption(store.selectedOperator)));
     show();
 }
 
 Progress MainWindow::progress() {
-    QPointer<QProgressBar> bar = ProgressBar1;
+    QPointer<QProgressBar> bar = m_progressBar;
     return [bar](std::int64_t done, std::int64_t total) {
         if (bar == nullptr) return;
         bar->setRange(0, clampToInt(total));

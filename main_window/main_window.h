@@ -110,15 +110,15 @@ private:
     std::array<QAction*, kSummaryCount> m_summaryActions{};
     std::vector<QPointer<QWidget>> m_summaries;
 
-    GridView* MSFlexGrid1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
+    GridView* m_bandModeGrid = nullptr;       // MSFlexGrid1
+    QProgressBar* m_progressBar = nullptr;    // ProgressBar1
+    QComboBox* m_operatorSelector = nullptr;  // Combo1
+    QComboBox* m_yearSelector = nullptr;      // Combo2
+    QLabel* m_unknownDxccLabel = nullptr;     // Label1
+    QLabel* m_modeLegendLabel = nullptr;      // Label2
+    QLabel* m_allOperatorLabel = nullptr;     // Label4
+    QLabel* m_loadingNoticeLabel = nullptr;   // Label5
+    QLabel* m_operatorCaption = nullptr;      // Label6
 };
 
 }  // namespace tallyrig

@@ -98,24 +98,24 @@ void QslRequestedWindow::createControls() {
     captionLabel("Label6", "SASE", 480, 1080, 615);
     valueLabel("Label7", 1200, 1080);
     captionLabel("Label9", "OQRS", 2400, 1080, 855);
-    Label10 = valueLabel("Label10", 3360, 1080);
+    m_oqrsLabel = valueLabel("Label10", 3360, 1080);
     valueLabel("Label8", 1200, 1440);
     valueLabel("Label11", 3360, 1440);
 
     captionLabel("Label12", "OQRS_Direct", 120, 2040, 975);
-    Label13 = valueLabel("Label13", 1200, 2040);
+    m_oqrsDirectLabel = valueLabel("Label13", 1200, 2040);
     captionLabel("Label15", "OQRS_Buro", 2280, 2040, 975);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(appFont(9.0));
-    Text1->setAlignment(Qt::AlignCenter);
-    QPalette box = Text1->palette();
+    m_oqrsBuroBox = new QLineEdit(this);
+    m_oqrsBuroBox->setObjectName(QStringLiteral("Text1"));
+    m_oqrsBuroBox->setFont(appFont(9.0));
+    m_oqrsBuroBox->setAlignment(Qt::AlignCenter);
+    QPalette box = m_oqrsBuroBox->palette();
     box.setColor(QPalette::Base, kBoxColour);
-    Text1->setPalette(box);
-    Text1->setGeometry(twipsRect(3360, 2040, kValueWidth, 330));
-    connect(Text1, &QLineEdit::textChanged, this, &QslRequestedWindow::Text1Change);
-    Label14 = valueLabel("Label14", 1200, 2400);
-    Label16 = valueLabel("Label16", 3360, 2400);
+    m_oqrsBuroBox->setPalette(box);
+    m_oqrsBuroBox->setGeometry(twipsRect(3360, 2040, kValueWidth, 330));
+    connect(m_oqrsBuroBox, &QLineEdit::textChanged, this, &QslRequestedWindow::oqrsBuroChanged);
+    m_directShareLabel = valueLabel("Label14", 1200, 2400);
+    m_buroShareLabel = valueLabel("Label16", 3360, 2400);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -138,11 +138,12 @@ void QslRequestedWindow::CheckQSLShow2(const QslRequestedSheet& sheet) {
     setWindowTitle(logText(sheet.caption));
 }
 
-void QslRequestedWindow::Text1Change() {
-    const OqrsSplit split = oqrsSplit(Label10->text().toStdString(), Text1->text().toStdString());
-    Label13->setText(logText(split.direct));
-    Label14->setText(logText(split.directShare));
-    Label16->setText(logText(split.buroShare));
+void QslRequestedWindow::oqrsBuroChanged() {
+    const OqrsSplit split =
+        oqrsSplit(m_oqrsLabel->text().toStdString(), m_oqrsBuroBox->text().toStdString());
+    m_oqrsDirectLabel->setText(logText(split.direct));
+    m_directShareLabel->setText(logText(split.directShare));
+    m_buroShareLabel->setText(logText(split.buroShare));
 }
 
 }  // namespace tallyrig

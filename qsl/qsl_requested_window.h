@@ -25,17 +25,18 @@ public:
 private:
     void createControls();
     void CheckQSLShow2(const QslRequestedSheet& sheet);
-    /// Text1's change: recomputes Label13, Label14 and Label16 from the texts shown.
-    void Text1Change();
+    /// The change handler of the OQRS bureau box: recomputes the direct count and both
+    /// shares from the texts shown.
+    void oqrsBuroChanged();
 
     QLabel* valueLabel(const char* name, int left, int top);
     QLabel* captionLabel(const char* name, const char* text, int left, int top, int width);
 
-    QLabel* Label10 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLineEdit* Text1 = nullptr;
+    QLabel* m_oqrsLabel = nullptr;         // Label10
+    QLabel* m_oqrsDirectLabel = nullptr;   // Label13
+    QLabel* m_directShareLabel = nullptr;  // Label14
+    QLabel* m_buroShareLabel = nullptr;    // Label16
+    QLineEdit* m_oqrsBuroBox = nullptr;    // Text1
 };
 
 }  // namespace tallyrig

@@ -12,8 +12,8 @@ QslSummaryWindow::QslSummaryWindow(LogStore& store, const Progress& progress, QW
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("QSL summary"));
     setFont(appFont());
-    MSFlexGrid1 = new GridView(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_qslGrid = new GridView(this);
+    m_qslGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
     // The walk runs first, with the main window and its progress bar still in view.
     const QslSummary summary = qslSummary(store, progress);
     layOut();
@@ -28,14 +28,14 @@ void QslSummaryWindow::layOut() {
 
 void QslSummaryWindow::CheckQSLShow(const QslSummary& summary) {
     tally = summary.tally;
-    MSFlexGrid1->setCells(summary.grid);
-    MSFlexGrid1->setSizeTwips(5500, 970);
-    MSFlexGrid1->setColumnWidthTwips(GridView::kAll, 1100);
-    MSFlexGrid1->setRowHeightTwips(GridView::kAll, 240);
-    MSFlexGrid1->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
-    MSFlexGrid1->moveTwips(0, 0);
+    m_qslGrid->setCells(summary.grid);
+    m_qslGrid->setSizeTwips(5500, 970);
+    m_qslGrid->setColumnWidthTwips(GridView::kAll, 1100);
+    m_qslGrid->setRowHeightTwips(GridView::kAll, 240);
+    m_qslGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    m_qslGrid->moveTwips(0, 0);
     // The cells fill the grid's size: its frame goes around them.
-    MSFlexGrid1->growToShowEveryCell();
+    m_qslGrid->growToShowEveryCell();
     setWindowTitle(logText(summary.caption));
 }
 

@@ -26,7 +26,7 @@ private:
     void layOut();
     void CheckQSLShow(const QslSummary& summary);
 
-    GridView* MSFlexGrid1 = nullptr;
+    GridView* m_qslGrid = nullptr;  // MSFlexGrid1
 };
 
 }  // namespace tallyrig

@@ -96,8 +96,18 @@ std::string executableFolder() {
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
+std::string installMarkerPath(const std::string& executableDir) {
+    return executableDir + "/" + TALLYRIG_INSTALL_MARKER;
+}
+
 std::string applicationFolder(const std::string& executableDir) {
-    if (!executableDir.empty() && ::access(executableDir.c_str(), W_OK | X_OK) == 0) {
+    // An installed program's bin folder is shared by other programs and on the PATH, even
+    // where the user may write to it (~/.local/bin): its files go to the per-user folder.
+    struct stat marker {};
+    const bool installed = !executableDir.empty() &&
+                           ::stat(installMarkerPath(executableDir).c_str(), &marker) == 0 &&
+                           S_ISREG(marker.st_mode);
+    if (!executableDir.empty() && !installed && ::access(executableDir.c_str(), W_OK | X_OK) == 0) {
         return executableDir;
     }
     std::string base;

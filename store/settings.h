@@ -12,9 +12,14 @@ inline constexpr const char* kSettingsFileName = "Tallyrig.ini";
 /// The folder of the running executable.
 std::string executableFolder();
 
-/// Where the program keeps its files: the executable's folder when it can be written (a
-/// portable install), else the per-user data folder, created when missing. Empty when
-/// neither can be had.
+/// The file an install puts into its share folder (../share/tallyrig/installed from the
+/// bin folder by default): it tells an installed program from one run in its build folder
+/// or in a folder it was unpacked to.
+std::string installMarkerPath(const std::string& executableDir);
+
+/// Where the program keeps its files: the executable's folder when it can be written and
+/// the program was not installed (a build or an unpacked folder), else the per-user data
+/// folder, created when missing. Empty when neither can be had.
 std::string applicationFolder(const std::string& executableDir);
 /// applicationFolder(executableFolder()).
 std::string applicationFolder();

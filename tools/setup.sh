@@ -11,7 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth fonts-liberation2
     clang libclang-rt-14-dev time imagemagick
-    hamradio-files nlohmann-json3-dev
+    hamradio-files nlohmann-json3-dev desktop-file-utils
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -57,33 +57,33 @@ void UnknownQsoWindow::layOut() {
     setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    RichTextBox1 = new QPlainTextEdit(client);
-    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    m_unknownQsoBox = new QPlainTextEdit(client);
+    m_unknownQsoBox->setObjectName(QStringLiteral("RichTextBox1"));
     // A record line stays one line, however long.
-    RichTextBox1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichTextBox1->setFixedWidth(twipsToPixels(kBoxWidth));
+    m_unknownQsoBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_unknownQsoBox->setFixedWidth(twipsToPixels(kBoxWidth));
     // The box takes the height below the menu bar, up to its own.
-    RichTextBox1->setMaximumHeight(twipsToPixels(3615));
+    m_unknownQsoBox->setMaximumHeight(twipsToPixels(3615));
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(twipsToPixels(kBoxLeft), 0, 0, 0);
-    layout->addWidget(RichTextBox1, 0, Qt::AlignLeft);
+    layout->addWidget(m_unknownQsoBox, 0, Qt::AlignLeft);
 }
 
 void UnknownQsoWindow::mnuReflesh() {
     const std::string& bytes = m_store.unknownQsoText;
     const QString text = logText(bytes);
     m_shownAsLatin1 = text.toUtf8() != QByteArrayView(bytes.data(), qsizetype(bytes.size()));
-    RichTextBox1->clear();
+    m_unknownQsoBox->clear();
     // CR LF and LF alike end a line in the box.
-    RichTextBox1->setPlainText(text);
-    RichTextBox1->document()->setModified(false);
+    m_unknownQsoBox->setPlainText(text);
+    m_unknownQsoBox->document()->setModified(false);
 }
 
 std::string UnknownQsoWindow::boxBytes() const {
     // Unedited, the box holds the store's text: its very bytes are written.
-    if (!RichTextBox1->document()->isModified()) return m_store.unknownQsoText;
+    if (!m_unknownQsoBox->document()->isModified()) return m_store.unknownQsoText;
     // Raw, so that a no-break space stays one; blocks end with a paragraph separator.
-    QString text = RichTextBox1->document()->toRawText();
+    QString text = m_unknownQsoBox->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     const QByteArray bytes = encodedLike(text, m_shownAsLatin1);

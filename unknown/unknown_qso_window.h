@@ -31,7 +31,7 @@ private:
     std::string m_appFolder;
     bool m_shownAsLatin1 = false;  // how the store's bytes were decoded for the box
 
-    QPlainTextEdit* RichTextBox1 = nullptr;
+    QPlainTextEdit* m_unknownQsoBox = nullptr;  // RichTextBox1
 };
 
 }  // namespace tallyrig

@@ -51,34 +51,35 @@ void YearSummaryWindow::layOut() {
     connect(chart, &QAction::triggered, this, &YearSummaryWindow::openChart);
 
     setFixedSize(twipsToPixels(6770), twipsToPixels(5500));
-    MSFlexGrid1 = grid(client, "MSFlexGrid1");
-    MSFlexGrid1->moveTwips(0, 0);
-    MSFlexGrid1->setSizeTwips(6650, 3390);
-    MSFlexGrid2 = grid(client, "MSFlexGrid2");
-    MSFlexGrid2->moveTwips(0, 3450);
-    MSFlexGrid2->setSizeTwips(4250, 550);
-    MSFlexGrid3 = grid(client, "MSFlexGrid3");
-    MSFlexGrid3->moveTwips(0, 4050);
-    MSFlexGrid3->setSizeTwips(2150, 550);
+    m_bandContinentGrid = grid(client, "MSFlexGrid1");
+    m_bandContinentGrid->moveTwips(0, 0);
+    m_bandContinentGrid->setSizeTwips(6650, 3390);
+    m_modeGrid = grid(client, "MSFlexGrid2");
+    m_modeGrid->moveTwips(0, 3450);
+    m_modeGrid->setSizeTwips(4250, 550);
+    m_entityZoneGrid = grid(client, "MSFlexGrid3");
+    m_entityZoneGrid->moveTwips(0, 4050);
+    m_entityZoneGrid->setSizeTwips(2150, 550);
 
-    Label1 = new QLabel(QStringLiteral("Note: This is summary for all operators"), client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(appFont(8.25));
-    QPalette red = Label1->palette();
+    m_allOperatorsNote =
+        new QLabel(QStringLiteral("Note: This is summary for all operators"), client);
+    m_allOperatorsNote->setObjectName(QStringLiteral("Label1"));
+    m_allOperatorsNote->setFont(appFont(8.25));
+    QPalette red = m_allOperatorsNote->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
-    Label1->setGeometry(twipsToPixels(3360), twipsToPixels(4300), twipsToPixels(3375),
-                        twipsToPixels(255));
+    m_allOperatorsNote->setPalette(red);
+    m_allOperatorsNote->setGeometry(twipsToPixels(3360), twipsToPixels(4300), twipsToPixels(3375),
+                                    twipsToPixels(255));
 }
 
 void YearSummaryWindow::setUpGrids() {
     const std::array<GridText, 3> headers = yearHeaderGrids();
-    MSFlexGrid1->setCells(headers[0]);
-    MSFlexGrid1->setColumnWidthTwips(GridView::kAll, kColumnWidth);
-    MSFlexGrid1->setColumnWidthTwips(0, 1000);
-    MSFlexGrid1->setRowHeightTwips(GridView::kAll, kRowHeight);
-    MSFlexGrid1->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
-    for (auto [g, cells] : {std::pair{MSFlexGrid2, &headers[1]}, {MSFlexGrid3, &headers[2]}}) {
+    m_bandContinentGrid->setCells(headers[0]);
+    m_bandContinentGrid->setColumnWidthTwips(GridView::kAll, kColumnWidth);
+    m_bandContinentGrid->setColumnWidthTwips(0, 1000);
+    m_bandContinentGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
+    m_bandContinentGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    for (auto [g, cells] : {std::pair{m_modeGrid, &headers[1]}, {m_entityZoneGrid, &headers[2]}}) {
         g->setCells(*cells);
         g->setColumnWidthTwips(GridView::kAll, kColumnWidth);
         g->setRowHeightTwips(GridView::kAll, kRowHeight);
@@ -95,9 +96,9 @@ void YearSummaryWindow::CheckYear() {
 void YearSummaryWindow::YearShow() {
     formYearSums(yearTally);
     const std::array<GridText, 3> grids = yearGrids(yearTally);
-    MSFlexGrid1->setCells(grids[0]);
-    MSFlexGrid2->setCells(grids[1]);
-    MSFlexGrid3->setCells(grids[2]);
+    m_bandContinentGrid->setCells(grids[0]);
+    m_modeGrid->setCells(grids[1]);
+    m_entityZoneGrid->setCells(grids[2]);
     setWindowTitle(logText(yearCaption(m_store.selectedYear)));
     // Shown by its opener, which hides itself first.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);

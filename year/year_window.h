@@ -43,10 +43,10 @@ private:
     std::function<void()> m_whenClosed;
     std::string m_year;  // the year counted, for the chart's caption
 
-    GridView* MSFlexGrid1 = nullptr;
-    GridView* MSFlexGrid2 = nullptr;
-    GridView* MSFlexGrid3 = nullptr;
-    QLabel* Label1 = nullptr;
+    GridView* m_bandContinentGrid = nullptr;  // MSFlexGrid1
+    GridView* m_modeGrid = nullptr;           // MSFlexGrid2
+    GridView* m_entityZoneGrid = nullptr;     // MSFlexGrid3
+    QLabel* m_allOperatorsNote = nullptr;     // Label1
 };
 
 }  // namespace tallyrig

@@ -1,8 +1,5 @@
 #include <QAction>
 #include <QComboBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -14,8 +11,9 @@
 
 #include "awards/award_table_window.h"
 #include "gui_test.h"
-#include "ui/twips.h"
 #include "report/report.h"
+#include "tests/support/json_read.h"
+#include "ui/twips.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;
@@ -76,25 +74,30 @@ QList<QStringList> withHeads(const Heads& heads, const QStringList& values) {
     return rows;
 }
 
-QList<QStringList> jsonGrid(const QJsonValue& grid) {
+QList<QStringList> jsonGrid(const nlohmann::json& grid) {
     QList<QStringList> rows;
-    for (const QJsonValue& row : grid.toArray()) {
+    for (const nlohmann::json& row : grid) {
         QStringList cells;
-        for (const QJsonValue& cell : row.toArray()) cells << cell.toString();
+        for (const nlohmann::json& cell : row)
+            cells << QString::fromStdString(cell.get<std::string>());
         rows << cells;
     }
     return rows;
 }
 
 /// The award section of `tallyrig-report --json`, given the operator, on the log at path.
-QJsonObject reportedAwards(const QString& path, const QString& op) {
+/// Empty when the report fails or its JSON does not read.
+nlohmann::json reportedAwards(const QString& path, const QString& op) {
     std::string out;
     std::string err;
     const int status =
         runReport({"--json", "--operator", op.toStdString(), QFile::encodeName(path).toStdString()},
                   out, err);
-    if (status != 0) return {};
-    return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object()["awards"].toObject();
+    if (status != 0) return nlohmann::json::object();
+    std::string error;
+    const nlohmann::json doc = readJsonStrict(out, error);
+    if (!doc.is_object()) return nlohmann::json::object();
+    return doc.value("awards", nlohmann::json::object());
 }
 
 /// What a cell needs to show text whole: the text and the item delegate's margins.
@@ -280,10 +283,10 @@ void AwardTableWindowTest::cellsFollowTheOperator() {
     QCOMPARE(form->windowTitle(), "Award summary by Operator: " + op);
 
     // The report runs the same steps from start-up and prints the same texts.
-    const QJsonObject reported = reportedAwards(path, op);
-    QCOMPARE(reported["caption"].toString(), form->windowTitle());
-    const QJsonArray reportedGrids = reported["grids"].toArray();
-    QCOMPARE(reportedGrids.size(), 7);
+    const nlohmann::json reported = reportedAwards(path, op);
+    QCOMPARE(QString::fromStdString(reported.value("caption", "")), form->windowTitle());
+    const nlohmann::json reportedGrids = reported.value("grids", nlohmann::json::array());
+    QCOMPARE(reportedGrids.size(), std::size_t{7});
     for (int n = 1; n <= 7; ++n) {
         const QList<QStringList> shown = cells(gridOf(form, n));
         QCOMPARE(shown, withHeads(kHeads[n - 1], values[n - 1]));

@@ -108,7 +108,7 @@ void ContinentChartWindowTest::countsPast16BitsAreChartedWhole() {
     tally.EU20 = 40000;
     tally.NA6 = 70000;
     ContinentChartWindow form(tally, "All");
-    QCOMPARE(chartBars(form.MSChart1), table({{5, 3, 40000}, {0, 4, 70000}}));
+    QCOMPARE(chartBars(form.chartView), table({{5, 3, 40000}, {0, 4, 70000}}));
 }
 
 QTEST_MAIN(ContinentChartWindowTest)

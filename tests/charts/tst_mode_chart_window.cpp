@@ -115,7 +115,7 @@ void ModeChartWindowTest::countsPast16BitsAreChartedWhole() {
     tally.bandModeCount[kCw][5] = 40000;
     tally.bandModeCount[kDig][kSlotSat] = 70000;
     ModeChartWindow form(tally, "All");
-    const QList<QList<double>> got = chartBars(form.MSChart1);
+    const QList<QList<double>> got = chartBars(form.chartView);
     QCOMPARE(got.value(5).value(0), 40000.0);
     QCOMPARE(got.value(10).value(1), 70000.0);
 }

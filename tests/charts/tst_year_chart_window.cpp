@@ -130,7 +130,7 @@ void YearChartWindowTest::countsPast16BitsAreChartedWhole() {
     counters.totalEU20M = 40000;
     counters.totalSA160M = 70000;
     YearChartWindow form(counters, "2023");
-    QCOMPARE(chartBars(form.MSChart1), table({{{5, 3}, 40000}, {{9, 6}, 70000}}));
+    QCOMPARE(chartBars(form.chartView), table({{{5, 3}, 40000}, {{9, 6}, 70000}}));
 }
 
 QTEST_MAIN(YearChartWindowTest)

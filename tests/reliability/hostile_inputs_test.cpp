@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@
 
 #include "store/log_scanner.h"
 #include "store/records.h"
-#include "tests/support/json_check.h"
+#include "tests/support/json_read.h"
 #include "tests/support/run_program.h"
 #include "tests/support/walk_checks.h"
 
@@ -363,20 +364,20 @@ void expectReportAgrees(const ProgramRun& run, bool json, const LogStore& store,
         EXPECT_NE(run.out.find("QSOs summary by Operator: "), std::string::npos);
         return;
     }
-    JsonNode doc;
     std::string error;
-    ASSERT_TRUE(parseJsonStrict(run.out, doc, error)) << error;
-    ASSERT_NE(doc.find("file"), nullptr);
-    EXPECT_EQ(doc.find("file")->text, singleByteReading(path));
-    const JsonNode* log = doc.find("log");
-    ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->find("allQsoCount")->text, std::to_string(store.allQsoCount()));
-    EXPECT_EQ(log->find("unknownQsoCount")->text, std::to_string(store.unknownQsoCount));
+    const nlohmann::json doc = readJsonStrict(run.out, error);
+    ASSERT_FALSE(doc.is_discarded()) << error;
+    ASSERT_TRUE(doc.contains("file") && doc["file"].is_string());
+    EXPECT_EQ(doc["file"], singleByteReading(path));
+    ASSERT_TRUE(doc.contains("log"));
+    const nlohmann::json& log = doc["log"];
+    EXPECT_EQ(log.value("allQsoCount", std::int64_t{-1}), store.allQsoCount());
+    EXPECT_EQ(log.value("unknownQsoCount", std::int64_t{-1}), store.unknownQsoCount);
     const Items operators = operatorItems(store);
-    const JsonNode* listed = log->find("operators");
-    ASSERT_EQ(listed->items.size(), operators.size());
+    const nlohmann::json listed = log.value("operators", nlohmann::json::array());
+    ASSERT_EQ(listed.size(), operators.size());
     for (std::size_t i = 0; i < operators.size(); ++i) {
-        EXPECT_EQ(listed->items[i].text, singleByteReading(operators[i]));
+        EXPECT_EQ(listed[i], singleByteReading(operators[i]));
     }
 }
 

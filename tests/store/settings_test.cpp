@@ -123,5 +123,43 @@ TEST_F(SettingsFile, ApplicationFolderIsTheExecutablesWhenWritable) {
     EXPECT_TRUE(fs::is_directory(fallback));
 }
 
+// Installed, the program's bin folder is a shared folder on the PATH, writable or not;
+// run where it was built or unpacked, it keeps its files beside itself as before.
+TEST_F(SettingsFile, InstalledProgramKeepsItsFilesInThePerUserFolder) {
+    const fs::path home = m_dir / "home";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string perUser = (home / "tallyrig").string();
+    struct Layout {
+        const char* name;
+        bool marker;        // the file an install puts into share/tallyrig
+        bool markerFolder;  // a folder of that name instead
+        bool installed;
+    };
+    const Layout layouts[] = {
+        {"build", false, false, false},
+        {"unpacked", false, false, false},
+        {"odd", false, true, false},
+        {"installed", true, false, true},
+    };
+    for (const Layout& l : layouts) {
+        const fs::path bin = m_dir / l.name / "bin";
+        fs::create_directories(bin);
+        const fs::path marker = fs::path(installMarkerPath(bin.string())).lexically_normal();
+        if (l.name == std::string("unpacked")) fs::create_directories(marker.parent_path());
+        if (l.markerFolder) fs::create_directories(marker);
+        if (l.marker) {
+            fs::create_directories(marker.parent_path());
+            std::ofstream(marker) << "installed\n";
+        }
+        ASSERT_EQ(::access(bin.c_str(), W_OK), 0) << l.name;
+        const std::string folder = applicationFolder(bin.string());
+        EXPECT_EQ(folder, l.installed ? perUser : bin.string()) << l.name;
+        EXPECT_TRUE(writeSettings(folder + "/" + kSettingsFileName, {"/a.adi", "a.adi"}).ok());
+        EXPECT_EQ(fs::exists(bin / kSettingsFileName), !l.installed) << l.name;
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(fs::exists(fs::path(perUser) / kSettingsFileName));
+}
+
 }  // namespace
 }  // namespace tallyrig

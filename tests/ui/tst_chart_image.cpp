@@ -68,12 +68,12 @@ void ChartImageTest::cleanup() {
 
 QString ChartImageTest::saveImage(const QString& name) {
     m_saveAnswer = name.isEmpty() ? QString() : m_dir->filePath(name);
-    m_form->MSChart1->findChild<QAction*>("mnuSaveImage")->trigger();
+    m_form->chartView->findChild<QAction*>("mnuSaveImage")->trigger();
     return m_saveAnswer;
 }
 
 void ChartImageTest::contextMenuOffersSaveImage() {
-    ChartView* chart = m_form->MSChart1;
+    ChartView* chart = m_form->chartView;
     QCOMPARE(chart->contextMenuPolicy(), Qt::ActionsContextMenu);
     QCOMPARE(chart->actions().size(), 1);
     QCOMPARE(chart->actions()[0]->text(), QStringLiteral("Save image\u2026"));
@@ -98,9 +98,9 @@ void ChartImageTest::savedPngIsTheChartAsShown() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
     const QImage saved(path, "PNG");
-    QCOMPARE(saved.size(), m_form->MSChart1->size() * m_form->devicePixelRatio());
+    QCOMPARE(saved.size(), m_form->chartView->size() * m_form->devicePixelRatio());
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
-             m_form->MSChart1->grab().toImage().convertToFormat(QImage::Format_RGB32));
+             m_form->chartView->grab().toImage().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{name});
 }
 
@@ -111,7 +111,7 @@ void ChartImageTest::savedSvgHasTheChartSize() {
 #ifdef TALLYRIG_HAVE_SVG
     QSvgRenderer svg(path);
     QVERIFY(svg.isValid());
-    QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), m_form->MSChart1->size()));
+    QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), m_form->chartView->size()));
     // Drawn as text, not as a picture of it: the legend's names are in the file.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,0 +1,47 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DSOURCE=<source folder> -DLAYERS=<layers.cmake> -P check_includes.cmake
+# LAYERS sets tallyrig_ui and tallyrig_windows to the files of each, without ".cpp".
+include(${LAYERS})
+set(folders ui store main_window awards continents qsl year unknown charts report convert)
+set(faults "")
+
+# core, ui or windows, for a file or header path relative to SOURCE.
+function(layer_of path out)
+  string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${path}")
+  if(stem IN_LIST tallyrig_ui)
+    set(${out} ui PARENT_SCOPE)
+  elseif(stem IN_LIST tallyrig_windows)
+    set(${out} windows PARENT_SCOPE)
+  else()
+    set(${out} core PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(files "")
+foreach(dir IN LISTS folders)
+  file(GLOB found RELATIVE ${SOURCE} ${SOURCE}/${dir}/*.h ${SOURCE}/${dir}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
+
+foreach(file IN LISTS files)
+  layer_of(${file} layer)
+  string(REGEX MATCH "^[a-z_]+" folder "${file}")
+  file(STRINGS ${SOURCE}/${file} includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    layer_of(${header} headerLayer)
+    if(layer STREQUAL "core" AND NOT headerLayer STREQUAL "core")
+      list(APPEND faults "${file} (core) includes ${header} (${headerLayer})")
+    elseif(layer STREQUAL "ui" AND headerLayer STREQUAL "windows")
+      list(APPEND faults "${file} (ui) includes the window ${header}")
+    elseif(layer STREQUAL "windows" AND headerLayer STREQUAL "windows" AND
+           header MATCHES "^main_window/" AND NOT folder STREQUAL "main_window")
+      list(APPEND faults "${file} includes the main window's ${header}")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "includes against the layers:\n  ${text}")
+endif()
