@@ -265,6 +265,12 @@ std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::str
         CountryEntity entity;
         if (columns.size() != 9 || !readInt(columns[2], entity.dxcc) ||
             !readInt(columns[4], entity.cqZone) || !readInt(columns[5], entity.ituZone)) {
+            // cty.dat rows: "Name:  CQ:  ITU:  Cont:  Lat:  Lon:  TZ:  Prefix:".
+            if (file.m_entities.empty() && columns.empty() &&
+                std::count(line.begin(), line.end(), ':') >= 7) {
+                error = "is in cty.dat form, which carries no DXCC codes: give the cty.csv file";
+                return std::nullopt;
+            }
             error = "line " + std::to_string(lineNumber) + " is not a country-file row";
             return std::nullopt;
         }

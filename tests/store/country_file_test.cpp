@@ -46,6 +46,10 @@ TEST(CountryFile, RefusesWhatIsNoCountryFile) {
         EXPECT_FALSE(error.empty());
     }
     std::string error;
+    EXPECT_FALSE(CountryFile::parseCsv(
+        "Sov Mil Order of Malta:   15:  28:  EU:   41.90:   -12.43:    -1.0:  1A:\n    1A;\n",
+        error));
+    EXPECT_EQ(error, "is in cty.dat form, which carries no DXCC codes: give the cty.csv file");
     EXPECT_FALSE(CountryFile::load("/nonexistent/cty.csv", error));
     EXPECT_EQ(error, "cannot be read");
 }
