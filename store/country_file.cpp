@@ -191,9 +191,13 @@ CallLookup CountryFile::lookup(std::string_view written, CountryMatch& match) co
     char buffer[64];
     std::size_t size = 0;
     for (char c : written) {
-        if (c == ' ' || c == '\t') continue;
-        if (size == sizeof buffer) return CallLookup::Unknown;
-        buffer[size++] = upper(c);
+        // Blanks and line breaks (which the converter writes as blanks) are no part of it;
+        // anything but letters, digits and '/' makes it no callsign.
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        c = upper(c);
+        if (size == sizeof buffer || !((c >= 'A' && c <= 'Z') || isDigit(c) || c == '/'))
+            return CallLookup::Unknown;
+        buffer[size++] = c;
     }
     const std::string_view call(buffer, size);
     if (call.empty()) return CallLookup::Unknown;

@@ -128,6 +128,9 @@ TEST(CountryFile, LooksUpCallsigns) {
         {"", CallLookup::Unknown, 0, "", 0, 0, ""},
         {"/", CallLookup::Unknown, 0, "", 0, 0, ""},
         {"/P", CallLookup::Unknown, 0, "", 0, 0, ""},
+        {"DL1-ABC", CallLookup::Unknown, 0, "", 0, 0, ""},
+        {"DL1\x16", CallLookup::Unknown, 0, "", 0, 0, ""},
+        {"DL1\r\nABC", CallLookup::Found, 230, "EU", 14, 28, "DL"},
     };
     for (const LookupCase& c : cases) {
         CountryMatch match;
