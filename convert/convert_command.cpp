@@ -290,7 +290,8 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
             try {
                 const std::size_t end =
                     part.stopAt == std::string_view::npos ? in.size() : part.stopAt;
-                reserveFor(part.out, end - part.begin);
+                // The first part's text becomes the whole output: room for all of it.
+                reserveFor(part.out, i == 0 ? in.size() : end - part.begin);
                 PartWriter writer(part, countryFile, i == 0);
                 writer.setService(headerStats.service);
                 AdiReadOptions mine = reading;
@@ -344,10 +345,15 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
     ConvertResult result;
     std::size_t bytes = 0;
     for (const auto& part : parts) bytes += part->out.size();
-    out.reserve(bytes);
-    preferLargePages(out);
+    const bool inPlace = parts[0]->out.capacity() >= bytes;
+    if (inPlace) {
+        out.swap(parts[0]->out);
+    } else {
+        out.reserve(bytes);
+        preferLargePages(out);
+    }
     for (auto& part : parts) {
-        out += part->out;
+        if (!(inPlace && part == parts[0])) out += part->out;
         std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
         const LineLogStats& s = part->stats;
         LineLogStats& t = result.stats;

@@ -226,7 +226,7 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
         m_kinds[i] = k;
         if (k == kMode && mode < 0) mode = static_cast<int>(i);
         if (k == kSubmode && submode < 0) submode = static_cast<int>(i);
-        if (!trimmed(fields[i].value).empty()) has[k] = true;
+        if (k != kOther && !trimmed(fields[i].value).empty()) has[k] = true;
     }
 
     // MODE as ADIF 3.1 writes it: a submode or import-only mode goes to SUBMODE.
