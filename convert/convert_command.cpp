@@ -152,9 +152,6 @@ std::string repairText(AdiRepair kind, const AdiRepairCount& r) {
 
 namespace {
 
-// Below this a log is converted on one thread.
-constexpr std::size_t kPartedFrom = std::size_t{4} << 20;
-
 bool sameNoCase(char a, char b) {
     auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     return up(a) == up(b);
@@ -343,6 +340,7 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
     }
 
     ConvertResult result;
+    result.parts = parts.size();
     std::size_t bytes = 0;
     for (const auto& part : parts) bytes += part->out.size();
     const bool inPlace = parts[0]->out.capacity() >= bytes;
@@ -430,7 +428,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     const unsigned threads = workerThreads();
     ConvertResult result;
     bool converted = false;
-    if (in.size() >= kPartedFrom && threads > 1) {
+    if (in.size() >= options.partsFrom && threads > 1) {
         if (auto parted = convertInParts(in, out, options, total, threads)) {
             result = std::move(*parted);
             converted = true;

@@ -26,6 +26,8 @@ struct ConvertResult {
     bool lengthsInCharacters = false;
     /// The values a forgiving reading repaired, by kind (AdiRepair).
     AdiRepairCount repairs[kAdiRepairKinds];
+    /// How many parts the text was read in, each on a thread of its own (1: in one piece).
+    std::size_t parts = 1;
     bool ok() const { return status == AdiStatus::Ok; }
 };
 
@@ -38,6 +40,9 @@ struct ConvertOptions {
     const CountryFile* countryFile = nullptr;
     /// Told how many bytes of the input have been read.
     Progress progress;
+    /// A text of this many bytes or more is read in parts on several threads; tests and
+    /// fuzzing make it small to reach that code with small inputs.
+    std::size_t partsFrom = std::size_t{4} << 20;
 };
 
 /// Parses an ADI text and writes it in the one-record-per-line form into out.

@@ -63,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConvertResult converted = convertAdiText(text, out, options);
     if (!converted.ok()) {
         FUZZ_CHECK(out.empty());
+        ConvertOptions parted = options;
+        parted.partsFrom = 0;
+        std::string inParts;
+        const ConvertResult partsResult = convertAdiText(text, inParts, parted);
+        FUZZ_CHECK(partsResult.status == converted.status && partsResult.line == converted.line &&
+                   partsResult.problem == converted.problem && inParts.empty());
         return 0;
     }
     // One line per record after the header line, every line ended by CR LF.
@@ -83,6 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanLogText(store, out);
     FUZZ_CHECK(store.allQsoCount() + store.unknownQsoCount <=
                static_cast<std::int64_t>(parse.records.size()));
+
+    // Read in parts on several threads, the answer is the same.
+    ConvertOptions parted = options;
+    parted.partsFrom = 0;
+    std::string inParts;
+    const ConvertResult partsResult = convertAdiText(text, inParts, parted);
+    FUZZ_CHECK(partsResult.ok() && inParts == out);
+    FUZZ_CHECK(partsResult.stats.records == converted.stats.records &&
+               partsResult.stats.entitiesFilled == converted.stats.entitiesFilled &&
+               partsResult.stats.withoutEntity == converted.stats.withoutEntity &&
+               partsResult.emptyRecords == converted.emptyRecords);
+    for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
+        FUZZ_CHECK(partsResult.repairs[k].count == converted.repairs[k].count);
+        FUZZ_CHECK(partsResult.repairs[k].firstLine == converted.repairs[k].firstLine);
+    }
 
     std::string again;
     FUZZ_CHECK(convertAdiText(out, again, options).ok());

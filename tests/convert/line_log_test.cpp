@@ -10,6 +10,7 @@
 #include "store/country_file.h"
 #include "store/log_scanner.h"
 #include "store/log_store.h"
+#include "store/worker_threads.h"
 
 namespace tallyrig {
 namespace {
@@ -333,6 +334,54 @@ TEST(LineLogTest, BigLogsConvertAsInOnePiece) {
     EXPECT_EQ(bad.status, AdiStatus::BadLength);
     EXPECT_EQ(bad.line, line);
     EXPECT_TRUE(none.empty());
+}
+
+// Small logs read in parts (the threshold set to 0) give what one reading gives, faults
+// and their lines included.
+TEST(LineLogTest, PartsAgreeWithOneReadingOnSmallLogs) {
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "<CALL:6>DL1ABC<COMMENT:" + std::string(i % 5 ? "3>abc" : "7>a<eor>b") + "<EOR>\n";
+    std::string plain;
+    for (int i = 0; i < 200; ++i) plain += "<CALL:6>DL1ABC<COMMENT:3>abc<EOR>\n";
+    const std::string texts[] = {
+        plain,
+        many,
+        "h<EOH>\n" + many + "<CALL:3>QB1A<EOR>\n",  // a repair near the end
+        many + "<CALL:x>QB1A<EOR>\n",               // a fault near the end
+        many + "<CALL:4>QB1A",                      // a record not ended
+        "<PROGRAMID:4>LoTW<EOH>" + many + "<CALL:4>QB1A<QSL_RCVD:1>Y<EOR>",
+        "<CALL:4>QB1A<EOR>",
+        "",
+    };
+    for (const std::string& text : texts) {
+        ConvertOptions options;
+        options.countryFile = &countryRows();
+        std::string whole;
+        const ConvertResult one = convertAdiText(text, whole, options);
+        options.partsFrom = 0;
+        std::string parted;
+        const ConvertResult parts = convertAdiText(text, parted, options);
+        EXPECT_EQ(parted, whole) << text.substr(text.size() - std::min<std::size_t>(40, text.size()));
+        EXPECT_EQ(one.parts, 1u);
+        EXPECT_EQ(parts.status, one.status);
+        EXPECT_EQ(parts.line, one.line);
+        EXPECT_EQ(parts.problem, one.problem);
+        EXPECT_EQ(parts.stats.records, one.stats.records);
+        EXPECT_EQ(parts.stats.entitiesFilled, one.stats.entitiesFilled);
+        EXPECT_EQ(parts.stats.serviceQsls, one.stats.serviceQsls);
+        for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
+            EXPECT_EQ(parts.repairs[k].count, one.repairs[k].count);
+            EXPECT_EQ(parts.repairs[k].firstLine, one.repairs[k].firstLine);
+        }
+    }
+    // Where every <EOR> ends a record, the parts join up and are kept.
+    if (workerThreads() > 1) {
+        ConvertOptions options;
+        options.partsFrom = 0;
+        std::string out;
+        EXPECT_GT(convertAdiText(plain, out, options).parts, 1u);
+    }
 }
 
 const std::string kMixedLog =
