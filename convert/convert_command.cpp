@@ -437,7 +437,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
         }
     }
     if (!converted) result = convertWhole(in, out, options, total);
-    if (result.ok() && options.progress) options.progress(0, total);
+    if (options.progress) options.progress(0, total);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "convert/line_log.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -76,28 +77,56 @@ constexpr std::string_view kNames[kKinds] = {
     "eQSL_QSL_RCVD", "EQSL_QSLSDATE", "EQSL_QSLRDATE",
 };
 
-// The kinds whose name starts with each letter, so that a name is compared with few.
-struct KindsByLetter {
-    std::uint8_t kinds[26][8] = {};
-    std::uint8_t count[26] = {};
-    constexpr KindsByLetter() {
-        for (int k = kCall; k < kKinds; ++k) {
-            const int letter = upper(kNames[k][0]) - 'A';
-            kinds[letter][count[letter]++] = static_cast<std::uint8_t>(k);
+// A name of up to 16 bytes as two words with the case bit of every byte cleared. For the
+// names below (letters and '_') equal words mean equal names in any case: a byte that is
+// no letter cannot clear to a letter, and '_' has no case bit (field names hold no DEL).
+struct NameWords {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    bool operator==(const NameWords&) const = default;
+};
+
+constexpr NameWords wordsOf(std::string_view name) {
+    NameWords w;
+    for (std::size_t i = 0; i < name.size() && i < 16; ++i) {
+        const std::uint64_t byte = static_cast<unsigned char>(name[i]) & 0xDFu;
+        if (i < 8) {
+            w.lo |= byte << (8 * i);
+        } else {
+            w.hi |= byte << (8 * (i - 8));
         }
     }
+    return w;
+}
+
+struct KindWords {
+    NameWords words[kKinds + 1] = {};
+    constexpr KindWords() {
+        for (int k = kCall; k < kKinds; ++k) words[k] = wordsOf(kNames[k]);
+        words[kKinds] = wordsOf("PROP_MODE");
+    }
 };
-constexpr KindsByLetter kKindsByLetter;
+constexpr KindWords kKindWords;
+
+// wordsOf for a name met at run time: two loads instead of a loop.
+NameWords wordsOfName(std::string_view name) {
+    if constexpr (std::endian::native != std::endian::little) return wordsOf(name);
+    char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 16));
+    NameWords w;
+    std::memcpy(&w.lo, bytes, 8);
+    std::memcpy(&w.hi, bytes + 8, 8);
+    w.lo &= 0xDFDFDFDFDFDFDFDFull;
+    w.hi &= 0xDFDFDFDFDFDFDFDFull;
+    return w;
+}
 
 Kind kindOf(std::string_view name) {
     if (name.size() < 3 || name.size() > 13) return kOther;
-    const int letter = upper(name[0]) - 'A';
-    if (letter < 0 || letter >= 26) return kOther;
-    for (std::uint8_t i = 0; i < kKindsByLetter.count[letter]; ++i) {
-        const std::uint8_t k = kKindsByLetter.kinds[letter][i];
-        if (sameNoCase(kNames[k], name)) return static_cast<Kind>(k);
-    }
-    if (sameNoCase(name, "PROP_MODE")) return kUpperValue;
+    const NameWords w = wordsOfName(name);
+    for (int k = kCall; k < kKinds; ++k)
+        if (kNames[k].size() == name.size() && kKindWords.words[k] == w) return static_cast<Kind>(k);
+    if (name.size() == 9 && kKindWords.words[kKinds] == w) return kUpperValue;
     return kOther;
 }
 
