@@ -247,10 +247,20 @@ private:
                 nextProgress = lt + kProgressBytes;
             }
 
+            // One pass to the ">", noting the first two colons.
             std::size_t gt = lt + 1;
-            while (gt < m_text.size() && m_text[gt] != '>' && m_text[gt] != '<' &&
-                   m_text[gt] != '\r' && m_text[gt] != '\n') {
-                ++gt;
+            std::size_t colonAt = std::string_view::npos;
+            std::size_t colon2At = std::string_view::npos;
+            for (; gt < m_text.size(); ++gt) {
+                const char c = m_text[gt];
+                if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
+                if (c == ':') {
+                    if (colonAt == std::string_view::npos) {
+                        colonAt = gt;
+                    } else if (colon2At == std::string_view::npos) {
+                        colon2At = gt;
+                    }
+                }
             }
             if (gt >= m_text.size() || m_text[gt] != '>') {
                 // Free header text may hold a stray "<"; anywhere else the file is broken.
@@ -263,7 +273,8 @@ private:
                     "the tag " + quoted(m_text.substr(lt, gt - lt)) + " is not closed by \">\""};
             }
             const std::string_view tag = m_text.substr(lt + 1, gt - lt - 1);
-            const std::size_t colon = tag.find(':');
+            const std::size_t colon =
+                colonAt == std::string_view::npos ? colonAt : colonAt - (lt + 1);
             const std::string_view name = tag.substr(0, colon);
 
             if (colon == std::string_view::npos) {
@@ -277,7 +288,8 @@ private:
             }
 
             std::string_view lengthText = tag.substr(colon + 1);
-            const std::size_t colon2 = lengthText.find(':');
+            const std::size_t colon2 =
+                colon2At == std::string_view::npos ? colon2At : colon2At - (colonAt + 1);
             const std::string_view type = colon2 == std::string_view::npos
                                               ? std::string_view()
                                               : lengthText.substr(colon2 + 1);

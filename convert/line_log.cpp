@@ -317,7 +317,7 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
             writeField(kNames[kSubmode], newSubmode, kSubmode);
     }
     for (const Extra& e : m_extras) writeField(e.name, e.value, kOther);
-    m_out += "<EOR>\r\n";
+    m_out.append("<EOR>\r\n", 7);
     ++m_stats.records;
 }
 
