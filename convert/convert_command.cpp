@@ -407,15 +407,51 @@ bool readConvertInput(const std::string& path, ConvertInput& in, std::string& me
             throw std::bad_alloc();
         }
     }
-    std::size_t got = 0;
-    while (reason.empty() && got < size) {
-        const ssize_t n = ::read(fd, in.buffer.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) reason = std::strerror(errno);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    // A big file is read in slices on several threads: the copy and the first touch of
+    // fresh memory then share the processors. A slice that ends early (the file shrank)
+    // ends the text there.
+    struct Slice {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t got = 0;
+        int error = 0;
+    };
+    const unsigned threads = size >= (std::size_t{16} << 20) ? workerThreads() : 1;
+    std::vector<Slice> slices(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        slices[i].from = size / threads * i;
+        slices[i].to = i + 1 == threads ? size : size / threads * (i + 1);
     }
-    in.size = got;
+    auto readSlice = [&](Slice& slice) {
+        for (std::size_t at = slice.from; at < slice.to;) {
+            const ssize_t n = ::pread(fd, in.buffer.data() + at, slice.to - at,
+                                      static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) slice.error = errno;
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+            slice.got = at - slice.from;
+        }
+    };
+    if (reason.empty() && size > 0) {
+        std::vector<std::thread> readers;
+        for (std::size_t i = 1; i < slices.size(); ++i) {
+            try {
+                readers.emplace_back(readSlice, std::ref(slices[i]));
+            } catch (const std::system_error&) {
+                readSlice(slices[i]);
+            }
+        }
+        readSlice(slices[0]);
+        for (std::thread& t : readers) t.join();
+    }
+    std::size_t got = 0;
+    for (const Slice& slice : slices) {
+        if (slice.error != 0 && reason.empty()) reason = std::strerror(slice.error);
+        got = slice.from + slice.got;
+        if (slice.from + slice.got < slice.to) break;
+    }
+    in.size = reason.empty() ? got : 0;
     ::close(fd);
     return reason.empty() || failed(reason);
 }

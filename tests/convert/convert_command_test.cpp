@@ -315,6 +315,24 @@ TEST_F(ConvertCommandTest, MessagesStayOnOneLine) {
     EXPECT_NE(m_err.find("in\\x0Aname.adi"), std::string::npos) << m_err;
 }
 
+// A big file is read in slices on several threads; it converts as its text does.
+TEST_F(ConvertCommandTest, BigFileReadsWhole) {
+    std::string log = "log<EOH>\n";
+    for (int i = 0; log.size() < (17u << 20); ++i)
+        log += "<call:6>DL" + std::to_string(i % 10) + "ABC<comment:7>" + std::to_string(1000000 + i) + "<eor>\n";
+    const std::string in = write("big.adi", log);
+    ConvertInput input;
+    std::string message;
+    ASSERT_TRUE(readConvertInput(in, input, message)) << message;
+    EXPECT_TRUE(input.text() == log);
+    EXPECT_EQ(run({"--no-fill", in, path("out.adi")}), 0) << m_err;
+    std::string expected;
+    ConvertOptions options;
+    options.fill = false;
+    ASSERT_TRUE(convertAdiText(log, expected, options).ok());
+    EXPECT_TRUE(read(path("out.adi")) == expected);
+}
+
 // Memory that runs out ends in one line and exit status 2, as the report does.
 TEST_F(ConvertCommandTest, OutOfMemoryIsAClearError) {
 #ifdef TALLYRIG_UNDER_ASAN
