@@ -106,6 +106,10 @@ std::string awardCaption(std::string_view selectedOperator) {
 
 AwardSummary awardSummary(LogStore& store, const Progress& progress) {
     AwardTally tally;
+    return awardSummary(store, tally, progress);
+}
+
+AwardSummary awardSummary(LogStore& store, AwardTally& tally, const Progress& progress) {
     if (store.selectedOperator == "All") {
         Check(store, tally, progress);
     } else {

@@ -85,5 +85,7 @@ struct AwardSummary {
 /// Runs Check when store.selectedOperator is exactly "All", Check_2 otherwise, and
 /// returns the caption and grid texts of the award table.
 AwardSummary awardSummary(LogStore& store, const Progress& progress = {});
+/// The same, keeping the count's tallies in tally.
+AwardSummary awardSummary(LogStore& store, AwardTally& tally, const Progress& progress = {});
 
 }  // namespace tallyrig

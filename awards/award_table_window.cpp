@@ -1,6 +1,8 @@
 #include "awards/award_table_window.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPalette>
 #include <QStyle>
 #include <algorithm>
@@ -8,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "awards/progress_window.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
+#include "ui/hand_over.h"
 #include "ui/twips.h"
 
 namespace tallyrig {
@@ -47,12 +51,14 @@ void fitHeaderColumn(GridView* grid, int gridWidthTwips) {
 }  // namespace
 
 AwardTableWindow::AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_operator(store.selectedOperator) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
     setFont(appFont());
+    setCentralWidget(new QWidget(this));
+    createMenus();
     // It stays hidden while laid out and counted: its opener shows it afterwards, so the
     // main window and its progress bar stay in view during the count.
     createLabels();
@@ -68,7 +74,7 @@ AwardTableWindow::AwardTableWindow(LogStore& store, const Progress& progress, QW
 
 void AwardTableWindow::createLabels() {
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
-        auto* label = new QLabel(latin1(kAwardLabelLayouts[i].text), this);
+        auto* label = new QLabel(latin1(kAwardLabelLayouts[i].text), centralWidget());
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, i == kNoteLabel ? Qt::blue : Qt::red);
@@ -95,8 +101,11 @@ void AwardTableWindow::setUpGrids() {
     const std::vector<GridText> headers = awardHeaderGrids();
     for (std::size_t i = 0; i < m_grids.size(); ++i) {
         const AwardGridLayout& l = kAwardGridLayouts[i];
-        auto* grid = new GridView(this);
+        auto* grid = new GridView(centralWidget());
         grid->setObjectName(QStringLiteral("MSFlexGrid%1").arg(i + 1));
+        connect(grid, &GridView::cellActivated, this, [this, i](int row, int column) {
+            if (const auto place = progressPlaceOfAwardCell(i, row, column)) openProgress(*place);
+        });
         grid->moveTwips(0, l.top);
         grid->setSizeTwips(l.width, l.height);
         grid->setCells(headers[i]);
@@ -114,6 +123,41 @@ void AwardTableWindow::setUpGrids() {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->raise();
     }
+}
+
+void AwardTableWindow::createMenus() {
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("Progress"));
+    menu->setObjectName(QStringLiteral("mnuProgress"));
+    constexpr std::array<const char*, kProgressAwardCount> kNames = {
+        "mnuProgressDxccAllTime", "mnuProgressDxccCurrent", "mnuProgressWac",
+        "mnuProgressWaz",         "mnuProgressIota",        "mnuProgressUsaca"};
+    constexpr std::array<const char*, kProgressAwardCount> kTitles = {
+        "DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"};
+    for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+        QAction* action = menu->addAction(QString::fromLatin1(kTitles[a]));
+        action->setObjectName(QString::fromLatin1(kNames[a]));
+        connect(action, &QAction::triggered, this,
+                [this, a] { openProgress({static_cast<ProgressAward>(a), 0}); });
+    }
+}
+
+void AwardTableWindow::openProgress(ProgressPlace place) {
+    if (m_progress != nullptr) return;
+    if (!m_countryFile && m_countryFileProblem.isEmpty()) {
+        std::string problem;
+        m_countryFile = CountryFile::load(countryFilePath, problem);
+        if (!m_countryFile) {
+            m_countryFileProblem = QStringLiteral("No country file: ") + logText(countryFilePath) +
+                                   QLatin1Char(' ') + logText(problem) +
+                                   QStringLiteral(". Entities show their codes only, and "
+                                                  "\"not worked\" is not offered.");
+        }
+    }
+    const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
+    auto* window = new ProgressWindow(awardProgress(tally, countryFile), m_operator, place,
+                                      m_countryFileProblem);
+    m_progress = window;
+    openInPlaceOf(this, window);
 }
 
 void AwardTableWindow::Check(LogStore& store, const Progress& progress) {

@@ -4,6 +4,7 @@
 
 #include "bench/bench_log.h"
 #include "store/literals.h"
+#include "store/log_form.h"
 #include "store/log_scanner.h"
 
 namespace tallyrig {
@@ -45,6 +46,21 @@ void BM_LoadLog(benchmark::State& state) {
     reportAgainstCat(state, total);
 }
 TALLYRIG_LOG_BENCHMARK(BM_LoadLog);
+
+// The form test on the bytes the load has read: the start of the log decides.
+void BM_FormCheck(benchmark::State& state) {
+    const std::string& path = benchLogPath();
+    LogText text;
+    if (const ReadResult r = readLogFile(path, text); !r.ok()) {
+        state.SkipWithError(r.message.c_str());
+        return;
+    }
+    catSeconds();
+    runAgainstCat(state, [&] {
+        benchmark::DoNotOptimize(checkLogForm(std::string_view(text.data.data(), text.size)).status);
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_FormCheck);
 
 // A walk that asks each record three precomputed questions: what no real walk can beat.
 void BM_WalkRecordTests(benchmark::State& state) {

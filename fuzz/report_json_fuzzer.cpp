@@ -1,5 +1,6 @@
 // Any operator, year and file name texts through the report: its JSON must parse strictly
-// and give the texts back as read single-byte.
+// and give the texts back as read single-byte. The award progress carries the log's own
+// values (islands, counties, zones) into the JSON as well.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,12 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.op = op;
     options.year = year;
     options.json = true;
+    options.progress = true;
     const JsonValue doc = buildReport(store, options);
     std::string error;
     const nlohmann::json parsed = readJsonStrict(toJson(doc), error);
     FUZZ_CHECK(parsed.is_object());
     FUZZ_CHECK(parsed.value("file", nlohmann::json()) == singleByteReading(file));
     FUZZ_CHECK(parsed.value("operator", nlohmann::json()) == singleByteReading(op));
+    const nlohmann::json progress = parsed.value("progress", nlohmann::json());
+    FUZZ_CHECK(progress.is_array() && progress.size() == 6);
     FUZZ_CHECK(!reportText(doc).empty());
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "report/report.h"
+#include "store/log_form.h"
 #include "store/log_scanner.h"
 #include "tests/support/json_read.h"
 #include "tests/support/walk_checks.h"
@@ -15,6 +16,10 @@ using namespace tallyrig;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The form test reads the same bytes first, as the app and the report do.
+    const LogForm form = checkLogForm(text);
+    FUZZ_CHECK(form.ok() == form.reason.empty());
+    FUZZ_CHECK(form.reason.find('\n') == std::string::npos);
     LogStore store;
     scanLogText(store, text);
     FUZZ_CHECK_EMPTY(checkStore(store, true));

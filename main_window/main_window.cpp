@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,19 +12,27 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <exception>
+#include <filesystem>
+#include <thread>
 
 #include "awards/award_table_window.h"
 #include "charts/mode_chart_window.h"
 #include "continents/continent_window.h"
+#include "convert/convert_log.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/grid_view.h"
 #include "ui/twips.h"
 #include "qsl/qsl_requested_window.h"
 #include "qsl/qsl_summary_window.h"
+#include "store/atomic_file.h"
+#include "store/log_form.h"
 #include "store/settings.h"
 #include "unknown/unique_callsign_command.h"
 #include "unknown/unknown_qso_window.h"
@@ -38,6 +47,9 @@ constexpr int kWindowHeight = 6000;
 constexpr const char* kLoadingNotice = "QRX....Loading Logbook ADI";
 constexpr const char* kFileNotFound = "File not found.Choose correct file and close/open Tallyrig";
 constexpr const char* kRestartNotice = "Close/open Tallyrig";
+constexpr const char* kConvert = "Convert";
+constexpr const char* kOpenAsItIs = "Open as it is";
+constexpr const char* kNotConverted = "The log was not converted; nothing was changed.";
 
 std::string itemBytes(const QComboBox* combo, int index) {
     const QByteArray bytes = combo->itemData(index).toByteArray();
@@ -49,6 +61,14 @@ void addItems(QComboBox* combo, const std::vector<std::string>& items) {
         // The bytes go along with the shown text: the count compares them, not the text.
         combo->addItem(logText(item), QByteArray(item.data(), static_cast<qsizetype>(item.size())));
     }
+}
+
+std::string_view bytesOf(const LogText& text) {
+    return {text.data.data(), text.size};
+}
+
+std::string fileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
 }
 
 int clampToInt(std::int64_t n) {
@@ -255,6 +275,10 @@ void MainWindow::load() {
     loadSettings();
     LogText text;
     if (!openLog(text)) return;
+    // The bytes just read decide; a log in the form goes on as it always has.
+    if (const LogForm form = checkLogForm(bytesOf(text)); !form.ok()) {
+        offerConversion(store.logPath, bytesOf(text), &text);
+    }
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(store.logTitle));
     paintNow();
@@ -300,6 +324,111 @@ void MainWindow::loadSettings() {
     store.logPath = choice.fileName;
     store.logTitle = choice.fileTitle;
     m_settingsRead = true;
+    if (!m_startLog.empty()) useLog(m_startLog);
+}
+
+void MainWindow::openAtStart(std::string path) {
+    m_startLog = std::move(path);
+}
+
+void MainWindow::useLog(const std::string& path) {
+    store.logPath = path;
+    store.logTitle = fileName(path);
+}
+
+MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
+                                                   std::string_view bytes, LogText* text) {
+    const LogForm form = checkLogForm(bytes);
+    const std::string target = convertedLogPath(path);
+    const QString question = QStringLiteral("\"%1\" is not written one record per line as Tallyrig "
+                                            "reads it: %2.")
+                                 .arg(logText(fileName(path)), logText(form.reason));
+    const QString detail = QStringLiteral("Convert writes %1 and opens it; Open as it is "
+                                          "counts the log as it stands.")
+                               .arg(logText(fileName(target)));
+    const int answer = askChoice(this, question,
+                                 {QString::fromLatin1(kConvert), QString::fromLatin1(kOpenAsItIs)},
+                                 detail);
+    if (answer != 0) return Conversion::AsItIs;
+
+    std::string converted;
+    std::string failure;
+    if (!convertWithProgress(path, bytes, converted, failure)) {
+        showMessage(this, QString::fromLatin1(kNotConverted), logText(failure));
+        return Conversion::Failed;
+    }
+    // Beside the log, or where the program keeps its files when that folder is not ours to
+    // write.
+    std::string written = target;
+    WriteResult w = writeFileAtomically(written, converted);
+    if (!w.ok() && !m_appFolder.empty()) {
+        written = convertedLogPath(path, m_appFolder);
+        const WriteResult second = writeFileAtomically(written, converted);
+        if (second.ok()) w = second;
+        else w.message += "; " + second.message;
+    }
+    if (!w.ok()) {
+        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message));
+        return Conversion::Failed;
+    }
+    useLog(written);
+    if (text != nullptr) {
+        // The log is read back as the next start reads it, with the memory of the old text
+        // and of the conversion given back first.
+        *text = LogText{};
+        std::string().swap(converted);
+        if (const ReadResult read = readLogFile(written, *text); !read.ok()) {
+            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message));
+        }
+    }
+    return Conversion::Converted;
+}
+
+bool MainWindow::convertWithProgress(const std::string& path, std::string_view bytes,
+                                     std::string& out, std::string& failure) {
+    // The converter runs on a worker so that the window keeps painting and the bar moves.
+    std::atomic<std::int64_t> done{0};
+    std::atomic<std::int64_t> total{static_cast<std::int64_t>(bytes.size())};
+    std::atomic<bool> finished{false};
+    ConvertResult result;
+    QEventLoop loop;
+    std::jthread worker([&] {
+        try {
+            result = convertLogText(bytes, out, [&](std::int64_t d, std::int64_t t) {
+                done = d;
+                total = t;
+            });
+        } catch (const std::exception&) {
+            // bad_alloc, or length_error for a string past its limit.
+            out.clear();
+            result = ConvertResult{};
+            result.status = AdiStatus::PastEnd;
+            result.problem = "the log is too large for the memory available";
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        // Until the converter tells how far it is, the bar shows that it is busy.
+        if (done <= 0) {
+            m_progressBar->setRange(0, 0);
+        } else {
+            m_progressBar->setRange(0, clampToInt(total));
+            m_progressBar->setValue(clampToInt(done));
+        }
+    });
+    tick.start(30);
+    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    tick.stop();
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    if (!result.ok()) {
+        failure = convertFailureText(path, result);
+        return false;
+    }
+    return true;
 }
 
 bool MainWindow::openLog(LogText& text) {
@@ -417,7 +546,22 @@ void MainWindow::chooseLog() {
     if (path.isEmpty()) return;
     const QByteArray fullPath = QFile::encodeName(path);
     const QByteArray title = QFile::encodeName(QFileInfo(path).fileName());
-    store.logPath.assign(fullPath.constData(), static_cast<std::size_t>(fullPath.size()));
+    const std::string chosen(fullPath.constData(), static_cast<std::size_t>(fullPath.size()));
+    // The same offer as at start; a file that cannot be read is stored as ever, and the
+    // next start tells why.
+    LogText text;
+    if (readLogFile(chosen, text).ok() && !checkLogForm(bytesOf(text)).ok()) {
+        switch (offerConversion(chosen, bytesOf(text), nullptr)) {
+            case Conversion::Converted:
+                showMessage(this, QString::fromLatin1(kRestartNotice));
+                return;
+            case Conversion::Failed:
+                return;
+            case Conversion::AsItIs:
+                break;
+        }
+    }
+    store.logPath = chosen;
     store.logTitle.assign(title.constData(), static_cast<std::size_t>(title.size()));
     showMessage(this, QString::fromLatin1(kRestartNotice));
 }

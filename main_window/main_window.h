@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main_window/band_mode_counter.h"
@@ -52,6 +53,11 @@ public:
     /// empty store and a message. Runs once.
     void load();
 
+    /// Opens path in this run in place of the stored log, as if it had been chosen with
+    /// "Open Logbook ADIF" before the start: the settings keep it when they are written.
+    /// Call before load().
+    void openAtStart(std::string path);
+
     /// The log, written once by load() and read by every summary.
     LogStore store;
     /// The band/mode count shown in the grid; the mode chart reads it.
@@ -84,6 +90,13 @@ private:
     void paintNow();
     void loadSettings();
     bool openLog(LogText& text);
+    // A log not in the form: the offer to convert it. When Converted, store.logPath,
+    // store.logTitle and text (when given) are the converted log's; otherwise nothing changed.
+    enum class Conversion { AsItIs, Converted, Failed };
+    Conversion offerConversion(const std::string& path, std::string_view bytes, LogText* text);
+    bool convertWithProgress(const std::string& path, std::string_view bytes, std::string& out,
+                             std::string& failure);
+    void useLog(const std::string& path);
     void fillSelectors();
 
     // The band/mode summary: the count for all operators or for selectedOperator.
@@ -104,6 +117,7 @@ private:
     void enableYearItems();
 
     std::string m_appFolder;
+    std::string m_startLog;
     bool m_loaded = false;
     bool m_settingsRead = false;
     std::array<std::function<void()>, kSummaryCount> m_openers;

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "awards/award_progress.h"
 #include "awards/award_summary.h"
 #include "continents/continent_counter.h"
+#include "convert/convert_log.h"
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
+#include "store/country_file.h"
+#include "store/log_form.h"
 #include "store/log_scanner.h"
 #include "unknown/unique_callsigns.h"
 #include "year/year_counter.h"
@@ -17,14 +21,22 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] LOGFILE\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--progress [--cty FILE]] [--json]\n"
+    "                       [--convert] LOGFILE\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line).\n"
     "  --operator NAME  count the per-operator summaries for NAME (exact, case-sensitive);\n"
     "                   default, and the value All: all operators\n"
     "  --year YYYY      also count the year summary for that year\n"
+    "  --progress       add the award progress: every entity, continent, zone, island and\n"
+    "                   county of the award count, its status by mode and band, and what\n"
+    "                   is not worked yet\n"
+    "  --cty FILE       the country file (cty.csv form) that names the DXCC entities and\n"
+    "                   lists the current ones; default /usr/share/hamradio-files/cty.csv\n"
     "  --json           one JSON document instead of the text report\n"
+    "  --convert        read the log through tallyrig-convert's converter first, in memory\n"
+    "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
 /// The operator selector's choice handling: the band/mode count for the chosen entry.
@@ -35,6 +47,43 @@ JsonValue pickOperator(LogStore& store, const std::string& op, BandModeTally& ta
     section.set("caption", JsonValue::string(bandModeCaption(store.selectedOperator)));
     section.set("unknownLine", JsonValue::string(unknownDxccLine(store.unknownQsoCount)));
     section.set("grid", JsonValue::grid(bandModeGrid(tally)));
+    return section;
+}
+
+JsonValue valueAndName(const ProgressRow& row) {
+    return JsonValue::object()
+        .set("value", JsonValue::string(row.value))
+        .set("name", JsonValue::string(row.name));
+}
+
+/// One object per award, in the progress window's order.
+JsonValue progressSection(const std::vector<AwardProgress>& awards) {
+    JsonValue section = JsonValue::array();
+    for (const AwardProgress& award : awards) {
+        JsonValue rows = JsonValue::array();
+        for (std::size_t r = 0; r < award.loggedRows; ++r) {
+            const ProgressRow& row = award.rows[r];
+            std::vector<std::string> status;
+            for (std::uint8_t s : row.status) status.push_back(statusLetters(s));
+            rows.push(valueAndName(row).set("status", JsonValue::strings(status)));
+        }
+        JsonValue notWorked;  // null: nothing lists what the award can be made of
+        if (award.hasNeeds) {
+            notWorked = JsonValue::object();
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                JsonValue values = JsonValue::array();
+                for (std::size_t r : filteredRows(award, c, ProgressFilter::NotWorked)) {
+                    values.push(valueAndName(award.rows[r]));
+                }
+                notWorked.set(award.columns[c], std::move(values));
+            }
+        }
+        section.push(JsonValue::object()
+                         .set("award", JsonValue::string(award.title))
+                         .set("columns", JsonValue::strings(award.columns))
+                         .set("rows", std::move(rows))
+                         .set("notWorked", std::move(notWorked)));
+    }
     return section;
 }
 
@@ -57,6 +106,34 @@ void renderGrid(std::string& out, const JsonValue& grid, const std::string& inde
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out += line + "\n";
+    }
+}
+
+/// Per award a table of value, name and the status letters of every column, then what
+/// each column has not worked yet.
+void renderProgress(std::string& out, const JsonValue& section) {
+    out += "progress\n";
+    for (const JsonValue& award : section.items()) {
+        const auto& m = award.members();  // award, columns, rows, notWorked
+        out += "  " + m[0].second.asString() + "\n";
+        JsonValue table = JsonValue::array();
+        JsonValue head = JsonValue::strings({"value", "name"});
+        for (const JsonValue& column : m[1].second.items()) head.push(column);
+        table.push(std::move(head));
+        for (const JsonValue& row : m[2].second.items()) {
+            JsonValue line = JsonValue::array();
+            line.push(row.members()[0].second).push(row.members()[1].second);
+            for (const JsonValue& status : row.members()[2].second.items()) line.push(status);
+            table.push(std::move(line));
+        }
+        renderGrid(out, table, "    ");
+        for (const auto& [column, values] : m[3].second.members()) {
+            std::string line = "    not worked on " + column + " (" +
+                               std::to_string(values.items().size()) + "):";
+            for (const JsonValue& v : values.items()) line += " " + v.members()[0].second.asString();
+            out += line + "\n";
+        }
+        out += "\n";
     }
 }
 
@@ -96,9 +173,31 @@ void renderValue(std::string& out, const std::string& name, const JsonValue& v,
     }
 }
 
+/// A word of the shell for a path: as it is when that is safe, else in single quotes.
+std::string shellWord(const std::string& s) {
+    const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                         "abcdefghijklmnopqrstuvwxyz"
+                                                         "0123456789._/+-=,:@") == std::string::npos;
+    if (plain && s[0] != '-') return s;
+    std::string quoted = "'";
+    for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
 
-JsonValue buildReport(LogStore& store, const ReportOptions& options) {
+std::string formNote(const std::string& path, const LogForm& form) {
+    std::string shown = path;
+    for (char& c : shown) {
+        if (c == '\n' || c == '\r') c = ' ';  // the note stays one line
+    }
+    return "tallyrig-report: note: \"" + shown + "\" is not one record per line as Tallyrig reads it: " +
+           form.reason + "; the counts may miss its records. Convert it with: tallyrig-convert " +
+           shellWord(shown) + " " + shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
+}
+
+JsonValue buildReport(LogStore& store, const ReportOptions& options,
+                      const CountryFile* countryFile) {
     JsonValue doc = JsonValue::object();
     doc.set("file", JsonValue::string(options.logFile));
     doc.set("operator", JsonValue::string(options.op));
@@ -118,12 +217,15 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
 
-    const AwardSummary awards = awardSummary(store);
+    AwardTally awardTally;
+    const AwardSummary awards = awardSummary(store, awardTally);
     JsonValue awardGrids = JsonValue::array();
     for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
+    // Read from the award count's own tallies: another walk would move the operator slot.
+    if (options.progress) doc.set("progress", progressSection(awardProgress(awardTally, countryFile)));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()
@@ -168,7 +270,13 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options) {
 
 std::string reportText(const JsonValue& report) {
     std::string out;
-    for (const auto& [key, value] : report.members()) renderValue(out, key, value, "");
+    for (const auto& [key, value] : report.members()) {
+        if (key == "progress") {
+            renderProgress(out, value);
+        } else {
+            renderValue(out, key, value, "");
+        }
+    }
     return out;
 }
 
@@ -195,6 +303,15 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             optionsDone = true;
         } else if (!optionsDone && a == "--json") {
             options.json = true;
+        } else if (!optionsDone && a == "--convert") {
+            options.convert = true;
+        } else if (!optionsDone && a == "--progress") {
+            options.progress = true;
+        } else if (!optionsDone && a == "--cty") {
+            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
+            options.countryFile = args[++i];
+        } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
+            options.countryFile = a.substr(6);
         } else if (!optionsDone && (a == "--operator" || a == "--year")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
             (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
@@ -213,17 +330,50 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     if (!haveFile) return fail("missing LOGFILE (see --help)");
 
+    // Only the progress needs the country file. A file named on the command line must be
+    // read; without one the default one is used where it can be, else named in a warning.
+    std::optional<CountryFile> countryFile;
+    std::string warning;
+    if (options.progress) {
+        const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
+        std::string problem;
+        countryFile = CountryFile::load(path, problem);
+        if (!countryFile && options.countryFile) {
+            return fail("country file " + path + " " + problem);
+        }
+        if (!countryFile) {
+            warning = "tallyrig-report: country file " + path + " " + problem +
+                      ": DXCC entities have no names and no not-worked lists\n";
+        }
+    }
+
     LogStore store;
-    const ReadResult read = loadLog(store, options.logFile);
+    LogText text;
+    const ReadResult read = readLogFile(options.logFile, text);
     if (!read.ok()) return fail(read.message);
+    const std::string_view bytes(text.data.data(), text.size);
+    std::string note;
     try {
-        const JsonValue doc = buildReport(store, options);
+        if (options.convert) {
+            std::string converted;
+            const ConvertResult result = convertLogText(bytes, converted);
+            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
+            text = LogText{};
+            scanLogText(store, converted);
+        } else {
+            if (const LogForm form = checkLogForm(bytes); !form.ok()) note = formNote(options.logFile, form);
+            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
+            if (!scanned.ok()) return fail(scanned.message);
+        }
+        const JsonValue doc =
+            buildReport(store, options, countryFile ? &*countryFile : nullptr);
         out = options.json ? toJson(doc) : reportText(doc);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
         return fail("cannot report on \"" + options.logFile +
                     "\": the report is too large for the memory available");
     }
+    err += warning + note;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/json_value.h"
+#include "store/log_form.h"
 #include "store/log_store.h"
 
 namespace tallyrig {
@@ -14,14 +15,28 @@ struct ReportOptions {
     std::string op = "All";
     std::optional<std::string> year;
     bool json = false;
+    /// Read the log through the converter first.
+    bool convert = false;
+    /// Adds the award progress, value by value.
+    bool progress = false;
+    /// The country file named with --cty; without it the default one, when it can be read.
+    std::optional<std::string> countryFile;
 };
 
+class CountryFile;
+
 /// Runs every count in the order the app would on the loaded store, and gathers what
-/// each window shows right after its own step.
-JsonValue buildReport(LogStore& store, const ReportOptions& options);
+/// each window shows right after its own step. countryFile (may be null) names the DXCC
+/// entities of the progress section and lists the current ones.
+JsonValue buildReport(LogStore& store, const ReportOptions& options,
+                      const CountryFile* countryFile = nullptr);
 
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);
+
+/// The note on standard error for a log not in the form: the reason, and the
+/// tallyrig-convert command that fixes it.
+std::string formNote(const std::string& path, const LogForm& form);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status: 0, or 2 for any error.

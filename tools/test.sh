@@ -21,6 +21,12 @@ run_preset() {
     echo "== $preset: configure and build"
     configure "$preset"
     cmake --build --preset "$preset" --parallel "$jobs"
+    if [[ $preset == release ]]; then
+        # A package the list lacks fails the run here, naming it, even on a machine that
+        # happens to have it installed.
+        echo "== package list covers the release build"
+        bash tools/check_packages.sh build/release
+    fi
     echo "== $preset: ctest"
     local log="build/$preset/ctest.log"
     local status=0
@@ -43,5 +49,9 @@ run_preset debug
 # Each fuzz target for FUZZ_SECONDS (default 60) from its seed corpus; a crash fails the run.
 echo "== fuzz: ${FUZZ_SECONDS:-60}s per target"
 FUZZ_JOBS=$jobs bash tools/fuzz.sh
+
+# The sanitizer and fuzz builds read more: the sanitizer run-time libraries, clang's own headers.
+echo "== package list covers the debug and fuzz builds"
+bash tools/check_packages.sh build/debug "${FUZZ_BUILD:-build/fuzz}"
 
 echo "== all tests passed"

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +167,49 @@ void shootUnknownQsos(tallyrig::MainWindow& window, const QString& out) {
     }
 }
 
+/// Picks the filter of the progress window by its text, as a user does.
+void chooseFilter(QWidget* progress, const char* text) {
+    auto* filters = progress->findChild<QComboBox*>(QStringLiteral("Combo2"));
+    const int i = filters->findText(QString::fromLatin1(text));
+    if (i < 0) return;
+    filters->setCurrentIndex(i);
+    emit filters->activated(i);
+}
+
+/// The progress of DXCC all-time, opened by a double click on the CW Confirmed count, and
+/// of WAZ, from the Progress menu and from its CW count; with filters.
+void progressShots(QWidget* table, const QString& out) {
+    auto* grid = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
+    const QPoint cw = grid->visualRect(grid->model()->index(2, 2)).center();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cw);
+    if (QWidget* progress = topLevel("FormProgress")) {
+        save(progress, out, "progress_dxcc_all.png");
+        // Scrolled down, the head row stays in view.
+        auto* rows = progress->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum() / 2);
+        save(progress, out, "progress_dxcc_scrolled.png");
+        rows->verticalScrollBar()->setValue(0);
+        chooseFilter(progress, "not confirmed");
+        save(progress, out, "progress_dxcc_not_confirmed.png");
+        saveScreen(out, "screen_progress.png");
+        closeAndWait(progress);
+    }
+    trigger(table, "mnuProgressWaz");
+    if (QWidget* progress = topLevel("FormProgress")) {
+        save(progress, out, "progress_waz_all.png");
+        closeAndWait(progress);
+    }
+    // WAZ CW Worked: the zones still needed on CW, with what they have elsewhere.
+    auto* waz = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid6"));
+    QTest::mouseDClick(waz->viewport(), Qt::LeftButton, {},
+                       waz->visualRect(waz->model()->index(1, 2)).center());
+    if (QWidget* progress = topLevel("FormProgress")) {
+        chooseFilter(progress, "not worked");
+        save(progress, out, "progress_waz_cw_not_worked.png");
+        closeAndWait(progress);
+    }
+}
+
 /// The award table for all operators and for the first operator of the selector.
 void awardShots(tallyrig::MainWindow& window, const QString& out) {
     QTest::qWait(50);
@@ -173,6 +217,7 @@ void awardShots(tallyrig::MainWindow& window, const QString& out) {
     if (QWidget* table = topLevel("Form5")) {
         save(table, out, "award_table_all.png");
         saveScreen(out, "screen_award_table.png");
+        progressShots(table, out);
         closeAndWait(table);
     }
     auto* operators = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
@@ -210,6 +255,28 @@ int main(int argc, char** argv) {
         tallyrig::MainWindow window(folder.path().toStdString());
         window.load();
         save(&window, out, "main_no_settings.png");
+    }
+
+    {  // A log from another program: the offer to convert it, grabbed while it waits.
+        QTemporaryDir foreign;
+        const QString path = foreign.filePath(QStringLiteral("wsjtx_log.adi"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("WSJT-X ADIF Export<eoh>\n"
+                       "<call:5>QA1AB <qso_date:8>20240101 <band:3>20m <mode:3>FT8 <eor>\n");
+            file.close();
+        }
+        tallyrig::writeSettings(foreign.path().toStdString() + "/" + tallyrig::kSettingsFileName,
+                                {QFile::encodeName(path).toStdString(), "wsjtx_log.adi"});
+        QTimer::singleShot(500, [&out] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                save(box, out, "offer_convert.png");
+                saveScreen(out, "screen_offer_convert.png");
+                box->close();
+            }
+        });
+        tallyrig::MainWindow window(foreign.path().toStdString());
+        window.load();
     }
 
     QTemporaryDir folder;

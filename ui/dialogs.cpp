@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include "ui/application.h"
@@ -12,6 +13,11 @@ namespace {
 
 MessageHook& messageHook() {
     static MessageHook hook;
+    return hook;
+}
+
+ChoiceHook& choiceHook() {
+    static ChoiceHook hook;
     return hook;
 }
 
@@ -57,6 +63,27 @@ void setMessageHook(MessageHook hook) {
 
 QString lastMessage() {
     return lastText();
+}
+
+int askChoice(QWidget* parent, const QString& text, const QStringList& buttons,
+              const QString& detail) {
+    lastText() = text;
+    if (choiceHook()) return choiceHook()(text, detail, buttons);
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationName), text,
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(detail);
+    QList<QAbstractButton*> shown;
+    for (const QString& caption : buttons) {
+        shown << box.addButton(caption, shown.isEmpty() ? QMessageBox::AcceptRole
+                                                        : QMessageBox::RejectRole);
+    }
+    if (!shown.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(shown.first()));
+    box.exec();
+    return static_cast<int>(shown.indexOf(box.clickedButton()));
+}
+
+void setChoiceHook(ChoiceHook hook) {
+    choiceHook() = std::move(hook);
 }
 
 QString chooseOpenFile(QWidget* parent) {

@@ -20,6 +20,16 @@ void setMessageHook(MessageHook hook);
 /// The text of the last message shown, or handed to the hook.
 QString lastMessage();
 
+/// A box titled with the program's name that asks to pick one of buttons (captions, the
+/// first being the default): the index of the one pressed, or -1 when the box was closed.
+int askChoice(QWidget* parent, const QString& text, const QStringList& buttons,
+              const QString& detail = {});
+
+/// Takes the place of the box and answers for the user; an empty hook brings the box back.
+using ChoiceHook =
+    std::function<int(const QString& text, const QString& detail, const QStringList& buttons)>;
+void setChoiceHook(ChoiceHook hook);
+
 /// The file-open dialog: the full path of the chosen file, or empty when cancelled.
 QString chooseOpenFile(QWidget* parent);
 

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -180,6 +182,39 @@ void GridView::growToShowEveryCell() {
     resize(std::max(width(), cellsWidth + frame), std::max(height(), cellsHeight + frame));
 }
 
+void GridView::keepHeaderRowInView() {
+    if (m_headerRow != nullptr) return;
+    m_headerRow = new QTableView(this);
+    m_headerRow->setModel(model());
+    m_headerRow->setSelectionModel(selectionModel());  // a selected column shows its head
+    m_headerRow->setItemDelegate(itemDelegate());
+    m_headerRow->horizontalHeader()->hide();
+    m_headerRow->verticalHeader()->hide();
+    m_headerRow->setFrameStyle(QFrame::NoFrame);
+    m_headerRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_headerRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_headerRow->setWordWrap(false);
+    m_headerRow->setTextElideMode(Qt::ElideNone);
+    m_headerRow->setFocusPolicy(Qt::NoFocus);
+    m_headerRow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_headerRow,
+            [this](int column, int, int width) { m_headerRow->setColumnWidth(column, width); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged,
+            m_headerRow->horizontalScrollBar(), &QScrollBar::setValue);
+    updateGeometries();
+    m_headerRow->show();
+}
+
+void GridView::updateGeometries() {
+    QTableWidget::updateGeometries();
+    if (m_headerRow == nullptr) return;
+    for (int c = 0; c < columnCount(); ++c) m_headerRow->setColumnWidth(c, columnWidth(c));
+    if (rowCount() > 0) m_headerRow->setRowHeight(0, rowHeight(0));
+    const QRect area = viewport()->geometry();
+    m_headerRow->setGeometry(area.x(), area.y(), area.width(), rowCount() > 0 ? rowHeight(0) : 0);
+    m_headerRow->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+}
+
 GridText GridView::shownCells() const {
     GridText cells =
         emptyGrid(static_cast<std::size_t>(rowCount()), static_cast<std::size_t>(columnCount()));
@@ -244,7 +279,20 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     QTableWidget::mousePressEvent(event);
 }
 
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableWidget::mouseDoubleClickEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid()) emit cellActivated(at.row(), at.column());
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
+    // Enter stays the window's where no one listens for it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0 &&
+        currentColumn() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&GridView::cellActivated))) {
+        emit cellActivated(currentRow(), currentColumn());
+        event->accept();
+        return;
+    }
     // The view's own Copy would take the current cell alone.
     if (event->matches(QKeySequence::Copy)) {
         copy();

@@ -44,6 +44,10 @@ public:
     /// frame: a grid whose cells fill its stated size exactly then needs no scroll bar.
     void growToShowEveryCell();
 
+    /// Keeps row 0 in view above the other rows as they scroll, for grids longer than
+    /// their window. Clicks on it go to the row beneath.
+    void keepHeaderRowInView();
+
     /// Every cell's text as shown, in UTF-8.
     GridText shownCells() const;
     /// What Copy takes: the whole grid when nothing is selected, else the rows and columns
@@ -57,14 +61,21 @@ public:
     /// failure is shown with the file and the reason. True when written.
     bool writeCsv(const QString& path);
 
+signals:
+    /// A double click on a cell, or Enter on the current one.
+    void cellActivated(int row, int column);
+
 protected:
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableWidgetItem* cell(int row, int column);
     void createActions();
 
+    QTableView* m_headerRow = nullptr;  // row 0 drawn again over the top of the viewport
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<Qt::Alignment> m_columnAlignment;  // empty entries follow m_alignment
 };

@@ -163,7 +163,7 @@ void AwardTableWindowTest::layoutFollowsTheForm() {
         QVERIFY2(g->height() >= twipsToPixels(place.height), name);
         QVERIFY2(g->y() > previousBottom, name);  // the grids keep their order, apart
         previousBottom = g->geometry().bottom();
-        QVERIFY2(form->rect().contains(g->geometry()), name);
+        QVERIFY2(form->centralWidget()->rect().contains(g->geometry()), name);
 
         QStringList row0;
         for (int c = 0; c < g->columnCount(); ++c) row0 << g->cellText(0, c);
@@ -226,9 +226,11 @@ void AwardTableWindowTest::labelsFollowTheForm() {
                        twipsToPixels(l.twips.width()), twipsToPixels(l.twips.height())));
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(l.colour));
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), l.name);
-        // Drawn above the grids it reaches into.
+        // Drawn above the grids it reaches into, below the menu bar.
+        QWidget* client = form->centralWidget();
+        QCOMPARE(label->parentWidget(), client);
         for (int n = 1; n <= 7; ++n) {
-            QVERIFY2(form->children().indexOf(label) > form->children().indexOf(gridOf(form, n)),
+            QVERIFY2(client->children().indexOf(label) > client->children().indexOf(gridOf(form, n)),
                      l.name);
         }
     }
@@ -236,12 +238,12 @@ void AwardTableWindowTest::labelsFollowTheForm() {
     auto* label2 = form->findChild<QLabel*>(QStringLiteral("Label2"));
     GridView* grid2 = gridOf(form, 2);
     QVERIFY(label2->geometry().bottom() > grid2->y());
-    QVERIFY(grid2->isAncestorOf(form->childAt(label2->x() + 5, grid2->y() + 2)));
+    QVERIFY(grid2->isAncestorOf(form->centralWidget()->childAt(label2->x() + 5, grid2->y() + 2)));
     auto* note = form->findChild<QLabel*>(QStringLiteral("Label5"));
     QCOMPARE(note->font().pointSizeF(), 8.25);
     QVERIFY(note->alignment().testFlag(Qt::AlignHCenter));
     QVERIFY(note->geometry().top() > gridOf(form, 7)->geometry().bottom());
-    QVERIFY(note->y() + note->fontMetrics().height() <= form->height());
+    QVERIFY(note->y() + note->fontMetrics().height() <= form->centralWidget()->height());
 }
 
 void AwardTableWindowTest::cellsFollowTheOperator_data() {

@@ -58,6 +58,18 @@ if(GUI)
   else()
     message(STATUS "desktop-file-validate not found: the desktop file is not validated")
   endif()
+  # File managers open ADIF files with it: the entry takes the file and names the type
+  # that the shared-mime-info package defines.
+  file(READ ${desktop} entry)
+  set(mime ${PREFIX}/share/mime/packages/tallyrig.xml)
+  if(NOT EXISTS ${mime})
+    message(FATAL_ERROR "not installed: ${mime}")
+  endif()
+  file(READ ${mime} types)
+  if(NOT entry MATCHES "\nExec=tallyrig %f\n" OR NOT entry MATCHES "\nMimeType=text/x-adif;\n"
+     OR NOT types MATCHES "type=\"text/x-adif\"" OR NOT types MATCHES "\\*\\.adif\"")
+    message(FATAL_ERROR "the desktop entry and ${mime} do not agree on text/x-adif")
+  endif()
 endif()
 
 # --strip leaves no symbol table.

@@ -359,7 +359,12 @@ bool skipBigInputs() {
 /// What the report printed for a log the core loaded into store.
 void expectReportAgrees(const ProgramRun& run, bool json, const LogStore& store,
                         const std::string& path) {
-    EXPECT_EQ(run.err, "");
+    // A log not in the form gets one note, and its report as ever.
+    if (run.err.rfind("tallyrig-report: note: ", 0) == 0) {
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    } else {
+        EXPECT_EQ(run.err, "");
+    }
     if (!json) {
         EXPECT_NE(run.out.find("QSOs summary by Operator: "), std::string::npos);
         return;

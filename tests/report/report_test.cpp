@@ -90,6 +90,50 @@ TEST_F(ReportCommand, OperatorChoiceCountsThatOperator) {
     EXPECT_NE(text.out.find("QSOs summary by Operator: QB2"), std::string::npos);
 }
 
+TEST_F(ReportCommand, ForeignLogGetsOneNoteAndItsReportAsBefore) {
+    const std::string foreign = (m_dir / "wsjtx log.adi").string();
+    std::ofstream(foreign, std::ios::binary)
+        << "WSJT-X ADIF Export<eoh>\n"
+           "<call:3>QA1 <dxcc:3>291 <qso_date:8>20240101 <band:3>20m <mode:2>CW <eor>\n";
+    const ReportRun r = report({"--json", foreign});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"allQsoCount\": 0"), std::string::npos) << "read as it is";
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    for (const char* part : {"not upper-case", "(line 2)", "tallyrig-convert '", "wsjtx log.adi' '",
+                             "wsjtx log.tallyrig.adi'", "--convert"}) {
+        EXPECT_NE(r.err.find(part), std::string::npos) << part << " in " << r.err;
+    }
+    EXPECT_EQ(report({"--json", m_log}).err, "") << "a log in the form gets no note";
+}
+
+TEST_F(ReportCommand, ConvertCountsTheLogAsTheConverterWritesIt) {
+    const std::string foreign = (m_dir / "spread.adi").string();
+    std::ofstream(foreign, std::ios::binary)
+        << "<ADIF_VER:5>3.1.4\n<EOH>\n"
+           "<CALL:3>QA1\n<DXCC:3>291\n<QSO_DATE:8>20240101\n<BAND:3>20M\n<MODE:2>cw\n<EOR>\n"
+           "<Call:3>QA2 <DXCC:3>291 <QSO_DATE:8>20250101 <BAND:3>40m <MODE:3>SSB <EOR>"
+           "<CALL:3>QA3 <DXCC:3>291 <EOR>\n";
+    const ReportRun plain = report({"--json", foreign});
+    const ReportRun converted = report({"--json", "--convert", foreign});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.err, "") << "no note once converted";
+    EXPECT_NE(plain.out, converted.out);
+    EXPECT_NE(converted.out.find("\"allQsoCount\": 3"), std::string::npos) << converted.out;
+    EXPECT_NE(converted.out.find("\"years\": [\"Year\", \"2024\", \"2025\"]"), std::string::npos);
+    EXPECT_NE(converted.out.find("[\"Total\", \"1\", \"0\", \"1\", \"1\", \"3\"]"), std::string::npos)
+        << converted.out;
+}
+
+TEST_F(ReportCommand, ConvertFailureExitsWithTheConvertersLineAndProblem) {
+    const std::string bad = (m_dir / "bad.adi").string();
+    std::ofstream(bad, std::ios::binary) << "<CALL:3>QA1 <EOR>\n<CALL:99>QA2";
+    const ReportRun r = report({"--convert", "--json", bad});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("cannot convert \"" + bad + "\": line 2: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
 TEST(JsonQuote, EscapesControlsAndBadUtf8Only) {
     EXPECT_EQ(jsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
     EXPECT_EQ(jsonQuote(std::string("\x01\n\x7f", 3)), "\"\\u0001\\u000a\\u007f\"");

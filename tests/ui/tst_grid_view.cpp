@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ui/grid_view.h"
@@ -20,6 +21,8 @@ private slots:
     void outerSizeAndPlace();
     void growsToShowEveryCell();
     void headerCellsLookApart();
+    void headerRowStaysInViewWhenAsked();
+    void doubleClickAndEnterActivateACell();
 };
 
 void GridViewTest::twipsBecomePixels_data() {
@@ -160,6 +163,58 @@ void GridViewTest::headerCellsLookApart() {
     QVERIFY(colourAt(2, 0) != value);
     QCOMPARE(colourAt(2, 2), value);
     QCOMPARE(colourAt(0, 1), colourAt(1, 0));
+}
+
+void GridViewTest::headerRowStaysInViewWhenAsked() {
+    GridText cells = emptyGrid(60, 3);
+    cells[0] = {"Code", "A", "B"};
+    for (std::size_t r = 1; r < cells.size(); ++r) cells[r][0] = std::to_string(r);
+    GridView grid;
+    grid.setCells(cells);
+    grid.setColumnWidthTwips(GridView::kAll, 1000);
+    grid.setRowHeightTwips(GridView::kAll, 240);
+    grid.setSizeTwips(3600, 2400);
+    grid.keepHeaderRowInView();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QVERIFY(grid.rowAt(0) > 1);  // row 0 itself has scrolled away
+
+    // What shows at the top of the cells is row 0, as drawn for the first rows.
+    const QImage scrolled = grid.grab().toImage();
+    grid.verticalScrollBar()->setValue(0);
+    const QImage top = grid.grab().toImage();
+    const QPoint head = grid.viewport()->mapTo(&grid, grid.visualRect(grid.model()->index(0, 1)).center());
+    for (int x = grid.viewport()->x(); x < grid.viewport()->x() + grid.viewport()->width(); ++x) {
+        QCOMPARE(scrolled.pixelColor(x, head.y()), top.pixelColor(x, head.y()));
+    }
+    // A click there reaches the row beneath.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    const int beneath = grid.rowAt(2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(head.x() - grid.viewport()->x(), 2));
+    QCOMPARE(grid.currentRow(), beneath);
+}
+
+void GridViewTest::doubleClickAndEnterActivateACell() {
+    GridView grid;
+    grid.setCells(emptyGrid(3, 3));
+    grid.setSizeTwips(3600, 1200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy activated(&grid, &GridView::cellActivated);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
+                       grid.visualRect(grid.model()->index(2, 1)).center());
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated[0], (QList<QVariant>{2, 1}));
+    grid.setFocus();
+    grid.setCurrentCell(1, 2);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(activated.size(), 2);
+    QCOMPARE(activated[1], (QList<QVariant>{1, 2}));
+    // A right double click is no activation.
+    QTest::mouseDClick(grid.viewport(), Qt::RightButton, {},
+                       grid.visualRect(grid.model()->index(1, 1)).center());
+    QCOMPARE(activated.size(), 2);
 }
 
 QTEST_MAIN(GridViewTest)

@@ -1,0 +1,214 @@
+#include "awards/progress_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+#include <algorithm>
+#include <utility>
+
+#include "awards/award_summary.h"
+#include "ui/application.h"
+#include "ui/grid_view.h"
+#include "ui/twips.h"
+
+namespace tallyrig {
+
+namespace {
+
+// The window in twips. The grid is as wide as the fifteen DXCC columns with the entity
+// names and a scroll bar; the other awards leave part of it blank.
+constexpr int kWindowWidth = 12660;
+constexpr int kWindowHeight = 7800;
+constexpr int kSelectorTop = 120;
+constexpr int kSelectorHeight = 315;
+constexpr int kGridTop = 600;
+constexpr int kGridHeight = 6780;
+constexpr int kNoteTop = 7440;
+constexpr int kRowHeight = 240;
+constexpr int kCodeWidth = 700;
+constexpr int kCountyWidth = 2900;     // "CA,San Bernardino"
+constexpr int kEntityWidth = 2900;     // "Tristan da Cunha & Gough Islands"
+constexpr int kContinentWidth = 1500;  // "South America"
+constexpr int kCategoryWidth = 660;
+constexpr int kBandWidth = 540;
+constexpr std::size_t kDxccCategories = static_cast<std::size_t>(AwardCategory::kCount);
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool isDxcc(ProgressAward award) {
+    return award == ProgressAward::DxccAllTime || award == ProgressAward::DxccCurrent;
+}
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(std::vector<AwardProgress> awards,
+                               const std::string& selectedOperator, ProgressPlace place,
+                               const QString& countryFileProblem, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowStaysOnTopHint),
+      m_awards(std::move(awards)) {
+    setObjectName(QStringLiteral("FormProgress"));
+    setWindowTitle(QStringLiteral("Award progress by Operator: ") + logText(selectedOperator));
+    setFont(appFont());
+    createControls(countryFileProblem);
+    layOut();
+    const auto award = static_cast<std::size_t>(place.award);
+    m_award = award < m_awards.size() ? award : 0;
+    m_column = place.column;
+    m_awardSelector->setCurrentIndex(static_cast<int>(m_award));
+    fillFilterSelector();
+    showRows();
+    centreOnScreen(this);
+}
+
+ProgressAward ProgressWindow::award() const {
+    return m_awards.empty() ? ProgressAward::DxccAllTime : shown().award;
+}
+
+void ProgressWindow::createControls(const QString& countryFileProblem) {
+    m_awardSelector = new QComboBox(this);
+    m_awardSelector->setObjectName(QStringLiteral("Combo1"));
+    for (const AwardProgress& p : m_awards) m_awardSelector->addItem(latin1(p.title));
+    connect(m_awardSelector, &QComboBox::activated, this, &ProgressWindow::chooseAward);
+
+    m_filterSelector = new QComboBox(this);
+    m_filterSelector->setObjectName(QStringLiteral("Combo2"));
+    connect(m_filterSelector, &QComboBox::activated, this, &ProgressWindow::chooseFilter);
+
+    m_filterCountLabel = new QLabel(this);
+    m_filterCountLabel->setObjectName(QStringLiteral("Label1"));
+    m_filterCountLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_progressGrid = new GridView(this);
+    m_progressGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_progressGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_progressGrid->keepHeaderRowInView();
+    connect(m_progressGrid, &QTableWidget::currentCellChanged, this,
+            [this](int, int column, int, int) { followCurrentColumn(column); });
+
+    m_countryFileLabel = new QLabel(this);
+    m_countryFileLabel->setObjectName(QStringLiteral("Label2"));
+    m_countryFileLabel->setText(countryFileProblem);
+    QPalette p = m_countryFileLabel->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    m_countryFileLabel->setPalette(p);
+    m_countryFileLabel->hide();
+}
+
+void ProgressWindow::layOut() {
+    setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
+    m_awardSelector->setGeometry(twipsToPixels(120), twipsToPixels(kSelectorTop),
+                                 twipsToPixels(2200), twipsToPixels(kSelectorHeight));
+    m_filterSelector->setGeometry(twipsToPixels(2440), twipsToPixels(kSelectorTop),
+                                  twipsToPixels(1900), twipsToPixels(kSelectorHeight));
+    m_filterCountLabel->setGeometry(twipsToPixels(4560), twipsToPixels(kSelectorTop),
+                                    twipsToPixels(kWindowWidth - 4680),
+                                    twipsToPixels(kSelectorHeight));
+    m_progressGrid->moveTwips(0, kGridTop);
+    m_progressGrid->setSizeTwips(kWindowWidth, kGridHeight);
+    m_progressGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
+    m_countryFileLabel->setGeometry(twipsToPixels(120), twipsToPixels(kNoteTop),
+                                    twipsToPixels(kWindowWidth - 240), twipsToPixels(255));
+}
+
+void ProgressWindow::chooseAward(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_awards.size()) return;
+    m_award = static_cast<std::size_t>(index);
+    fillFilterSelector();
+    showRows();
+}
+
+void ProgressWindow::chooseFilter(int index) {
+    if (index < 0) return;
+    m_filter = static_cast<ProgressFilter>(m_filterSelector->itemData(index).toInt());
+    showRows();
+}
+
+void ProgressWindow::followCurrentColumn(int column) {
+    if (m_filling || m_awards.empty()) return;
+    const auto first = static_cast<int>(firstStatusColumn(shown()));
+    if (column < first) return;
+    const auto picked = static_cast<std::size_t>(column - first);
+    if (picked == m_column || picked >= shown().columns.size()) return;
+    m_column = picked;
+    // "all" shows the same rows for every column; the others are the column's own.
+    if (m_filter == ProgressFilter::All) {
+        const std::vector<std::size_t> rows = filteredRows(shown(), m_column, m_filter);
+        m_filterCountLabel->setText(
+            latin1(filterCountText(shown(), m_column, m_filter, rows.size())));
+    } else {
+        // After the click that chose the column: it would select its own cell in the new rows.
+        QMetaObject::invokeMethod(this, &ProgressWindow::showRows, Qt::QueuedConnection);
+    }
+}
+
+void ProgressWindow::fillFilterSelector() {
+    if (m_awards.empty()) return;
+    m_filterSelector->clear();
+    if (!offersFilter(shown(), m_filter)) m_filter = ProgressFilter::All;
+    for (std::size_t f = 0; f < kProgressFilterCount; ++f) {
+        const auto filter = static_cast<ProgressFilter>(f);
+        if (!offersFilter(shown(), filter)) continue;
+        m_filterSelector->addItem(latin1(filterName(filter)), static_cast<int>(f));
+        if (filter == m_filter) m_filterSelector->setCurrentIndex(m_filterSelector->count() - 1);
+    }
+    m_countryFileLabel->setVisible(isDxcc(shown().award) && !m_countryFileLabel->text().isEmpty());
+}
+
+void ProgressWindow::showRows() {
+    if (m_awards.empty()) return;
+    const AwardProgress& p = shown();
+    if (m_column >= p.columns.size()) m_column = 0;
+    const std::vector<std::size_t> rows = filteredRows(p, m_column, m_filter);
+    m_filling = true;
+    m_progressGrid->clearSelection();
+    m_progressGrid->setCells(progressGrid(p, rows));
+    const int first = static_cast<int>(firstStatusColumn(p));
+    const bool counties = p.award == ProgressAward::Usaca;
+    m_progressGrid->setColumnWidthTwips(0, counties ? kCountyWidth : kCodeWidth);
+    m_progressGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
+    if (counties) m_progressGrid->setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    if (p.award == ProgressAward::Waz) {
+        m_progressGrid->setColumnWidthTwips(1, kCodeWidth);  // a zone's name is its number
+    } else if (p.hasNames) {
+        m_progressGrid->setColumnWidthTwips(
+            1, p.award == ProgressAward::Wac ? kContinentWidth : kEntityWidth);
+        m_progressGrid->setColumnAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    // DXCC has its five categories before the bands.
+    for (std::size_t c = 0; c < p.columns.size(); ++c) {
+        const bool band = isDxcc(p.award) && c >= kDxccCategories;
+        m_progressGrid->setColumnWidthTwips(first + static_cast<int>(c),
+                                            band ? kBandWidth : kCategoryWidth);
+    }
+    m_progressGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
+    fitGridWidth();
+    selectColumn();
+    m_filling = false;
+    m_filterCountLabel->setText(latin1(filterCountText(p, m_column, m_filter, rows.size())));
+}
+
+void ProgressWindow::fitGridWidth() {
+    // As wide as the award's columns and a scroll bar, so that no blank runs beside them.
+    int width =
+        2 * m_progressGrid->frameWidth() +
+        m_progressGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_progressGrid);
+    for (int c = 0; c < m_progressGrid->columnCount(); ++c) {
+        width += m_progressGrid->columnWidth(c);
+    }
+    m_progressGrid->resize(std::min(width, twipsToPixels(kWindowWidth)),
+                           twipsToPixels(kGridHeight));
+}
+
+void ProgressWindow::selectColumn() {
+    const int column = static_cast<int>(firstStatusColumn(shown()) + m_column);
+    m_progressGrid->setCurrentCell(0, column, QItemSelectionModel::NoUpdate);
+    m_progressGrid->selectColumn(column);
+    m_progressGrid->scrollTo(m_progressGrid->model()->index(0, column));
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "awards/award_progress.h"
+
+class QComboBox;
+class QLabel;
+
+namespace tallyrig {
+
+class GridView;
+
+/// FormProgress: what each count of the award table is made of. One grid per award, a row
+/// per value the award count holds, a letter per column (G, C or W), and the filters that
+/// show what is still needed in the selected column.
+class ProgressWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    /// awards as awardProgress() builds them, in selector order. Opens at place with its
+    /// column selected. countryFileProblem, when not empty, says why DXCC entities have no
+    /// names and no "not worked".
+    ProgressWindow(std::vector<AwardProgress> awards, const std::string& selectedOperator,
+                   ProgressPlace place, const QString& countryFileProblem,
+                   QWidget* parent = nullptr);
+
+    /// The award shown and the column its filter reads.
+    ProgressAward award() const;
+    std::size_t column() const { return m_column; }
+    ProgressFilter filter() const { return m_filter; }
+
+private:
+    void createControls(const QString& countryFileProblem);
+    void layOut();
+
+    // The selectors' choices, and a click on another column.
+    void chooseAward(int index);
+    void chooseFilter(int index);
+    void followCurrentColumn(int column);
+
+    /// Offers the award's filters, keeping the one chosen where the award has it.
+    void fillFilterSelector();
+    /// Writes the grid for the award, its column and its filter, and the count beside it.
+    void showRows();
+    void fitGridWidth();
+    void selectColumn();
+
+    const AwardProgress& shown() const { return m_awards[m_award]; }
+
+    std::vector<AwardProgress> m_awards;
+    std::size_t m_award = 0;
+    std::size_t m_column = 0;
+    ProgressFilter m_filter = ProgressFilter::All;
+    bool m_filling = false;  // the grid's own signals while it is rewritten
+
+    QComboBox* m_awardSelector = nullptr;   // Combo1
+    QComboBox* m_filterSelector = nullptr;  // Combo2
+    QLabel* m_filterCountLabel = nullptr;   // Label1
+    QLabel* m_countryFileLabel = nullptr;   // Label2
+    GridView* m_progressGrid = nullptr;     // MSFlexGrid1
+};
+
+}  // namespace tallyrig

@@ -1,0 +1,59 @@
+// Opening the progress window from the award table, as a user does, on the benchmark log:
+// the award table is counted and shown first, outside the timing.
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+
+#include "awards/award_table_window.h"
+#include "bench/bench_log.h"
+
+namespace tallyrig {
+namespace {
+
+/// One application for the run; offscreen unless a platform was chosen.
+void ensureApplication() {
+    if (QApplication::instance() != nullptr) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tallyrig_window_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+/// Closes the progress window and lets it go, as the event loop would.
+bool closeProgress(AwardTableWindow& table) {
+    if (QWidget* w = table.progressWindow()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    return table.progressWindow() == nullptr;
+}
+
+void BM_OpenProgressWindow(benchmark::State& state) {
+    ensureApplication();
+    catSeconds();
+    LogStore& store = walkStore();
+    store.selectedOperator = "All";
+    AwardTableWindow table(store, {});
+    table.show();
+    // The country file is read at the first opening; every later one reads the tallies only.
+    table.openProgress({ProgressAward::DxccAllTime, 0});
+    closeProgress(table);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        table.openProgress({ProgressAward::DxccAllTime, 0});
+        QApplication::processEvents();  // laid out and drawn
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        total += took.count();
+        if (!closeProgress(table)) {
+            state.SkipWithError("the progress window did not go");
+            return;
+        }
+    }
+    reportAgainstCat(state, total);
+}
+TALLYRIG_LOG_BENCHMARK(BM_OpenProgressWindow);
+
+}  // namespace
+}  // namespace tallyrig

@@ -1,0 +1,227 @@
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <memory>
+#include <unistd.h>
+
+#include "gui_test.h"
+#include "main_window/band_mode_counter.h"
+#include "store/log_scanner.h"
+
+using namespace tallyrig;
+using namespace tallyrig::test;
+
+namespace {
+
+// A WSJT-X style log: lower-case names, dates without their type. Read as it is, it
+// counts nothing; converted, its two records count on 20m and 40m.
+const QByteArray kForeign =
+    "WSJT-X ADIF Export<eoh>\n"
+    "<call:4>QA1A <qso_date:8>20240101 <band:3>20M <mode:2>CW <dxcc:3>291 <eor>\n"
+    "<call:4>QA1B <qso_date:8>20250101 <band:3>40m <mode:3>SSB <dxcc:3>291 <eor>\n";
+
+// Not in the form, and the converter refuses it: a value runs past the end.
+const QByteArray kBroken = "<call:4>QA1A <eor>\n<call:99>QA1B";
+
+const QByteArray kInForm =
+    "Test log <EOH>\r\n"
+    "<CALL:4>QA1A<QSO_DATE:8:D>20230101<BAND:3>20m<MODE:2>CW<DXCC:3>291<EOR>\r\n";
+
+/// The main grid's cells as a start on the log at path shows them.
+QList<QStringList> gridOf(const std::string& path) {
+    LogStore store;
+    if (!loadLog(store, path).ok()) return {};
+    store.selectedOperator = "All";
+    BandModeTally tally;
+    countBandMode(store, tally);
+    computeTotals(tally);
+    QList<QStringList> rows;
+    for (const auto& row : bandModeGrid(tally)) {
+        QStringList r;
+        for (const std::string& cell : row) r << QString::fromStdString(cell);
+        rows << r;
+    }
+    return rows;
+}
+
+std::string bytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+class LogOfferTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_app = std::make_unique<AppFixture>();
+        m_offers.clear();
+        m_buttons.clear();
+        m_answer = 1;
+        setChoiceHook([this](const QString& text, const QString&, const QStringList& buttons) {
+            m_offers << text;
+            m_buttons = buttons;
+            return m_answer;
+        });
+    }
+    void cleanup() {
+        m_app.reset();
+        setChoiceHook({});
+    }
+
+    void logInTheFormGetsNoOffer();
+    void foreignLogAtStartIsOffered();
+    void openAsItIsGoesOnAsToday();
+    void convertWritesStoresAndShowsTheConvertedLog();
+    void converterFailureChangesNothing();
+    void unwritableBesideGoesToTheApplicationFolder();
+    void openLogbookOffersAndStoresTheConvertedPath();
+    void openLogbookConverterFailureKeepsTheOldChoice();
+    void logGivenAtStartIsOpenedAndRemembered();
+
+private:
+    QString converted(const QString& name) const { return m_app->dir.filePath(name); }
+
+    std::unique_ptr<AppFixture> m_app;
+    QStringList m_offers;
+    QStringList m_buttons;
+    int m_answer = 1;
+};
+
+void LogOfferTest::logInTheFormGetsNoOffer() {
+    m_app->chooseInSettings(m_app->writeLog("station.adi", kInForm));
+    MainWindow& w = m_app->start();
+    QCOMPARE(m_offers, QStringList());
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{1});
+}
+
+void LogOfferTest::foreignLogAtStartIsOffered() {
+    m_app->chooseInSettings(m_app->writeLog("wsjtx_log.adi", kForeign));
+    m_app->start();
+    QCOMPARE(m_offers.size(), 1);
+    QVERIFY2(m_offers[0].contains(QLatin1String("\"wsjtx_log.adi\"")), qPrintable(m_offers[0]));
+    QVERIFY2(m_offers[0].contains(QLatin1String("not upper-case")), qPrintable(m_offers[0]));
+    QCOMPARE(m_buttons, (QStringList{"Convert", "Open as it is"}));
+}
+
+void LogOfferTest::openAsItIsGoesOnAsToday() {
+    const QString log = m_app->writeLog("wsjtx_log.adi", kForeign);
+    m_app->chooseInSettings(log);
+    MainWindow& w = m_app->start();
+    QCOMPARE(cells(m_app->grid()), gridOf(bytes(log)));
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{0});
+    QCOMPARE(w.store.logPath, bytes(log));
+    QVERIFY(!QFileInfo::exists(converted("wsjtx_log.tallyrig.adi")));
+    QCOMPARE(m_app->messages, QStringList());
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(log));
+}
+
+void LogOfferTest::convertWritesStoresAndShowsTheConvertedLog() {
+    m_app->chooseInSettings(m_app->writeLog("wsjtx_log.adi", kForeign));
+    m_answer = 0;
+    MainWindow& w = m_app->start();
+    const QString out = converted("wsjtx_log.tallyrig.adi");
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(m_app->messages, QStringList());
+    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.store.logTitle, std::string("wsjtx_log.tallyrig.adi"));
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
+    QCOMPARE(cells(m_app->grid()), gridOf(bytes(out)));
+    QCOMPARE(m_app->grid()->cellText(6, 1), QStringLiteral("1"));  // 20m CW, from 20M
+    QCOMPARE(m_app->find<QProgressBar>("ProgressBar1")->value(), 0);
+    // Remembered as a choice of "Open Logbook ADIF" is, and no offer on the next start.
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(out));
+    QCOMPARE(m_app->savedChoice().fileTitle, std::string("wsjtx_log.tallyrig.adi"));
+    m_offers.clear();
+    m_app->window.reset();
+    m_app->start();
+    QCOMPARE(m_offers, QStringList());
+}
+
+void LogOfferTest::converterFailureChangesNothing() {
+    const QString log = m_app->writeLog("broken.adi", kBroken);
+    m_app->chooseInSettings(log);
+    m_answer = 0;
+    MainWindow& w = m_app->start();
+    QCOMPARE(m_offers.size(), 1);
+    QCOMPARE(m_app->messages.size(), 1);
+    QVERIFY2(m_app->details[0].contains(QLatin1String("line 2: ")), qPrintable(m_app->details[0]));
+    QVERIFY(!QFileInfo::exists(converted("broken.tallyrig.adi")));
+    QCOMPARE(w.store.logPath, bytes(log));
+    QCOMPARE(cells(m_app->grid()), gridOf(bytes(log)));
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(log));
+}
+
+void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
+    // A folder in the way of the file beside the log stands for a folder we may not write
+    // (root may write anywhere).
+    QVERIFY(QDir(m_app->folder()).mkpath(QStringLiteral("logs/wsjtx_log.tallyrig.adi/x")));
+    const QString log = m_app->writeLog(QStringLiteral("logs/wsjtx_log.adi"), kForeign);
+    m_app->chooseInSettings(log);
+    m_answer = 0;
+    MainWindow& w = m_app->start();
+    const QString out = converted("wsjtx_log.tallyrig.adi");
+    QVERIFY(QFileInfo(out).isFile());
+    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
+    QCOMPARE(m_app->messages, QStringList());
+}
+
+void LogOfferTest::openLogbookOffersAndStoresTheConvertedPath() {
+    m_app->chooseInSettings(m_app->writeLog("station.adi", kInForm));
+    MainWindow& w = m_app->start();
+    const QList<QStringList> shown = cells(m_app->grid());
+    m_app->openFileAnswer = m_app->writeLog("qrz.adif", kForeign);
+    m_answer = 0;
+    m_app->find<QAction>("mnuAll")->trigger();
+    QCOMPARE(m_offers.size(), 1);
+    const QString out = converted("qrz.tallyrig.adi");
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(m_app->messages, QStringList{"Close/open Tallyrig"});
+    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.store.logTitle, std::string("qrz.tallyrig.adi"));
+    QCOMPARE(cells(m_app->grid()), shown);  // only recorded, as ever
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(out));
+}
+
+void LogOfferTest::openLogbookConverterFailureKeepsTheOldChoice() {
+    const QString first = m_app->writeLog("station.adi", kInForm);
+    m_app->chooseInSettings(first);
+    MainWindow& w = m_app->start();
+    m_app->openFileAnswer = m_app->writeLog("broken.adi", kBroken);
+    m_answer = 0;
+    m_app->find<QAction>("mnuAll")->trigger();
+    QCOMPARE(m_app->messages.size(), 1);
+    QVERIFY(m_app->messages[0] != QLatin1String("Close/open Tallyrig"));
+    QCOMPARE(w.store.logPath, bytes(first));
+    QCOMPARE(w.store.logTitle, std::string("station.adi"));
+    // "Open as it is" takes the choice as it was made.
+    m_answer = 1;
+    m_app->find<QAction>("mnuAll")->trigger();
+    QCOMPARE(w.store.logPath, bytes(m_app->openFileAnswer));
+    QCOMPARE(m_app->messages.last(), QStringLiteral("Close/open Tallyrig"));
+}
+
+void LogOfferTest::logGivenAtStartIsOpenedAndRemembered() {
+    m_app->chooseInSettings(m_app->writeLog("station.adi", kInForm));
+    const QString given = m_app->writeLog("given.adi", kInForm + kInForm.mid(kInForm.indexOf('\n') + 1));
+    MainWindow& w = m_app->create();
+    w.openAtStart(bytes(given));
+    w.load();
+    QCOMPARE(m_offers, QStringList());
+    QCOMPARE(w.store.logPath, bytes(given));
+    QCOMPARE(w.store.logTitle, std::string("given.adi"));
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(given));
+}
+
+QTEST_MAIN(LogOfferTest)
+#include "tst_log_offer.moc"
