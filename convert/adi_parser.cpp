@@ -42,11 +42,16 @@ std::string quoted(std::string_view bytes, std::size_t max = 16) {
     return s + "\"";
 }
 
-// Line numbers of offsets met in increasing order; CR LF, CR and LF each end a line.
+// Line numbers of offsets; CR LF, CR and LF each end a line. Offsets asked in increasing
+// order cost one pass over the text; an earlier offset starts again from the top.
 class LineCounter {
 public:
     explicit LineCounter(std::string_view text) : m_text(text) {}
     std::size_t lineAt(std::size_t offset) {
+        if (offset < m_pos) {
+            m_pos = 0;
+            m_line = 1;
+        }
         for (; m_pos < offset && m_pos < m_text.size(); ++m_pos) {
             const char c = m_text[m_pos];
             if (c == '\n' ||
@@ -89,15 +94,114 @@ std::size_t utf8End(std::string_view text, std::size_t start, std::size_t n) {
     return p;
 }
 
+bool validNameChars(std::string_view name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
+bool isDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A tag that can start a field or end a record or header: <NAME:LENGTH>, <NAME:LENGTH:TYPE>,
+// <EOR> or <EOH>, beginning at p.
+bool validTagAt(std::string_view text, std::size_t p) {
+    constexpr std::size_t kLongestTag = 96;
+    if (p >= text.size() || text[p] != '<') return false;
+    std::size_t gt = p + 1;
+    while (gt < text.size() && gt - p < kLongestTag && text[gt] != '>' && text[gt] != '<' &&
+           text[gt] != '\r' && text[gt] != '\n') {
+        ++gt;
+    }
+    if (gt >= text.size() || text[gt] != '>') return false;
+    const std::string_view tag = text.substr(p + 1, gt - p - 1);
+    const std::size_t colon = tag.find(':');
+    if (colon == std::string_view::npos) return sameNoCase(tag, "EOR") || sameNoCase(tag, "EOH");
+    std::string_view length = tag.substr(colon + 1);
+    length = length.substr(0, length.find(':'));
+    return validNameChars(tag.substr(0, colon)) && isDigits(length);
+}
+
+// Bytes no text file holds (NUL and the other C0 controls but tab, line ends, form feed
+// and the old end-of-file mark).
+bool looksBinary(std::string_view text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), 4096);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' &&
+            c != 0x1A) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr std::string_view kSaveAsUtf8 =
+    " text: save it as UTF-8 (or ASCII) in your logger and convert again";
+
+// Encodings and formats that are recognisably not ADI text, by their first bytes.
+std::optional<std::string> foreignText(std::string_view text) {
+    auto starts = [&](std::string_view lead) { return text.substr(0, lead.size()) == lead; };
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv)) return "the file is UTF-32" + std::string(kSaveAsUtf8);
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv)) return "the file is UTF-16" + std::string(kSaveAsUtf8);
+    // Without a byte-order mark: the NUL bytes beside the first ASCII characters.
+    const std::size_t lt = text.substr(0, 256).find('<');
+    if (lt != std::string_view::npos) {
+        const std::string_view after = text.substr(lt + 1, 3);
+        const std::string_view before = text.substr(lt >= 3 ? lt - 3 : 0, lt >= 3 ? 3 : lt);
+        if (after == "\0\0\0"sv || (before == "\0\0\0"sv)) return "the file is UTF-32" + std::string(kSaveAsUtf8);
+        if ((!after.empty() && after[0] == '\0') || (!before.empty() && before.back() == '\0'))
+            return "the file is UTF-16" + std::string(kSaveAsUtf8);
+    }
+    std::string_view lead = text;
+    if (starts("\xEF\xBB\xBF")) lead.remove_prefix(3);
+    while (!lead.empty() && isBlank(lead.front())) lead.remove_prefix(1);
+    if (lead.substr(0, 5) == "<?xml" || lead.substr(0, 5) == "<?XML")
+        return std::string(
+            "the file is ADX (XML), not ADI: export the log as ADI (.adi) in your logger and "
+            "convert again");
+    return std::nullopt;
+}
+
 class Parser {
 public:
-    Parser(std::string_view text, bool characters)
-        : m_text(text), m_lines(text), m_characters(characters) {}
+    Parser(std::string_view text, bool characters, const AdiReadOptions& options, AdiSink& sink)
+        : m_text(text),
+          m_lines(text),
+          m_characters(characters),
+          m_repair(options.repair),
+          m_countLines(options.countLines),
+          m_begin(options.begin),
+          m_stopAt(options.stopAt),
+          m_sink(sink) {}
 
-    AdiParse run() {
-        AdiParse result;
-        if (auto fault = parse(result)) {
-            result = AdiParse{};
+    AdiRead run() {
+        AdiRead result;
+        std::optional<Fault> fault;
+        if (auto foreign = m_begin == 0 ? foreignText(m_text) : std::nullopt) {
+            fault = Fault{AdiStatus::NotAdiText, 1, std::move(*foreign)};
+        } else {
+            fault = parse(result);
+        }
+        if (fault && !m_anyField && fault->status != AdiStatus::NotAdiText) {
+            if (looksBinary(m_text)) {
+                fault = Fault{AdiStatus::NotAdiText, 1, "the file holds binary data, not ADIF text"};
+            } else if (fault->status == AdiStatus::HeaderNotEnded) {
+                fault = Fault{AdiStatus::NotAdiText, 1,
+                              "the file holds no ADIF field (no <NAME:length> tag): it is not an "
+                              "ADI file"};
+            }
+        }
+        if (fault) {
+            result = AdiRead{};
             result.status = fault->status;
             result.line = fault->line;
             result.problem = std::move(fault->problem);
@@ -106,32 +210,57 @@ public:
     }
 
 private:
-    std::optional<Fault> parse(AdiParse& result) {
-        std::size_t pos = 0;
-        // Blanks alone (or a byte-order mark) before the first "<" are no header.
-        std::size_t first = m_text.find('<');
-        std::string_view lead =
-            m_text.substr(0, first == std::string_view::npos ? m_text.size() : first);
-        if (lead.substr(0, 3) == "\xEF\xBB\xBF") lead.remove_prefix(3);
-        for (char c : lead) {
-            if (!isBlank(c)) {
-                m_inHeaderText = true;
-                break;
+    std::size_t lineOf(std::size_t offset) { return m_lines.lineAt(offset); }
+
+    std::optional<Fault> parse(AdiRead& result) {
+        std::size_t pos = m_begin;
+        if (m_begin > 0) {
+            // A part after the header, starting between records.
+            m_sawHeader = true;
+            m_sawRecord = true;
+        } else {
+            // Blanks alone (or a byte-order mark) before the first "<" are no header.
+            std::size_t first = m_text.find('<');
+            std::string_view lead =
+                m_text.substr(0, first == std::string_view::npos ? m_text.size() : first);
+            if (lead.substr(0, 3) == "\xEF\xBB\xBF") lead.remove_prefix(3);
+            for (char c : lead) {
+                if (!isBlank(c)) {
+                    m_inHeaderText = true;
+                    break;
+                }
             }
         }
         bool afterValue = false;
+        std::size_t nextProgress = m_begin + kProgressBytes;
         while (true) {
-            const std::size_t lt = m_text.find('<', pos);
+            const std::size_t lt = nextTag(pos);
             const std::size_t stop = lt == std::string_view::npos ? m_text.size() : lt;
             if (afterValue && stop > pos && !isBlank(m_text[pos])) noteGluedText(pos, stop);
             afterValue = false;
+            result.stoppedAt = stop;
             if (lt == std::string_view::npos) break;
+            if (lt >= m_stopAt && m_fields.empty() && !m_inHeaderText && !m_deferred)
+                return std::nullopt;
+            if (lt >= nextProgress) {
+                m_sink.progress(lt);
+                nextProgress = lt + kProgressBytes;
+            }
 
-            const std::size_t line = m_lines.lineAt(lt);
+            // One pass to the ">", noting the first two colons.
             std::size_t gt = lt + 1;
-            while (gt < m_text.size() && m_text[gt] != '>' && m_text[gt] != '<' &&
-                   m_text[gt] != '\r' && m_text[gt] != '\n') {
-                ++gt;
+            std::size_t colonAt = std::string_view::npos;
+            std::size_t colon2At = std::string_view::npos;
+            for (; gt < m_text.size(); ++gt) {
+                const char c = m_text[gt];
+                if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
+                if (c == ':') {
+                    if (colonAt == std::string_view::npos) {
+                        colonAt = gt;
+                    } else if (colon2At == std::string_view::npos) {
+                        colon2At = gt;
+                    }
+                }
             }
             if (gt >= m_text.size() || m_text[gt] != '>') {
                 // Free header text may hold a stray "<"; anywhere else the file is broken.
@@ -140,71 +269,75 @@ private:
                     continue;
                 }
                 return Fault{
-                    AdiStatus::TagNotClosed, line,
+                    AdiStatus::TagNotClosed, lineOf(lt),
                     "the tag " + quoted(m_text.substr(lt, gt - lt)) + " is not closed by \">\""};
             }
             const std::string_view tag = m_text.substr(lt + 1, gt - lt - 1);
-            const std::size_t colon = tag.find(':');
+            const std::size_t colon =
+                colonAt == std::string_view::npos ? colonAt : colonAt - (lt + 1);
             const std::string_view name = tag.substr(0, colon);
 
             if (colon == std::string_view::npos) {
                 if (isMark(name)) {
-                    if (auto fault = endMark(name, line, result)) return fault;
+                    if (auto fault = endMark(name, lt, result)) return fault;
                 } else {
-                    noteBareTag(tag, line);
+                    noteBareTag(tag, lt);
                 }
                 pos = gt + 1;
                 continue;
             }
 
             std::string_view lengthText = tag.substr(colon + 1);
-            const std::size_t colon2 = lengthText.find(':');
+            const std::size_t colon2 =
+                colon2At == std::string_view::npos ? colon2At : colon2At - (colonAt + 1);
             const std::string_view type = colon2 == std::string_view::npos
                                               ? std::string_view()
                                               : lengthText.substr(colon2 + 1);
             lengthText = lengthText.substr(0, colon2);
 
-            std::optional<Fault> bad;
-            if (!validName(name)) {
-                bad = Fault{AdiStatus::BadName, line,
-                            "the tag " + quoted("<" + std::string(tag) + ">", 40) +
-                                " has no usable field name"};
-            }
+            std::optional<AdiStatus> bad;
             std::size_t length = 0;
-            if (!bad && !readLength(lengthText, length)) {
-                bad = Fault{AdiStatus::BadLength, line,
-                            "the tag " + quoted("<" + std::string(tag) + ">", 40) +
-                                " has no valid length (it must be decimal digits)"};
+            if (!validNameChars(name)) {
+                bad = AdiStatus::BadName;
+            } else if (!readLength(lengthText, length)) {
+                bad = AdiStatus::BadLength;
             }
             if (bad) {
                 if (m_inHeaderText) {
                     pos = lt + 1;
                     continue;
                 }
-                return bad;
+                return Fault{*bad, lineOf(lt),
+                             "the tag " + quoted("<" + std::string(tag) + ">", 40) +
+                                 (*bad == AdiStatus::BadName
+                                      ? " has no usable field name"
+                                      : " has no valid length (it must be decimal digits)")};
             }
             const std::size_t start = gt + 1;
-            const std::size_t end = m_characters ? utf8End(m_text, start, length)
-                                    : length <= m_text.size() - start ? start + length
-                                                                      : std::string_view::npos;
+            std::size_t end = m_characters ? utf8End(m_text, start, length)
+                              : length <= m_text.size() - start ? start + length
+                                                                : std::string_view::npos;
             if (end == std::string_view::npos) {
-                return Fault{AdiStatus::PastEnd, line,
+                return Fault{AdiStatus::PastEnd, lineOf(lt),
                              "the value of <" + std::string(name) + ":" + std::string(lengthText) +
                                  "> runs past the end of the file (" +
                                  std::to_string(m_text.size() - start) + " bytes left)"};
             }
             if (isMark(name)) {
                 if (length != 0) {
-                    return Fault{AdiStatus::BadLength, line,
+                    return Fault{AdiStatus::BadLength, lineOf(lt),
                                  "the end mark <" + std::string(tag) + "> carries a value"};
                 }
-                if (auto fault = endMark(name, line, result)) return fault;
+                if (auto fault = endMark(name, lt, result)) return fault;
                 pos = start;
                 continue;
             }
-            m_fields.push_back(AdiField{name, type, m_text.substr(start, end - start), line});
+            if (m_repair && !m_inHeaderText && !fits(end)) end = repaired(start, end, length, tag, lt, result);
+            m_anyField = true;
+            m_fields.push_back(AdiField{name, type, m_text.substr(start, end - start),
+                                        m_countLines ? lineOf(lt) : 0, lt});
             m_lastTag = tag;
-            m_lastTagLine = line;
+            m_lastTagOffset = lt;
             pos = end;
             afterValue = true;
         }
@@ -215,31 +348,94 @@ private:
         if (!m_fields.empty()) {
             if (m_deferred) return m_deferred;
             return Fault{
-                AdiStatus::RecordNotEnded, m_fields.front().line,
+                AdiStatus::RecordNotEnded, lineOf(m_fields.front().offset),
                 "the record starting here is not ended by <EOR> before the end of the file"};
         }
         return std::nullopt;
+    }
+
+    // The next "<" from pos. Between fields it is most often a line end away: a plain
+    // loop finds it sooner than a library search would start.
+    std::size_t nextTag(std::size_t pos) const {
+        const std::size_t near = std::min(m_text.size(), pos + 16);
+        for (; pos < near; ++pos)
+            if (m_text[pos] == '<') return pos;
+        return m_text.find('<', pos);
+    }
+
+    // A value ends well where a blank, a tag or the end of the file follows it.
+    bool fits(std::size_t end) const {
+        return end >= m_text.size() || m_text[end] == '<' || isBlank(m_text[end]);
+    }
+
+    // Where a value whose stated length does not fit really ends: after as many UTF-8
+    // characters, or where the nearest valid tag starts within a short reach. The stated
+    // end when neither works; the file is then refused as glued text.
+    std::size_t repaired(std::size_t start, std::size_t end, std::size_t length,
+                         std::string_view tag, std::size_t lt, AdiRead& result) {
+        const std::size_t characters = utf8End(m_text, start, length);
+        if (characters != std::string_view::npos && characters > end && fits(characters)) {
+            note(AdiRepair::CharacterLength, tag, lt, result);
+            return characters;
+        }
+        const std::size_t reach = kRepairReach + length;
+        std::size_t forward = std::string_view::npos;
+        for (std::size_t p = m_text.find('<', end); p != std::string_view::npos && p - end <= reach;
+             p = m_text.find('<', p + 1)) {
+            if (validTagAt(m_text, p)) {
+                forward = p;
+                break;
+            }
+        }
+        std::size_t backward = std::string_view::npos;
+        for (std::size_t p = end; p > start + 0 && end - p < reach;) {
+            --p;
+            if (m_text[p] == '<' && validTagAt(m_text, p)) {
+                backward = p;
+                break;
+            }
+        }
+        if (forward == std::string_view::npos && backward == std::string_view::npos) return end;
+        if (backward == std::string_view::npos ||
+            (forward != std::string_view::npos && forward - end <= end - backward)) {
+            // The blanks before the next tag separate fields.
+            std::size_t cut = forward;
+            while (cut > end && isBlank(m_text[cut - 1])) --cut;
+            note(AdiRepair::ValueLonger, tag, lt, result);
+            return cut;
+        }
+        note(AdiRepair::ValueShorter, tag, lt, result);
+        return backward;
+    }
+
+    void note(AdiRepair kind, std::string_view tag, std::size_t lt, AdiRead& result) {
+        AdiRepairCount& r = result.repairs[static_cast<std::size_t>(kind)];
+        if (r.count++ == 0) {
+            r.firstLine = lineOf(lt);
+            r.firstTag = "<" + std::string(tag.substr(0, 60)) + ">";
+        }
     }
 
     static bool isMark(std::string_view name) {
         return sameNoCase(name, "EOR") || sameNoCase(name, "EOH");
     }
 
-    std::optional<Fault> endMark(std::string_view name, std::size_t line, AdiParse& result) {
+    std::optional<Fault> endMark(std::string_view name, std::size_t lt, AdiRead& result) {
         if (sameNoCase(name, "EOH")) {
             if (m_sawRecord || m_sawHeader) {
-                return Fault{AdiStatus::HeaderAfterRecords, line,
+                return Fault{AdiStatus::HeaderAfterRecords, lineOf(lt),
                              m_sawHeader ? "a second <EOH>" : "<EOH> after the first record"};
             }
             m_sawHeader = true;
             m_inHeaderText = false;
+            m_sink.header(m_fields);
             m_fields.clear();
             m_deferred.reset();
             return std::nullopt;
         }
         if (m_inHeaderText) {
             return Fault{
-                AdiStatus::HeaderNotEnded, line,
+                AdiStatus::HeaderNotEnded, lineOf(lt),
                 "<EOR> before the <EOH> that must end the header text the file starts with"};
         }
         if (m_deferred) return m_deferred;
@@ -247,7 +443,7 @@ private:
         if (m_fields.empty()) {
             ++result.emptyRecords;
         } else {
-            result.records.push_back(AdiRecord{std::move(m_fields)});
+            m_sink.record(m_fields);
             m_fields.clear();
         }
         return std::nullopt;
@@ -256,9 +452,9 @@ private:
     // Bare tags outside records are application marks with nothing to keep; inside a
     // record they would drop a value unseen. Until <EOR> shows the fields were a record
     // and not a header, the fault waits.
-    void noteBareTag(std::string_view tag, std::size_t line) {
+    void noteBareTag(std::string_view tag, std::size_t lt) {
         if (m_inHeaderText || m_fields.empty() || m_deferred) return;
-        m_deferred = Fault{AdiStatus::NoLength, line,
+        m_deferred = Fault{AdiStatus::NoLength, lineOf(lt),
                            "the tag " + quoted("<" + std::string(tag) + ">", 40) +
                                " inside a record has no length"};
     }
@@ -269,20 +465,10 @@ private:
     void noteGluedText(std::size_t from, std::size_t to) {
         if (m_inHeaderText || m_deferred) return;
         m_deferred =
-            Fault{AdiStatus::TextAfterValue, m_lastTagLine,
+            Fault{AdiStatus::TextAfterValue, lineOf(m_lastTagOffset),
                   "the value of <" + std::string(m_lastTag) + "> is followed directly by " +
                       quoted(m_text.substr(from, to - from)) +
                       ": the stated length does not fit the value"};
-    }
-
-    // Some loggers put blanks inside names ("Seq (S)"); none at either end.
-    static bool validName(std::string_view name) {
-        if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
-        for (char c : name) {
-            const auto u = static_cast<unsigned char>(c);
-            if (u < 0x20 || u == 0x7F) return false;
-        }
-        return true;
     }
 
     static bool readLength(std::string_view digits, std::size_t& out) {
@@ -298,35 +484,82 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kProgressBytes = std::size_t{1} << 20;
+    // How far from its stated end a repair looks for the tag that really ends a value.
+    static constexpr std::size_t kRepairReach = 64;
+
     std::string_view m_text;
     LineCounter m_lines;
     bool m_characters;
+    bool m_repair;
+    bool m_countLines;
+    std::size_t m_begin;
+    std::size_t m_stopAt;
+    AdiSink& m_sink;
     bool m_inHeaderText = false;  // the file began with text and no <EOH> was met yet
     bool m_sawHeader = false;
     bool m_sawRecord = false;
+    bool m_anyField = false;
     std::vector<AdiField> m_fields;  // of the record (or header) being read
     std::optional<Fault> m_deferred;
     std::string_view m_lastTag;
-    std::size_t m_lastTagLine = 0;
+    std::size_t m_lastTagOffset = 0;
+};
+
+class Collector : public AdiSink {
+public:
+    explicit Collector(std::vector<AdiRecord>& records) : m_records(records) {}
+    void record(const std::vector<AdiField>& fields) override {
+        m_records.push_back(AdiRecord{fields});
+    }
+    void restart() override { m_records.clear(); }
+
+private:
+    std::vector<AdiRecord>& m_records;
 };
 
 }  // namespace
 
-AdiParse parseAdi(std::string_view text, AdiLengths lengths) {
-    if (lengths != AdiLengths::Detect)
-        return Parser(text, lengths == AdiLengths::Utf8Characters).run();
-    AdiParse bytes = Parser(text, false).run();
+AdiRead readAdi(std::string_view text, const AdiReadOptions& options, AdiSink& sink) {
+    if (options.repair || options.lengths != AdiLengths::Detect || options.begin != 0 ||
+        options.stopAt != std::string_view::npos)
+        return Parser(text, options.lengths == AdiLengths::Utf8Characters, options, sink).run();
+    AdiRead bytes = Parser(text, false, options, sink).run();
     if (bytes.status != AdiStatus::TextAfterValue) return bytes;
     const bool ascii = std::all_of(text.begin(), text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return bytes;
-    AdiParse characters = Parser(text, true).run();
+    sink.restart();
+    AdiRead characters = Parser(text, true, options, sink).run();
     if (!characters.ok()) {
         bytes.problem += ", whether it counts bytes or UTF-8 characters";
         return bytes;
     }
     characters.lengthsInCharacters = true;
     return characters;
+}
+
+AdiParse parseAdi(std::string_view text, const AdiReadOptions& options) {
+    AdiParse parse;
+    Collector collector(parse.records);
+    AdiRead read = readAdi(text, options, collector);
+    parse.status = read.status;
+    parse.line = read.line;
+    parse.problem = std::move(read.problem);
+    parse.emptyRecords = read.emptyRecords;
+    parse.lengthsInCharacters = read.lengthsInCharacters;
+    if (!read.ok()) {
+        parse.records.clear();
+        parse.emptyRecords = 0;
+        parse.lengthsInCharacters = false;
+    }
+    return parse;
+}
+
+AdiParse parseAdi(std::string_view text, AdiLengths lengths) {
+    AdiReadOptions options;
+    options.lengths = lengths;
+    return parseAdi(text, options);
 }
 
 }  // namespace tallyrig

@@ -7,7 +7,9 @@
 
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
+#include "store/country_file.h"
 #include "store/progress.h"
+#include "store/text_buffer.h"
 
 namespace tallyrig {
 
@@ -20,11 +22,14 @@ struct ConvertResult {
     std::string problem;
     LineLogStats stats;
     std::int64_t emptyRecords = 0;
+    /// The whole file counts its lengths in UTF-8 characters (a strict reading).
     bool lengthsInCharacters = false;
+    /// The values a forgiving reading repaired, by kind (AdiRepair).
+    AdiRepairCount repairs[kAdiRepairKinds];
+    /// How many parts the text was read in, each on a thread of its own (1: in one piece).
+    std::size_t parts = 1;
     bool ok() const { return status == AdiStatus::Ok; }
 };
-
-class CountryFile;
 
 /// How a conversion reads its input and what it adds.
 struct ConvertOptions {
@@ -35,19 +40,33 @@ struct ConvertOptions {
     const CountryFile* countryFile = nullptr;
     /// Told how many bytes of the input have been read.
     Progress progress;
+    /// A text of this many bytes or more is read in parts on several threads; tests and
+    /// fuzzing make it small to reach that code with small inputs.
+    std::size_t partsFrom = std::size_t{4} << 20;
 };
 
 /// Parses an ADI text and writes it in the one-record-per-line form into out.
-/// On failure out is left empty.
+/// On failure out is left empty. May throw std::bad_alloc.
 ConvertResult convertAdiText(std::string_view in, std::string& out,
                              const ConvertOptions& options = {});
 
-/// Replaces the file at path with bytes, or leaves it as it was: the bytes go to a temporary
-/// file in the same folder, which is flushed and renamed into place. On failure message
-/// names the file and the reason.
+/// A log file read whole for converting.
+struct ConvertInput {
+    TextBuffer buffer;
+    std::size_t size = 0;
+    std::string_view text() const { return {buffer.data(), size}; }
+};
+
+/// Reads the file at path as it is when the reading starts: a file that grows meanwhile is
+/// read up to its size then. Folders, FIFOs and devices are refused without blocking on
+/// them. On failure message names the file and the reason. Throws std::bad_alloc when the
+/// memory cannot be had.
+bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
-/// err (standard error) and returns the exit status.
-int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err);
+/// err (standard error) and returns the exit status. countryFile names the country file
+/// used when the arguments give none.
+int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err,
+               std::string_view countryFile = kDefaultCountryFile);
 
 }  // namespace tallyrig

@@ -1,6 +1,11 @@
 #include "store/country_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <ctime>
 
 #include "store/atomic_file.h"
 
@@ -34,7 +39,213 @@ std::vector<std::string> splitPrefixes(std::string_view list) {
     return prefixes;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads the overrides after an entry's call or prefix: (cq) [itu] {cont} <lat/lon> ~tz~.
+bool readOverrides(std::string_view text, int& cq, int& itu, std::string& continent) {
+    while (!text.empty()) {
+        const char open = text.front();
+        const char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}'
+                           : open == '<' ? '>' : open == '~' ? '~' : '\0';
+        if (close == '\0') return false;
+        const std::size_t end = text.find(close, 1);
+        if (end == std::string_view::npos) return false;
+        const std::string_view inside = text.substr(1, end - 1);
+        if (open == '(' && !readInt(inside, cq)) return false;
+        if (open == '[' && !readInt(inside, itu)) return false;
+        if (open == '{') continent = std::string(inside);
+        text.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+// Portable indicators that say nothing about where the station is.
+bool isPlainModifier(std::string_view part) {
+    return part == "P" || part == "M" || part == "QRP" || part == "A" || part == "B" ||
+           part == "LH";
+}
+
 }  // namespace
+
+namespace {
+
+std::uint64_t hashOf(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+std::size_t CountryFile::Index::slotOf(std::string_view key) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.size == 0 || std::string_view(slot.key, slot.size) == key) return i;
+    }
+}
+
+void CountryFile::Index::grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+        if (slot.size != 0) m_slots[slotOf(std::string_view(slot.key, slot.size))] = slot;
+}
+
+void CountryFile::Index::insert(std::string_view key, const Entry& entry) {
+    if (key.empty()) return;
+    if (key.size() > kInline) {
+        m_long.emplace(std::string(key), entry);
+        return;
+    }
+    if ((m_used + 1) * 2 > m_slots.size()) grow();
+    Slot& slot = m_slots[slotOf(key)];
+    if (slot.size != 0) return;  // the first row that names a key keeps it
+    std::copy(key.begin(), key.end(), slot.key);
+    slot.size = static_cast<std::uint8_t>(key.size());
+    slot.entry = entry;
+    ++m_used;
+}
+
+const CountryFile::Entry* CountryFile::Index::find(std::string_view key) const {
+    if (key.size() > kInline) {
+        if (m_long.empty()) return nullptr;
+        const auto it = m_long.find(std::string(key));
+        return it == m_long.end() ? nullptr : &it->second;
+    }
+    if (m_slots.empty() || key.empty()) return nullptr;
+    const Slot& slot = m_slots[slotOf(key)];
+    return slot.size == 0 ? nullptr : &slot.entry;
+}
+
+bool CountryFile::buildIndex(std::string& error) {
+    for (std::size_t row = 0; row < m_entities.size(); ++row) {
+        const CountryEntity& entity = m_entities[row];
+        for (const std::string& written : entity.prefixes) {
+            std::string_view text = written;
+            const bool exactCall = !text.empty() && text.front() == '=';
+            if (exactCall) text.remove_prefix(1);
+            const std::size_t end = std::min(text.find_first_of("([{<~"), text.size());
+            Entry entry;
+            entry.row = static_cast<std::uint32_t>(row);
+            int cq = entity.cqZone;
+            int itu = entity.ituZone;
+            std::string continent = entity.continent;
+            if (end == 0 || !readOverrides(text.substr(end), cq, itu, continent) ||
+                continent.size() != 2) {
+                error = "the entry \"" + written + "\" of " + entity.name + " cannot be read";
+                return false;
+            }
+            entry.cqZone = static_cast<std::int16_t>(cq);
+            entry.ituZone = static_cast<std::int16_t>(itu);
+            entry.continent[0] = continent[0];
+            entry.continent[1] = continent[1];
+            std::string key(text.substr(0, end));
+            for (char& c : key) c = upper(c);
+            if (exactCall) {
+                m_exactCalls.insert(key, entry);
+            } else {
+                m_longestPrefix = std::max(m_longestPrefix, key.size());
+                m_prefixes.insert(key, entry);
+            }
+        }
+    }
+    return true;
+}
+
+void CountryFile::fill(const Entry& entry, CountryMatch& match) const {
+    match.entity = &m_entities[entry.row];
+    match.dxcc = match.entity->dxcc;
+    match.continent = std::string_view(entry.continent, 2);
+    match.cqZone = entry.cqZone;
+    match.ituZone = entry.ituZone;
+}
+
+bool CountryFile::exact(std::string_view call, CountryMatch& match) const {
+    const Entry* entry = m_exactCalls.find(call);
+    if (!entry) return false;
+    fill(*entry, match);
+    return true;
+}
+
+bool CountryFile::longestPrefix(std::string_view call, CountryMatch& match) const {
+    for (std::size_t n = std::min(call.size(), m_longestPrefix); n > 0; --n) {
+        if (const Entry* entry = m_prefixes.find(call.substr(0, n))) {
+            fill(*entry, match);
+            return true;
+        }
+    }
+    return false;
+}
+
+CallLookup CountryFile::lookup(std::string_view written, CountryMatch& match) const {
+    char buffer[64];
+    std::size_t size = 0;
+    for (char c : written) {
+        // Blanks and line breaks (which the converter writes as blanks) are no part of it;
+        // anything but letters, digits and '/' makes it no callsign.
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        c = upper(c);
+        if (size == sizeof buffer || !((c >= 'A' && c <= 'Z') || isDigit(c) || c == '/'))
+            return CallLookup::Unknown;
+        buffer[size++] = c;
+    }
+    const std::string_view call(buffer, size);
+    if (call.empty()) return CallLookup::Unknown;
+    if (exact(call, match)) return CallLookup::Found;
+
+    // Split at '/', dropping what says nothing about the place.
+    std::string_view parts[4];
+    std::size_t count = 0;
+    char area = 0;
+    for (std::size_t start = 0; start <= call.size();) {
+        std::size_t end = call.find('/', start);
+        if (end == std::string_view::npos) end = call.size();
+        const std::string_view part = call.substr(start, end - start);
+        start = end + 1;
+        if (part == "MM" || part == "AM") return CallLookup::NoEntity;
+        if (part.empty() || isPlainModifier(part)) continue;
+        if (part.size() == 1 && isDigit(part[0]) && count > 0) {
+            area = part[0];
+            continue;
+        }
+        if (count == std::size(parts)) return CallLookup::Unknown;
+        parts[count++] = part;
+    }
+    if (count == 0) return CallLookup::Unknown;
+
+    std::string_view base = parts[0];
+    if (count >= 2) {
+        // The shorter part is the prefix the station signs from.
+        for (std::size_t i = 1; i < count; ++i)
+            if (parts[i].size() < base.size()) base = parts[i];
+        return longestPrefix(base, match) ? CallLookup::Found : CallLookup::Unknown;
+    }
+    if (area == 0) {
+        if (base.size() != call.size() && exact(base, match)) return CallLookup::Found;
+        return longestPrefix(base, match) ? CallLookup::Found : CallLookup::Unknown;
+    }
+    // W1ABC/4 signs from call area 4: W4ABC. The area is the last digit before the suffix.
+    std::string moved(base);
+    const std::size_t digit = moved.find_last_of("0123456789");
+    if (digit == std::string::npos) {
+        moved += area;
+    } else {
+        std::size_t first = digit;
+        while (first > 0 && isDigit(moved[first - 1])) --first;
+        moved.replace(first, digit - first + 1, 1, area);
+    }
+    return longestPrefix(moved, match) ? CallLookup::Found : CallLookup::Unknown;
+}
 
 std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::string& error) {
     CountryFile file;
@@ -58,6 +269,12 @@ std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::str
         CountryEntity entity;
         if (columns.size() != 9 || !readInt(columns[2], entity.dxcc) ||
             !readInt(columns[4], entity.cqZone) || !readInt(columns[5], entity.ituZone)) {
+            // cty.dat rows: "Name:  CQ:  ITU:  Cont:  Lat:  Lon:  TZ:  Prefix:".
+            if (file.m_entities.empty() && columns.empty() &&
+                std::count(line.begin(), line.end(), ':') >= 7) {
+                error = "is in cty.dat form, which carries no DXCC codes: give the cty.csv file";
+                return std::nullopt;
+            }
             error = "line " + std::to_string(lineNumber) + " is not a country-file row";
             return std::nullopt;
         }
@@ -72,6 +289,7 @@ std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::str
         error = "holds no country-file rows";
         return std::nullopt;
     }
+    if (!file.buildIndex(error)) return std::nullopt;
     return file;
 }
 
@@ -81,7 +299,15 @@ std::optional<CountryFile> CountryFile::load(const std::string& path, std::strin
         error = "cannot be read";
         return std::nullopt;
     }
-    return parseCsv(text, error);
+    std::optional<CountryFile> file = parseCsv(text, error);
+    struct stat info {};
+    if (file && ::stat(path.c_str(), &info) == 0) {
+        std::tm day {};
+        char date[16];
+        if (::gmtime_r(&info.st_mtime, &day) && std::strftime(date, sizeof date, "%Y-%m-%d", &day))
+            file->m_date = date;
+    }
+    return file;
 }
 
 const CountryEntity* CountryFile::entity(int dxcc) const {

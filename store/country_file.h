@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tallyrig {
@@ -23,6 +25,24 @@ struct CountryEntity {
     std::vector<std::string> prefixes;
 };
 
+/// What a callsign resolves to: the row it belongs to, with the continent and zones of the
+/// matching entry (an entry's overrides win over its row's defaults).
+struct CountryMatch {
+    const CountryEntity* entity = nullptr;
+    /// The row's DXCC code; a WAE-only row gives its parent entity's code.
+    int dxcc = 0;
+    std::string_view continent;
+    int cqZone = 0;
+    int ituZone = 0;
+};
+
+/// How a callsign resolved, for the converter's count of records left without an entity.
+enum class CallLookup {
+    Found,
+    NoEntity,  ///< a maritime or aeronautical mobile (/MM, /AM): no DXCC entity at all
+    Unknown,   ///< empty, or no exact call and no prefix of the file fits
+};
+
 /// The entities of a country file, in file order.
 class CountryFile {
 public:
@@ -38,8 +58,53 @@ public:
     /// entities only.
     std::vector<const CountryEntity*> currentEntities() const;
 
+    /// The entity of a callsign, in any case: an exact-call entry (=CALL) first, then the
+    /// longest prefix. Portable forms: PREFIX/CALL and CALL/PREFIX use the prefix part,
+    /// /P /M /QRP /A /B /LH are ignored, a digit suffix (W1ABC/4) replaces the call area,
+    /// and /MM and /AM give NoEntity.
+    CallLookup lookup(std::string_view call, CountryMatch& match) const;
+
+    /// The day the file was last changed, YYYY-MM-DD; empty for a file parsed from text.
+    const std::string& date() const { return m_date; }
+
 private:
+    struct Entry {
+        std::uint32_t row = 0;
+        std::int16_t cqZone = 0;
+        std::int16_t ituZone = 0;
+        char continent[2] = {};
+    };
+    /// Calls and prefixes to their entries: an open-addressed table with the keys inline,
+    /// so that a lookup costs one cache miss; keys too long for a slot are kept apart.
+    class Index {
+    public:
+        void insert(std::string_view key, const Entry& entry);
+        const Entry* find(std::string_view key) const;
+
+    private:
+        static constexpr std::size_t kInline = 15;
+        struct Slot {
+            char key[kInline];
+            std::uint8_t size = 0;  // 0: empty
+            Entry entry;
+        };
+        std::size_t slotOf(std::string_view key) const;
+        void grow();
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
+        std::unordered_map<std::string, Entry> m_long;
+    };
+
+    bool buildIndex(std::string& error);
+    bool exact(std::string_view call, CountryMatch& match) const;
+    bool longestPrefix(std::string_view call, CountryMatch& match) const;
+    void fill(const Entry& entry, CountryMatch& match) const;
+
     std::vector<CountryEntity> m_entities;
+    Index m_exactCalls;
+    Index m_prefixes;
+    std::size_t m_longestPrefix = 0;
+    std::string m_date;
 };
 
 /// Where Debian's hamradio-files package puts the country file.

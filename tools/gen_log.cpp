@@ -14,11 +14,13 @@ enum class ExitStatus { Ok = 0, UsageOrFileError = 2 };
 
 constexpr const char* kUsage =
     "usage: tallyrig-genlog [--records N] [--seed S] [--line-size BYTES] [--callsigns N]\n"
-    "                       [-o FILE]\n"
+    "                       [--field-lines] [-o FILE]\n"
     "  --records N        record lines after the header (default 4000)\n"
     "  --seed S           the same seed always gives the same log (default 1)\n"
     "  --line-size BYTES  pad record lines to about BYTES (default 0: no padding)\n"
     "  --callsigns N      size of the pool of worked callsigns (default 1000)\n"
+    "  --field-lines      each field on a line of its own, names lower-case, as some\n"
+    "                     loggers export (for the converter)\n"
     "  -o FILE            write FILE instead of standard output\n"
     "A big log for benchmarks: --records 300000 --line-size 300 --callsigns 100000\n";
 
@@ -41,6 +43,10 @@ std::string parseArgs(int argc, char** argv, Args& args) {
         std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             args.help = true;
+            continue;
+        }
+        if (arg == "--field-lines") {
+            args.options.fieldLines = true;
             continue;
         }
         if (arg != "--records" && arg != "--seed" && arg != "--line-size" && arg != "--callsigns" &&

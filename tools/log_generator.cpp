@@ -698,12 +698,40 @@ std::string checkLogOptions(const LogOptions& options) {
 
 LogGenerator::LogGenerator(const LogOptions& options) : m_options(options), m_rng(options.seed) {}
 
+namespace {
+
+// The record's fields one per line, names lower-case: "<CALL:4>QB1A <EOR>" becomes
+// "<call:4>QB1A\r\n<eor>". Values are skipped by their length, so blanks inside stay.
+std::string fieldPerLine(const std::string& line) {
+    std::string out;
+    out.reserve(line.size() + line.size() / 8);
+    std::size_t p = 0;
+    while ((p = line.find('<', p)) != std::string::npos) {
+        const std::size_t gt = line.find('>', p);
+        const std::size_t colon = line.find(':', p);
+        const std::size_t nameEnd = colon < gt ? colon : gt;
+        if (!out.empty()) out += "\r\n";
+        for (std::size_t i = p; i < nameEnd; ++i)
+            out += static_cast<char>(line[i] >= 'A' && line[i] <= 'Z' ? line[i] - 'A' + 'a' : line[i]);
+        std::size_t length = 0;
+        if (colon < gt)
+            for (std::size_t i = colon + 1; i < gt && line[i] >= '0' && line[i] <= '9'; ++i)
+                length = length * 10 + static_cast<std::size_t>(line[i] - '0');
+        out.append(line, nameEnd, gt + 1 - nameEnd + length);
+        p = gt + 1 + length;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool LogGenerator::nextLine(std::string& line) {
     line.clear();
     if (m_next < 0) {
         header(line);
     } else if (m_next < m_options.records) {
         record(line);
+        if (m_options.fieldLines) line = fieldPerLine(line);
     } else {
         return false;
     }

@@ -31,6 +31,9 @@ struct LogOptions {
     /// Size of the pool of worked callsigns. Portable, maritime and misspelt variants
     /// of pool calls come on top.
     std::int64_t callsigns = 1000;
+    /// Write each field of a record on a line of its own with a lower-case name, and <eor>
+    /// on a line after them, as some loggers export (a log only the converter reads).
+    bool fieldLines = false;
 };
 
 /// The option values the generator accepts; an empty text when options are usable,

@@ -125,8 +125,8 @@ TEST(AdiParserTest, RefusesBrokenFilesNamingTheLine) {
         // Neither 4 bytes nor 4 characters fit: refused as read in bytes.
         {"<NAME:4>Jos\xC3\xA9x<EOR>", AdiStatus::TextAfterValue, 1},
         {"Header text\n<CALL:4>QB1A<EOR>", AdiStatus::HeaderNotEnded, 2},
-        {"Header text only, no tags", AdiStatus::HeaderNotEnded, 1},
-        {"CALL,DATE\nQB1A,20240101\n", AdiStatus::HeaderNotEnded, 1},
+        {"Header text only, no tags", AdiStatus::NotAdiText, 1},
+        {"CALL,DATE\nQB1A,20240101\n", AdiStatus::NotAdiText, 1},
         {"<CALL:4>QB1A<EOR><EOH>", AdiStatus::HeaderAfterRecords, 1},
         {"h<EOH>\n<EOH>", AdiStatus::HeaderAfterRecords, 2},
     };
@@ -137,6 +137,115 @@ TEST(AdiParserTest, RefusesBrokenFilesNamingTheLine) {
         EXPECT_FALSE(p.problem.empty()) << c.text;
         EXPECT_TRUE(p.records.empty()) << c.text;
     }
+}
+
+std::string forgivingValue(const std::string& text, std::size_t field = 0) {
+    AdiReadOptions options;
+    options.repair = true;
+    const AdiParse p = parseAdi(text, options);
+    EXPECT_EQ(p.status, AdiStatus::Ok) << "[" << text << "] " << describe(p);
+    if (p.records.empty() || p.records[0].fields.size() <= field) return "(no field)";
+    return std::string(p.records[0].fields[field].value);
+}
+
+struct Repair {
+    const char* what;
+    std::string text;
+    std::string value;  // of the first field
+    AdiRepair kind;
+};
+
+TEST(AdiParserTest, ForgivingReadingRepairsLengthsThatDoNotFit) {
+    const Repair cases[] = {
+        {"one byte short", "<ADDRESS:4>Main1<CALL:4>QB1A<EOR>", "Main1", AdiRepair::ValueLonger},
+        {"short, before a line end", "<ADDRESS:4>MainSt\r\n<CALL:4>QB1A<EOR>", "MainSt",
+         AdiRepair::ValueLonger},
+        {"short, before <EOR>", "<CALL:4>QB1A<ADDRESS:2>Main<EOR>", "QB1A", AdiRepair::ValueLonger},
+        {"characters counted", "<NAME:4>Jos\xC3\xA9<CALL:4>QB1A<EOR>", "Jos\xC3\xA9",
+         AdiRepair::CharacterLength},
+        {"characters counted, three-byte", "<QTH:3>\xE6\x9D\xB1\xE4\xBA\xAC!<CALL:1>A<EOR>",
+         "\xE6\x9D\xB1\xE4\xBA\xAC!", AdiRepair::CharacterLength},
+        {"one byte long", "<ADDRESS:5>Main<CALL:4>QB1A<EOR>", "Main", AdiRepair::ValueShorter},
+        {"long into <EOR>", "<CALL:4>QB1A<NAME:5>Jo<EOR>", "QB1A", AdiRepair::ValueShorter},
+        {"a value holding < and short",
+         "<COMMENT:4>a<b>c <CALL:4>QB1A<EOR>", "a<b>c", AdiRepair::ValueLonger},
+    };
+    for (const Repair& c : cases) {
+        AdiReadOptions options;
+        options.repair = true;
+        const AdiParse p = parseAdi(c.text, options);
+        ASSERT_EQ(p.status, AdiStatus::Ok) << c.what << ": " << describe(p);
+        ASSERT_EQ(p.records.size(), 1u) << c.what;
+        EXPECT_EQ(p.records[0].fields[0].value, c.value) << c.what;
+        EXPECT_EQ(p.records[0].fields.size(), 2u) << c.what;
+        // Strict, the same file is refused.
+        EXPECT_EQ(parseAdi(c.text, AdiLengths::Bytes).status, AdiStatus::TextAfterValue) << c.what;
+    }
+    // A value holding "<" whose length is right needs no repair.
+    EXPECT_EQ(forgivingValue("<COMMENT:9>a<CALL:1>b<EOR>"), "a<CALL:1>b");
+    EXPECT_EQ(forgivingValue("<COMMENT:5>a<b>c<EOR>"), "a<b>c");
+}
+
+TEST(AdiParserTest, RepairsAreCountedByKindWithTheirFirstLine) {
+    struct Counting : AdiSink {
+        void record(const std::vector<AdiField>&) override { ++records; }
+        int records = 0;
+    } sink;
+    AdiReadOptions options;
+    options.repair = true;
+    options.countLines = false;
+    const std::string text =
+        "h<EOH>\n<CALL:4>QB1A<ADDRESS:3>Main<EOR>\n<CALL:4>QB1B<ADDRESS:3>Main<EOR>\n"
+        "<CALL:4>QB1C<NAME:4>Jos\xC3\xA9<EOR>\n";
+    const AdiRead read = readAdi(text, options, sink);
+    ASSERT_EQ(read.status, AdiStatus::Ok) << read.problem;
+    EXPECT_EQ(sink.records, 3);
+    const AdiRepairCount& longer = read.repairs[static_cast<int>(AdiRepair::ValueLonger)];
+    EXPECT_EQ(longer.count, 2);
+    EXPECT_EQ(longer.firstLine, 2u);
+    EXPECT_EQ(longer.firstTag, "<ADDRESS:3>");
+    const AdiRepairCount& chars = read.repairs[static_cast<int>(AdiRepair::CharacterLength)];
+    EXPECT_EQ(chars.count, 1);
+    EXPECT_EQ(chars.firstLine, 4u);
+    EXPECT_EQ(read.repairs[static_cast<int>(AdiRepair::ValueShorter)].count, 0);
+}
+
+TEST(AdiParserTest, ForgivingReadingStillRefusesWhatItCannotMend) {
+    AdiReadOptions options;
+    options.repair = true;
+    // No tag within reach of the stated end.
+    const std::string far = "<COMMENT:2>" + std::string(200, 'x') + "<EOR>";
+    EXPECT_EQ(parseAdi(far, options).status, AdiStatus::TextAfterValue);
+    EXPECT_EQ(parseAdi("<CALL:40>QB1A<EOR>", options).status, AdiStatus::PastEnd);
+    EXPECT_EQ(parseAdi("<CALL:4>QB1A", options).status, AdiStatus::RecordNotEnded);
+}
+
+TEST(AdiParserTest, NamesTextThatIsNoAdi) {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"\xFF\xFE<\0C\0A\0L\0L\0:\0001\0>\0A\0<\0E\0O\0R\0>\0"s, "is UTF-16 text: save it as UTF-8"},
+        {"\xFE\xFF\0<\0C"s, "is UTF-16 text"},
+        {"<\0C\0A\0L\0L\0"s, "is UTF-16 text"},
+        {"\0<\0C\0A\0L\0L"s, "is UTF-16 text"},
+        {"\xFF\xFE\0\0<\0\0\0"s, "is UTF-32 text"},
+        {"<\0\0\0C\0\0\0"s, "is UTF-32 text"},
+        {"<?xml version=\"1.0\"?>\n<ADX><RECORDS/></ADX>"s, "is ADX (XML), not ADI"},
+        {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR<x"s, "binary data"},
+        {"\x7F" "ELF\x02\x01\x01\0\0\0"s, "binary data"},
+        {"just some words\n"s, "holds no ADIF field"},
+    };
+    for (const auto& [text, says] : cases) {
+        for (bool repair : {false, true}) {
+            AdiReadOptions options;
+            options.repair = repair;
+            const AdiParse p = parseAdi(text, options);
+            EXPECT_EQ(p.status, AdiStatus::NotAdiText) << says << ": " << describe(p);
+            EXPECT_EQ(p.line, 1u) << says;
+            EXPECT_NE(p.problem.find(says), std::string::npos) << p.problem;
+        }
+    }
+    // An old end-of-file mark and a byte-order mark are still text.
+    EXPECT_EQ(parseAdi("\xEF\xBB\xBF<CALL:1>A<EOR>\r\n\x1A").status, AdiStatus::Ok);
 }
 
 TEST(AdiParserTest, MessagesNameTheTagAndTheFault) {

@@ -1,0 +1,169 @@
+// The converter on a log as some loggers export it: the benchmark log's 300000 records with
+// each field on a line of its own and lower-case names (about 97 MB). Its x_cat is against
+// `cat` of that file, measured in the same run.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <optional>
+#include <string>
+
+#include "bench/bench_log.h"
+#include "convert/convert_command.h"
+#include "store/country_file.h"
+#include "tools/log_generator.h"
+
+namespace tallyrig {
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "tallyrig_bench: %s\n", message.c_str());
+    std::exit(2);
+}
+
+struct TempFile {
+    std::string path;
+    ~TempFile() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
+std::string tempName(const char* stem) {
+    std::string name = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) fail("cannot create a temporary file");
+    ::close(fd);
+    return name;
+}
+
+// The benchmark log's records, one field per line.
+const std::string& fieldLinesLogPath() {
+    static TempFile temp;
+    static const std::string path = [] {
+        LogOptions options;
+        options.records = 300000;
+        options.lineSize = 300;
+        options.callsigns = 100000;
+        options.fieldLines = true;
+        temp.path = tempName("tallyrig-bench-fields");
+        const LogWriteResult written = writeLogFile(temp.path, options);
+        if (!written.ok) fail(written.message);
+        return temp.path;
+    }();
+    return path;
+}
+
+const std::string& fieldLinesLog() {
+    static const std::string text = [] {
+        std::ifstream f(fieldLinesLogPath(), std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        if (!f) fail("cannot read " + fieldLinesLogPath());
+        return std::move(s).str();
+    }();
+    return text;
+}
+
+double catFieldLinesSeconds() {
+    static const double seconds = [] {
+        catFile(fieldLinesLogPath());
+        double best = 1e30;
+        for (int i = 0; i < 7; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!runCat(fieldLinesLogPath())) benchmark::DoNotOptimize(catFile(fieldLinesLogPath()));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+// Debian's country file when installed, else none (nothing is filled then).
+const CountryFile* countryFile() {
+    static const std::optional<CountryFile> file = [] {
+        std::string error;
+        return CountryFile::load(std::string(kDefaultCountryFile), error);
+    }();
+    return file ? &*file : nullptr;
+}
+
+template <typename Body>
+void runAgainstCatOfFieldLog(benchmark::State& state, Body&& body) {
+    const double cat = catFieldLinesSeconds();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        total += took.count();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    if (iterations == 0) return;
+    state.counters["x_cat"] = total / iterations / cat;
+    state.counters["cat_ms"] = cat * 1e3;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fieldLinesLog().size()));
+}
+
+void BM_CatFieldLines(benchmark::State& state) {
+    fieldLinesLog();
+    runAgainstCatOfFieldLog(state, [&] { runCat(fieldLinesLogPath()); });
+}
+TALLYRIG_LOG_BENCHMARK(BM_CatFieldLines);
+
+// The text in memory converted, entities filled from the country file.
+void BM_ConvertText(benchmark::State& state) {
+    const std::string& in = fieldLinesLog();
+    ConvertOptions options;
+    options.countryFile = countryFile();
+    if (!options.countryFile) state.SetLabel("no country file: nothing filled");
+    std::string out;
+    runAgainstCatOfFieldLog(state, [&] {
+        const ConvertResult r = convertAdiText(in, out, options);
+        if (!r.ok()) state.SkipWithError(r.problem.c_str());
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_ConvertText);
+
+// What the command does but for writing its output: the file read, then converted.
+void BM_ConvertFile(benchmark::State& state) {
+    fieldLinesLog();
+    ConvertOptions options;
+    options.countryFile = countryFile();
+    runAgainstCatOfFieldLog(state, [&] {
+        ConvertInput input;
+        std::string message;
+        if (!readConvertInput(fieldLinesLogPath(), input, message)) state.SkipWithError(message.c_str());
+        std::string out;
+        const ConvertResult r = convertAdiText(input.text(), out, options);
+        if (!r.ok()) state.SkipWithError(r.problem.c_str());
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_ConvertFile);
+
+// The whole command: reading the file, the country file, converting, writing the output
+// (flushed to the disk).
+void BM_ConvertCommand(benchmark::State& state) {
+    fieldLinesLog();
+    static TempFile output;
+    if (output.path.empty()) output.path = tempName("tallyrig-bench-converted");
+    runAgainstCatOfFieldLog(state, [&] {
+        std::string out;
+        std::string err;
+        if (runConvert({fieldLinesLogPath(), output.path}, out, err) != 0)
+            state.SkipWithError(err.c_str());
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_ConvertCommand);
+
+}  // namespace
+}  // namespace tallyrig
