@@ -220,6 +220,10 @@ ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertO
     return result;
 }
 
+// Reading and writing a log scales with the processors well past the eight threads of a
+// walk (some 100 ms at 8 threads, 65-80 ms at 15 for the 97 MB benchmark log).
+constexpr unsigned kMostConvertThreads = 16;
+
 // One part of a log read and written on a thread of its own.
 struct Part {
     std::size_t begin = 0;
@@ -416,7 +420,7 @@ bool readConvertInput(const std::string& path, ConvertInput& in, std::string& me
         std::size_t got = 0;
         int error = 0;
     };
-    const unsigned threads = size >= (std::size_t{16} << 20) ? workerThreads() : 1;
+    const unsigned threads = size >= (std::size_t{16} << 20) ? workerThreads(kMostConvertThreads) : 1;
     std::vector<Slice> slices(threads);
     for (unsigned i = 0; i < threads; ++i) {
         slices[i].from = size / threads * i;
@@ -461,7 +465,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     const auto total = static_cast<std::int64_t>(in.size());
     if (options.progress) options.progress(0, total);
     out.clear();
-    const unsigned threads = workerThreads();
+    const unsigned threads = workerThreads(kMostConvertThreads);
     ConvertResult result;
     bool converted = false;
     if (in.size() >= options.partsFrom && threads > 1) {

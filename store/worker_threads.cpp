@@ -8,7 +8,10 @@
 namespace tallyrig {
 
 unsigned workerThreads() {
-    constexpr unsigned kMost = 8;
+    return workerThreads(8);
+}
+
+unsigned workerThreads(unsigned most) {
     unsigned usable = std::thread::hardware_concurrency();
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -16,7 +19,7 @@ unsigned workerThreads() {
     if (::sched_getaffinity(0, sizeof set, &set) == 0) {
         usable = static_cast<unsigned>(CPU_COUNT(&set));
     }
-    return std::clamp(usable, 1u, kMost);
+    return std::clamp(usable, 1u, std::max(most, 1u));
 }
 
 }  // namespace tallyrig

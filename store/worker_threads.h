@@ -6,4 +6,7 @@ namespace tallyrig {
 /// on (not every processor of the machine), at most eight.
 unsigned workerThreads();
 
+/// The same with another ceiling, for work that scales further (the converter).
+unsigned workerThreads(unsigned most);
+
 }  // namespace tallyrig
