@@ -297,7 +297,7 @@ TEST_F(ConvertCommandTest, NamesAnEncodingItCannotRead) {
     const std::string in = write("utf16.adi", utf16);
     EXPECT_EQ(run({in, path("out.adi")}), 2);
     EXPECT_EQ(m_err, "tallyrig-convert: cannot convert \"" + in +
-                         "\": line 1: the file is UTF-16 text: save it as UTF-8 (or ASCII) in "
+                         "\": line 1: the file is UTF-16LE text: save it as UTF-8 (or ASCII) in "
                          "your logger and convert again; \"" + path("out.adi") +
                          "\" was not written\n");
 }

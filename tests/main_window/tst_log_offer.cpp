@@ -77,6 +77,7 @@ private slots:
     void openAsItIsGoesOnAsToday();
     void convertWritesStoresAndShowsTheConvertedLog();
     void converterFailureChangesNothing();
+    void utf16LogIsNamedInTheOfferAndByTheConverter();
     void unwritableBesideGoesToTheApplicationFolder();
     void openLogbookOffersAndStoresTheConvertedPath();
     void openLogbookConverterFailureKeepsTheOldChoice();
@@ -156,6 +157,22 @@ void LogOfferTest::converterFailureChangesNothing() {
     QCOMPARE(cells(m_app->grid()), gridOf(bytes(log)));
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(log));
+}
+
+void LogOfferTest::utf16LogIsNamedInTheOfferAndByTheConverter() {
+    QByteArray wide("\xFF\xFE");
+    for (char c : kInForm) wide.append(c).append('\0');
+    const QString log = m_app->writeLog("wide.adi", wide);
+    m_app->chooseInSettings(log);
+    m_answer = 0;
+    MainWindow& w = m_app->start();
+    QCOMPARE(m_offers.size(), 1);
+    QVERIFY2(m_offers[0].contains(QLatin1String("it is UTF-16LE text")), qPrintable(m_offers[0]));
+    QCOMPARE(m_app->messages.size(), 1);
+    QVERIFY2(m_app->details[0].contains(QLatin1String("line 1: the file is UTF-16LE text: save it as UTF-8")),
+             qPrintable(m_app->details[0]));
+    QVERIFY(!QFileInfo::exists(converted("wide.tallyrig.adi")));
+    QCOMPARE(w.store.logPath, bytes(log));
 }
 
 void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
