@@ -82,6 +82,7 @@ private slots:
     void openLogbookOffersAndStoresTheConvertedPath();
     void openLogbookConverterFailureKeepsTheOldChoice();
     void logGivenAtStartIsOpenedAndRemembered();
+    void foreignLogGivenAtStartIsConvertedAndRemembered();
 
 private:
     QString converted(const QString& name) const { return m_app->dir.filePath(name); }
@@ -238,6 +239,23 @@ void LogOfferTest::logGivenAtStartIsOpenedAndRemembered() {
     QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(given));
+}
+
+void LogOfferTest::foreignLogGivenAtStartIsConvertedAndRemembered() {
+    m_app->chooseInSettings(m_app->writeLog("station.adi", kInForm));
+    const QString given = m_app->writeLog("wsjtx_log.adi", kForeign);
+    m_answer = 0;
+    MainWindow& w = m_app->create();
+    w.openAtStart(bytes(given));
+    w.load();
+    QCOMPARE(m_offers.size(), 1);
+    QVERIFY2(m_offers[0].contains(QLatin1String("\"wsjtx_log.adi\"")), qPrintable(m_offers[0]));
+    const QString out = converted("wsjtx_log.tallyrig.adi");
+    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(cells(m_app->grid()), gridOf(bytes(out)));
+    QCOMPARE(m_app->messages, QStringList());
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(out));
 }
 
 QTEST_MAIN(LogOfferTest)
