@@ -181,7 +181,8 @@ private:
 }  // namespace
 
 LogForm checkLogForm(std::string_view text) {
-    if (const TextEncoding enc = recogniseEncoding(text.substr(0, 64)); enc != TextEncoding::Bytes) {
+    if (const TextEncoding enc = recogniseEncoding(text.substr(0, 64));
+        enc != TextEncoding::Bytes) {
         const bool utf16 = enc == TextEncoding::Utf16Le || enc == TextEncoding::Utf16Be;
         return {utf16 ? FormStatus::Utf16 : FormStatus::Utf32,
                 "it is " + std::string(encodingName(enc)) + " text, not single bytes", 0};

@@ -223,7 +223,8 @@ TEST(AdiParserTest, ForgivingReadingStillRefusesWhatItCannotMend) {
 TEST(AdiParserTest, NamesTextThatIsNoAdi) {
     using namespace std::string_literals;
     const std::pair<std::string, const char*> cases[] = {
-        {"\xFF\xFE<\0C\0A\0L\0L\0:\0001\0>\0A\0<\0E\0O\0R\0>\0"s, "is UTF-16LE text: save it as UTF-8"},
+        {"\xFF\xFE<\0C\0A\0L\0L\0:\0001\0>\0A\0<\0E\0O\0R\0>\0"s,
+         "is UTF-16LE text: save it as UTF-8"},
         {"\xFE\xFF\0<\0C"s, "is UTF-16BE text"},
         {"<\0C\0A\0L\0L\0"s, "is UTF-16LE text"},
         {"\0<\0C\0A\0L\0L"s, "is UTF-16BE text"},

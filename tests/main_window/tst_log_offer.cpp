@@ -170,7 +170,8 @@ void LogOfferTest::utf16LogIsNamedInTheOfferAndByTheConverter() {
     QCOMPARE(m_offers.size(), 1);
     QVERIFY2(m_offers[0].contains(QLatin1String("it is UTF-16LE text")), qPrintable(m_offers[0]));
     QCOMPARE(m_app->messages.size(), 1);
-    QVERIFY2(m_app->details[0].contains(QLatin1String("line 1: the file is UTF-16LE text: save it as UTF-8")),
+    QVERIFY2(m_app->details[0].contains(
+                 QLatin1String("line 1: the file is UTF-16LE text: save it as UTF-8")),
              qPrintable(m_app->details[0]));
     QVERIFY(!QFileInfo::exists(converted("wide.tallyrig.adi")));
     QCOMPARE(w.store.logPath, bytes(log));

@@ -137,7 +137,8 @@ TEST_F(ReportCommand, ConvertFillsEntitiesFromTheCountryFileGiven) {
     // QA1A's entity comes from the file given; QB1B's prefix is in no row.
     EXPECT_NE(r.out.find("\"allQsoCount\": 1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"unknownQsoCount\": 1"), std::string::npos) << r.out;
-    const ReportRun unusable = report({"--convert", "--cty", (m_dir / "none.csv").string(), foreign});
+    const ReportRun unusable =
+        report({"--convert", "--cty", (m_dir / "none.csv").string(), foreign});
     EXPECT_EQ(unusable.status, 2);
     EXPECT_NE(unusable.err.find("none.csv"), std::string::npos) << unusable.err;
 }
