@@ -192,13 +192,17 @@ std::string shellWord(const std::string& s) {
 }  // namespace
 
 std::string formNote(const std::string& path, const LogForm& form) {
-    std::string shown = path;
+    std::string shown = path == "-" ? std::string("standard input") : path;
     for (char& c : shown) {
         if (c == '\n' || c == '\r') c = ' ';  // the note stays one line
     }
-    return "tallyrig-report: note: \"" + shown + "\" is not one record per line as Tallyrig reads it: " +
-           form.reason + "; the counts may miss its records. Convert it with: tallyrig-convert " +
-           shellWord(shown) + " " + shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
+    const std::string start = "tallyrig-report: note: " + (path == "-" ? shown : "\"" + shown + "\"") +
+                              " is not one record per line as Tallyrig reads it: " + form.reason +
+                              "; the counts may miss its records. ";
+    // Standard input has no name to convert beside: only --convert helps there.
+    if (path == "-") return start + "Run again with --convert\n";
+    return start + "Convert it with: tallyrig-convert " + shellWord(shown) + " " +
+           shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
 }
 
 JsonValue buildReport(LogStore& store, const ReportOptions& options,

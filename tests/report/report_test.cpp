@@ -106,6 +106,16 @@ TEST_F(ReportCommand, ForeignLogGetsOneNoteAndItsReportAsBefore) {
     EXPECT_EQ(report({"--json", m_log}).err, "") << "a log in the form gets no note";
 }
 
+TEST(ReportNote, StandardInputIsToldOfConvertOnly) {
+    LogForm form;
+    form.status = FormStatus::NamesNotUpperCase;
+    form.reason = "its field names are not upper-case";
+    const std::string note = formNote("-", form);
+    EXPECT_EQ(note, "tallyrig-report: note: standard input is not one record per line as "
+                    "Tallyrig reads it: its field names are not upper-case; the counts may miss "
+                    "its records. Run again with --convert\n");
+}
+
 TEST_F(ReportCommand, ConvertCountsTheLogAsTheConverterWritesIt) {
     const std::string foreign = (m_dir / "spread.adi").string();
     std::ofstream(foreign, std::ios::binary)
