@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QByteArray>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ui/application.h"
 #include "main_window/first_log.h"
@@ -48,6 +51,40 @@ int fail(const std::string& message) {
     return static_cast<int>(Exit::UsageOrNoDisplay);
 }
 
+constexpr const char* kWithoutDisplay =
+    "without one, tallyrig-report LOG prints the same summaries as text, or as JSON with --json";
+
+/// While Qt opens the display, its complaints are held back: a display that is set but
+/// cannot be reached must end in our one line and exit 2, where Qt would abort.
+struct DisplayStart {
+    static inline bool opening = true;
+    static inline QtMessageHandler qtHandler = nullptr;
+    static inline std::vector<std::pair<QtMsgType, QString>> held;
+    static inline QByteArray firstComplaint;
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!opening) {
+            qtHandler(type, context, text);
+            return;
+        }
+        if (firstComplaint.isEmpty()) firstComplaint = text.section(QLatin1Char('\n'), 0, 0).toLocal8Bit();
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "tallyrig: cannot open the display (%s); %s\n",
+                         firstComplaint.constData(), kWithoutDisplay);
+            std::_Exit(static_cast<int>(Exit::UsageOrNoDisplay));
+        }
+        held.emplace_back(type, text);
+    }
+
+    /// The display is open: what Qt said meanwhile goes out as it would have.
+    static void opened() {
+        opening = false;
+        const QMessageLogContext context;
+        for (const auto& [type, text] : held) qtHandler(type, context, text);
+        held.clear();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,11 +102,13 @@ int main(int argc, char** argv) {
         }
     }
     if (!haveDisplay(argc, argv)) {
-        return fail("needs a display, and none is set (DISPLAY, WAYLAND_DISPLAY); without one, "
-                    "tallyrig-report LOG prints the same summaries as text, or as JSON with --json");
+        return fail(std::string("needs a display, and none is set (DISPLAY, WAYLAND_DISPLAY); ") +
+                    kWithoutDisplay);
     }
 
+    DisplayStart::qtHandler = qInstallMessageHandler(&DisplayStart::handle);
     QApplication app(argc, argv);  // takes Qt's own options out of argv
+    DisplayStart::opened();
     QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
     QApplication::setFont(tallyrig::appFont());
 

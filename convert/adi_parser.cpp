@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "store/text_encoding.h"
+
 namespace tallyrig {
 
 namespace {
@@ -150,17 +152,9 @@ constexpr std::string_view kSaveAsUtf8 =
 std::optional<std::string> foreignText(std::string_view text) {
     auto starts = [&](std::string_view lead) { return text.substr(0, lead.size()) == lead; };
     using namespace std::string_view_literals;
-    if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv)) return "the file is UTF-32" + std::string(kSaveAsUtf8);
-    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv)) return "the file is UTF-16" + std::string(kSaveAsUtf8);
-    // Without a byte-order mark: the NUL bytes beside the first ASCII characters.
-    const std::size_t lt = text.substr(0, 256).find('<');
-    if (lt != std::string_view::npos) {
-        const std::string_view after = text.substr(lt + 1, 3);
-        const std::string_view before = text.substr(lt >= 3 ? lt - 3 : 0, lt >= 3 ? 3 : lt);
-        if (after == "\0\0\0"sv || (before == "\0\0\0"sv)) return "the file is UTF-32" + std::string(kSaveAsUtf8);
-        if ((!after.empty() && after[0] == '\0') || (!before.empty() && before.back() == '\0'))
-            return "the file is UTF-16" + std::string(kSaveAsUtf8);
-    }
+    // The same recognition as the app's and the report's, so that all three name it alike.
+    if (const TextEncoding enc = recogniseEncoding(text); enc != TextEncoding::Bytes)
+        return "the file is " + std::string(encodingName(enc)) + std::string(kSaveAsUtf8);
     std::string_view lead = text;
     if (starts("\xEF\xBB\xBF")) lead.remove_prefix(3);
     while (!lead.empty() && isBlank(lead.front())) lead.remove_prefix(1);

@@ -12,9 +12,15 @@ ConvertResult convertLogText(std::string_view in, std::string& out, const Progre
     // Without a country file the log is still worth converting: its records stay as given.
     const std::optional<CountryFile> countries =
         CountryFile::load(std::string(kDefaultCountryFile), error);
+    return convertLogText(in, out, countries ? &*countries : nullptr, progress);
+}
+
+ConvertResult convertLogText(std::string_view in, std::string& out, const CountryFile* countries,
+                             const Progress& progress) {
+    // tallyrig-convert's defaults: forgiving reading, entities filled.
     ConvertOptions options;
-    options.fill = countries.has_value();
-    options.countryFile = countries ? &*countries : nullptr;
+    options.fill = countries != nullptr;
+    options.countryFile = countries;
     options.progress = progress;
     return convertAdiText(in, out, options);
 }

@@ -23,8 +23,8 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--progress [--cty FILE]] [--json]\n"
-    "                       [--convert] LOGFILE|-\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
+    "                       [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -35,10 +35,12 @@ constexpr const char* kUsage =
     "  --progress       add the award progress: every entity, continent, zone, island and\n"
     "                   county of the award count, its status by mode and band, and what\n"
     "                   is not worked yet\n"
-    "  --cty FILE       the country file (cty.csv form) that names the DXCC entities and\n"
-    "                   lists the current ones; default /usr/share/hamradio-files/cty.csv\n"
     "  --json           one JSON document instead of the text report\n"
-    "  --convert        read the log through tallyrig-convert's converter first, in memory\n"
+    "  --convert        read the log through tallyrig-convert's converter first, in memory,\n"
+    "                   as tallyrig-convert does: repairing, entities filled\n"
+    "  --cty FILE       the country file (cty.csv form) that names the DXCC entities for\n"
+    "                   --progress and fills them for --convert; default\n"
+    "                   /usr/share/hamradio-files/cty.csv\n"
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
@@ -190,13 +192,17 @@ std::string shellWord(const std::string& s) {
 }  // namespace
 
 std::string formNote(const std::string& path, const LogForm& form) {
-    std::string shown = path;
+    std::string shown = path == "-" ? std::string("standard input") : path;
     for (char& c : shown) {
         if (c == '\n' || c == '\r') c = ' ';  // the note stays one line
     }
-    return "tallyrig-report: note: \"" + shown + "\" is not one record per line as Tallyrig reads it: " +
-           form.reason + "; the counts may miss its records. Convert it with: tallyrig-convert " +
-           shellWord(shown) + " " + shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
+    const std::string start = "tallyrig-report: note: " + (path == "-" ? shown : "\"" + shown + "\"") +
+                              " is not one record per line as Tallyrig reads it: " + form.reason +
+                              "; the counts may miss its records. ";
+    // Standard input has no name to convert beside: only --convert helps there.
+    if (path == "-") return start + "Run again with --convert\n";
+    return start + "Convert it with: tallyrig-convert " + shellWord(shown) + " " +
+           shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
 }
 
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
@@ -334,18 +340,20 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     if (!haveFile) return fail("missing LOGFILE (see --help)");
 
-    // Only the progress needs the country file. A file named on the command line must be
-    // read; without one the default one is used where it can be, else named in a warning.
+    // The progress names entities from the country file and --convert fills them from it,
+    // as tallyrig-convert does. A file named on the command line must be read; without one
+    // the default one is used where it can be, else the progress names it in a warning and
+    // the conversion fills nothing.
     std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress) {
+    if (options.progress || options.convert) {
         const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
         std::string problem;
         countryFile = CountryFile::load(path, problem);
         if (!countryFile && options.countryFile) {
             return fail("country file " + path + " " + problem);
         }
-        if (!countryFile) {
+        if (!countryFile && options.progress) {
             warning = "tallyrig-report: country file " + path + " " + problem +
                       ": DXCC entities have no names and no not-worked lists\n";
         }
@@ -365,19 +373,21 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     try {
         if (options.convert) {
             std::string converted;
-            const ConvertResult result = convertLogText(bytes, converted);
+            const ConvertResult result =
+                convertLogText(bytes, converted, countryFile ? &*countryFile : nullptr);
             if (!result.ok()) return fail(convertFailureText(options.logFile, result));
             text = LogText{};
             scanLogText(store, converted);
         } else {
-            // Text in UTF-16 or UTF-32 holds no tag the counters can find: named as such,
-            // then counted as it is.
-            const std::string encoding = foreignEncodingNote(
-                fromInput ? "standard input" : options.logFile,
-                recogniseEncoding(bytes.substr(0, std::min<std::size_t>(bytes.size(), 64))));
-            if (!encoding.empty()) {
-                note = "tallyrig-report: note: " + encoding + "\n";
-            } else if (const LogForm form = checkLogForm(bytes); !form.ok()) {
+            // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
+            // cannot read it either: named as such, then counted as it is.
+            const LogForm form = checkLogForm(bytes);
+            if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
+                note = "tallyrig-report: note: " +
+                       foreignEncodingNote(fromInput ? "standard input" : options.logFile,
+                                           recogniseEncoding(bytes)) +
+                       "\n";
+            } else if (!form.ok()) {
                 note = formNote(options.logFile, form);
             }
             const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);

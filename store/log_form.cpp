@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "store/text_encoding.h"
+
 namespace tallyrig {
 
 namespace {
@@ -42,24 +44,6 @@ std::optional<std::string_view> testedSpelling(std::string_view name) {
             if (name[i] >= 'a' && name[i] <= 'z' && name[i] != tested[i]) return tested;
         }
         return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<FormStatus> wideText(std::string_view t) {
-    auto at = [&](std::size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0x100u; };
-    if (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) return FormStatus::Utf32;
-    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) return FormStatus::Utf32;
-    if ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF)) return FormStatus::Utf16;
-    // Without a byte-order mark: ASCII text in wide units leaves NUL bytes between letters.
-    if (t.size() >= 4) {
-        const bool zero0 = at(0) == 0, zero1 = at(1) == 0, zero2 = at(2) == 0, zero3 = at(3) == 0;
-        if ((!zero0 && zero1 && zero2 && zero3) || (zero0 && zero1 && zero2 && !zero3)) {
-            return FormStatus::Utf32;
-        }
-        if ((!zero0 && zero1 && !zero2 && zero3) || (zero0 && !zero1 && zero2 && !zero3)) {
-            return FormStatus::Utf16;
-        }
     }
     return std::nullopt;
 }
@@ -197,11 +181,11 @@ private:
 }  // namespace
 
 LogForm checkLogForm(std::string_view text) {
-    if (const auto wide = wideText(text)) {
-        return {*wide,
-                *wide == FormStatus::Utf16 ? "it is UTF-16 text, not single bytes"
-                                           : "it is UTF-32 text, not single bytes",
-                0};
+    if (const TextEncoding enc = recogniseEncoding(text.substr(0, 64));
+        enc != TextEncoding::Bytes) {
+        const bool utf16 = enc == TextEncoding::Utf16Le || enc == TextEncoding::Utf16Be;
+        return {utf16 ? FormStatus::Utf16 : FormStatus::Utf32,
+                "it is " + std::string(encodingName(enc)) + " text, not single bytes", 0};
     }
     const std::string_view t = text.substr(0, kFormBytes);
     Findings found;

@@ -223,12 +223,13 @@ TEST(AdiParserTest, ForgivingReadingStillRefusesWhatItCannotMend) {
 TEST(AdiParserTest, NamesTextThatIsNoAdi) {
     using namespace std::string_literals;
     const std::pair<std::string, const char*> cases[] = {
-        {"\xFF\xFE<\0C\0A\0L\0L\0:\0001\0>\0A\0<\0E\0O\0R\0>\0"s, "is UTF-16 text: save it as UTF-8"},
-        {"\xFE\xFF\0<\0C"s, "is UTF-16 text"},
-        {"<\0C\0A\0L\0L\0"s, "is UTF-16 text"},
-        {"\0<\0C\0A\0L\0L"s, "is UTF-16 text"},
-        {"\xFF\xFE\0\0<\0\0\0"s, "is UTF-32 text"},
-        {"<\0\0\0C\0\0\0"s, "is UTF-32 text"},
+        {"\xFF\xFE<\0C\0A\0L\0L\0:\0001\0>\0A\0<\0E\0O\0R\0>\0"s,
+         "is UTF-16LE text: save it as UTF-8"},
+        {"\xFE\xFF\0<\0C"s, "is UTF-16BE text"},
+        {"<\0C\0A\0L\0L\0"s, "is UTF-16LE text"},
+        {"\0<\0C\0A\0L\0L"s, "is UTF-16BE text"},
+        {"\xFF\xFE\0\0<\0\0\0"s, "is UTF-32LE text"},
+        {"<\0\0\0C\0\0\0"s, "is UTF-32LE text"},
         {"<?xml version=\"1.0\"?>\n<ADX><RECORDS/></ADX>"s, "is ADX (XML), not ADI"},
         {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR<x"s, "binary data"},
         {"\x7F" "ELF\x02\x01\x01\0\0\0"s, "binary data"},

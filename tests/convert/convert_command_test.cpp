@@ -15,13 +15,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TALLYRIG_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TALLYRIG_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizer.h"
 
 namespace tallyrig {
 namespace {
@@ -303,7 +297,7 @@ TEST_F(ConvertCommandTest, NamesAnEncodingItCannotRead) {
     const std::string in = write("utf16.adi", utf16);
     EXPECT_EQ(run({in, path("out.adi")}), 2);
     EXPECT_EQ(m_err, "tallyrig-convert: cannot convert \"" + in +
-                         "\": line 1: the file is UTF-16 text: save it as UTF-8 (or ASCII) in "
+                         "\": line 1: the file is UTF-16LE text: save it as UTF-8 (or ASCII) in "
                          "your logger and convert again; \"" + path("out.adi") +
                          "\" was not written\n");
 }

@@ -40,5 +40,16 @@ TEST(AppCommandTest, WithoutADisplaySaysSoInOneLine) {
     }
 }
 
+TEST(AppCommandTest, ADisplayThatCannotBeReachedSaysSoInOneLine) {
+    const ProgramRun run =
+        runProgram("/usr/bin/env", {"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                    "DISPLAY=:9731", TALLYRIG_APP_BINARY, "some.adi"});
+    EXPECT_EQ(run.status, 2) << "an exit, not an abort: signal " << run.signal;
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.rfind("tallyrig: cannot open the display (", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("tallyrig-report"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace tallyrig

@@ -77,10 +77,12 @@ private slots:
     void openAsItIsGoesOnAsToday();
     void convertWritesStoresAndShowsTheConvertedLog();
     void converterFailureChangesNothing();
+    void utf16LogIsNamedInTheOfferAndByTheConverter();
     void unwritableBesideGoesToTheApplicationFolder();
     void openLogbookOffersAndStoresTheConvertedPath();
     void openLogbookConverterFailureKeepsTheOldChoice();
     void logGivenAtStartIsOpenedAndRemembered();
+    void foreignLogGivenAtStartIsConvertedAndRemembered();
 
 private:
     QString converted(const QString& name) const { return m_app->dir.filePath(name); }
@@ -158,6 +160,23 @@ void LogOfferTest::converterFailureChangesNothing() {
     QCOMPARE(m_app->savedChoice().fileName, bytes(log));
 }
 
+void LogOfferTest::utf16LogIsNamedInTheOfferAndByTheConverter() {
+    QByteArray wide("\xFF\xFE");
+    for (char c : kInForm) wide.append(c).append('\0');
+    const QString log = m_app->writeLog("wide.adi", wide);
+    m_app->chooseInSettings(log);
+    m_answer = 0;
+    MainWindow& w = m_app->start();
+    QCOMPARE(m_offers.size(), 1);
+    QVERIFY2(m_offers[0].contains(QLatin1String("it is UTF-16LE text")), qPrintable(m_offers[0]));
+    QCOMPARE(m_app->messages.size(), 1);
+    QVERIFY2(m_app->details[0].contains(
+                 QLatin1String("line 1: the file is UTF-16LE text: save it as UTF-8")),
+             qPrintable(m_app->details[0]));
+    QVERIFY(!QFileInfo::exists(converted("wide.tallyrig.adi")));
+    QCOMPARE(w.store.logPath, bytes(log));
+}
+
 void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
     // A folder in the way of the file beside the log stands for a folder we may not write
     // (root may write anywhere).
@@ -221,6 +240,23 @@ void LogOfferTest::logGivenAtStartIsOpenedAndRemembered() {
     QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(given));
+}
+
+void LogOfferTest::foreignLogGivenAtStartIsConvertedAndRemembered() {
+    m_app->chooseInSettings(m_app->writeLog("station.adi", kInForm));
+    const QString given = m_app->writeLog("wsjtx_log.adi", kForeign);
+    m_answer = 0;
+    MainWindow& w = m_app->create();
+    w.openAtStart(bytes(given));
+    w.load();
+    QCOMPARE(m_offers.size(), 1);
+    QVERIFY2(m_offers[0].contains(QLatin1String("\"wsjtx_log.adi\"")), qPrintable(m_offers[0]));
+    const QString out = converted("wsjtx_log.tallyrig.adi");
+    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(cells(m_app->grid()), gridOf(bytes(out)));
+    QCOMPARE(m_app->messages, QStringList());
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, bytes(out));
 }
 
 QTEST_MAIN(LogOfferTest)

@@ -18,13 +18,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/walk_checks.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TALLYRIG_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TALLYRIG_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizer.h"
 
 namespace tallyrig {
 namespace {

@@ -106,6 +106,16 @@ TEST_F(ReportCommand, ForeignLogGetsOneNoteAndItsReportAsBefore) {
     EXPECT_EQ(report({"--json", m_log}).err, "") << "a log in the form gets no note";
 }
 
+TEST(ReportNote, StandardInputIsToldOfConvertOnly) {
+    LogForm form;
+    form.status = FormStatus::NamesNotUpperCase;
+    form.reason = "its field names are not upper-case";
+    const std::string note = formNote("-", form);
+    EXPECT_EQ(note, "tallyrig-report: note: standard input is not one record per line as "
+                    "Tallyrig reads it: its field names are not upper-case; the counts may miss "
+                    "its records. Run again with --convert\n");
+}
+
 TEST_F(ReportCommand, ConvertCountsTheLogAsTheConverterWritesIt) {
     const std::string foreign = (m_dir / "spread.adi").string();
     std::ofstream(foreign, std::ios::binary)
@@ -122,6 +132,44 @@ TEST_F(ReportCommand, ConvertCountsTheLogAsTheConverterWritesIt) {
     EXPECT_NE(converted.out.find("\"years\": [\"Year\", \"2024\", \"2025\"]"), std::string::npos);
     EXPECT_NE(converted.out.find("[\"Total\", \"1\", \"0\", \"1\", \"1\", \"3\"]"), std::string::npos)
         << converted.out;
+}
+
+TEST_F(ReportCommand, ConvertFillsEntitiesFromTheCountryFileGiven) {
+    const std::string foreign = (m_dir / "nodxcc.adi").string();
+    std::ofstream(foreign, std::ios::binary)
+        << "<call:4>QA1A <qso_date:8>20240101 <band:3>20m <mode:2>CW <eor>\n"
+           "<call:4>QB1B <qso_date:8>20240101 <band:3>20m <mode:2>CW <eor>\n";
+    const std::string cty = (m_dir / "cty.csv").string();
+    std::ofstream(cty, std::ios::binary) << "QA,Testland,291,NA,5,8,37.53,91.67,5.0,QA;\n";
+    const ReportRun r = report({"--json", "--convert", "--cty", cty, foreign});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // QA1A's entity comes from the file given; QB1B's prefix is in no row.
+    EXPECT_NE(r.out.find("\"allQsoCount\": 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"unknownQsoCount\": 1"), std::string::npos) << r.out;
+    const ReportRun unusable =
+        report({"--convert", "--cty", (m_dir / "none.csv").string(), foreign});
+    EXPECT_EQ(unusable.status, 2);
+    EXPECT_NE(unusable.err.find("none.csv"), std::string::npos) << unusable.err;
+}
+
+TEST_F(ReportCommand, Utf16LogGetsOneNoteNamingItsEncoding) {
+    const std::string wide = (m_dir / "wide.adi").string();
+    std::string text = "\xFF\xFE";
+    for (char c : std::string("<CALL:3>QA1<DXCC:3>291<BAND:3>20m<MODE:2>CW<EOR>\r\n")) {
+        text += c;
+        text += '\0';
+    }
+    std::ofstream(wide, std::ios::binary) << text;
+    const ReportRun r = report({wide});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.err.rfind("tallyrig-report: note: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("is UTF-16LE text"), std::string::npos) << r.err;
+    const ReportRun converted = report({"--convert", wide});
+    EXPECT_EQ(converted.status, 2);
+    EXPECT_NE(converted.err.find("line 1: the file is UTF-16LE text"), std::string::npos)
+        << converted.err;
 }
 
 TEST_F(ReportCommand, ConvertFailureExitsWithTheConvertersLineAndProblem) {

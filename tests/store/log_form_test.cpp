@@ -64,7 +64,9 @@ TEST(LogFormTest, TellsEachReason) {
          kHeader + records(3, "<CALL:4>QA1A <QSO_DATE:8:D>20240101 <BAND:3>20M <EOR>\r\n"),
          FormStatus::BandsInCapitals, "<BAND:3>20M", 2},
         {"UTF-16 with its mark", std::string("\xff\xfe<\0C\0", 6), FormStatus::Utf16, "UTF-16", 0},
-        {"UTF-16 without a mark", std::string("<\0C\0A\0L\0", 8), FormStatus::Utf16, "UTF-16", 0},
+        {"UTF-16 without a mark", std::string("<\0C\0A\0L\0", 8), FormStatus::Utf16, "UTF-16LE", 0},
+        {"UTF-16 big-endian without a mark", std::string("\0<\0C\0A\0L", 8), FormStatus::Utf16,
+         "UTF-16BE", 0},
         {"UTF-32", std::string("\xff\xfe\0\0<\0\0\0", 8), FormStatus::Utf32, "UTF-32", 0},
         // A line end inside what looks like a tag makes it no tag: lines stay counted.
         {"a line end in a type", kHeader + "<CALL:4>QA1A<QSO_DATE:8:D\n>20230101<EOR>\r\n" + records(1),
