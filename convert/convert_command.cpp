@@ -224,7 +224,10 @@ ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertO
 // walk (some 100 ms at 8 threads, 65-80 ms at 15 for the 97 MB benchmark log).
 constexpr unsigned kMostConvertThreads = 16;
 
-// One part of a log read and written on a thread of its own.
+// Parts a thread when the output is written as the parts are done.
+constexpr unsigned kStreamPartsPerThread = 4;
+
+// One part of a log read and written on one of the reading threads.
 struct Part {
     std::size_t begin = 0;
     std::size_t stopAt = 0;
@@ -247,12 +250,14 @@ private:
     Part& m_part;
 };
 
-// The log in parts, one per thread, each begun at a record. Empty when the parts do not
-// join up (a value holding "<EOR>" was taken for a record's end) or one of them fails:
-// the log is then converted in one piece, which also finds the first fault.
+// The log in parts, each begun at a record, read on several threads. Into out, joined; or
+// into stream when not null, each part put as soon as it and those before it are done, so
+// that the write overlaps the reading. Empty when the parts do not join up (a value holding
+// "<EOR>" was taken for a record's end) or one of them fails: the log is then converted in
+// one piece, which also finds the first fault (a stream must be restarted for it).
 std::optional<ConvertResult> convertInParts(std::string_view in, std::string& out,
-                                            const ConvertOptions& options, std::int64_t total,
-                                            unsigned threads) {
+                                            FileBytes* stream, const ConvertOptions& options,
+                                            std::int64_t total, unsigned threads) {
     const CountryFile* countryFile = options.fill ? options.countryFile : nullptr;
     AdiReadOptions reading;
     reading.repair = !options.strict;
@@ -268,12 +273,15 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
     const AdiRead header = readAdi(in, headerReading, headerWriter);
     if (!header.ok() || header.stoppedAt >= in.size()) return std::nullopt;
 
+    // A stream takes several parts a thread, in order, so that the first are written while
+    // the later are read.
+    const unsigned count = stream ? threads * kStreamPartsPerThread : threads;
     std::vector<std::unique_ptr<Part>> parts;
-    const std::size_t step = (in.size() - header.stoppedAt) / threads;
+    const std::size_t step = (in.size() - header.stoppedAt) / count;
     std::size_t begin = 0;
-    for (unsigned i = 1; i <= threads; ++i) {
-        std::size_t next = i == threads ? std::string_view::npos
-                                        : recordStartAfter(in, header.stoppedAt + i * step);
+    for (unsigned i = 1; i <= count; ++i) {
+        std::size_t next = i == count ? std::string_view::npos
+                                      : recordStartAfter(in, header.stoppedAt + i * step);
         if (next != std::string_view::npos && next <= begin) continue;
         auto part = std::make_unique<Part>();
         part->begin = begin;
@@ -282,80 +290,112 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
         if (next == std::string_view::npos) break;
         begin = next;
     }
+    auto endOf = [&](const Part& part) {
+        return part.stopAt == std::string_view::npos ? in.size() : part.stopAt;
+    };
+    // Whether part i was read whole and ends where the next begins.
+    auto joins = [&](std::size_t i) {
+        const Part& part = *parts[i];
+        if (part.outOfMemory || !part.read.ok()) return false;
+        const std::size_t next = i + 1 < parts.size() ? parts[i + 1]->begin : in.size();
+        return part.read.stoppedAt == next;
+    };
 
+    std::atomic<std::size_t> nextPart{0};
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> running{0};
+    auto convertPart = [&](std::size_t i) {
+        Part& part = *parts[i];
+        try {
+            // The first part's text becomes the whole joined output: room for all of it.
+            reserveFor(part.out, i == 0 && !stream ? in.size() : endOf(part) - part.begin);
+            PartWriter writer(part, countryFile, i == 0);
+            writer.setService(headerStats.service);
+            AdiReadOptions mine = reading;
+            mine.begin = part.begin;
+            mine.stopAt = part.stopAt;
+            part.read = readAdi(in, mine, writer);
+        } catch (const std::bad_alloc&) {
+            part.outOfMemory = true;
+        }
+        part.bytesRead.store(std::string_view::npos, std::memory_order_release);
+    };
+    auto work = [&] {
+        for (std::size_t i = nextPart++; i < parts.size() && !stop.load(std::memory_order_relaxed);
+             i = nextPart++) {
+            convertPart(i);
+        }
+        running.fetch_sub(1, std::memory_order_acq_rel);
+    };
     std::vector<std::thread> workers;
     bool started = true;
-    for (std::size_t i = 0; i < parts.size() && started; ++i) {
-        auto work = [&, i] {
-            Part& part = *parts[i];
-            try {
-                const std::size_t end =
-                    part.stopAt == std::string_view::npos ? in.size() : part.stopAt;
-                // The first part's text becomes the whole output: room for all of it.
-                reserveFor(part.out, i == 0 ? in.size() : end - part.begin);
-                PartWriter writer(part, countryFile, i == 0);
-                writer.setService(headerStats.service);
-                AdiReadOptions mine = reading;
-                mine.begin = part.begin;
-                mine.stopAt = part.stopAt;
-                part.read = readAdi(in, mine, writer);
-            } catch (const std::bad_alloc&) {
-                part.outOfMemory = true;
-            }
-            part.bytesRead.store(std::string_view::npos, std::memory_order_release);
-        };
+    for (unsigned t = 0; t < std::min<std::size_t>(threads, parts.size()); ++t) {
+        running.fetch_add(1, std::memory_order_acq_rel);
         try {
             workers.emplace_back(work);
         } catch (const std::system_error&) {
             // No thread to be had (a memory cap counts their stacks): one piece then.
+            running.fetch_sub(1, std::memory_order_acq_rel);
             started = false;
-            for (std::size_t j = i; j < parts.size(); ++j)
-                parts[j]->bytesRead.store(std::string_view::npos, std::memory_order_release);
+            stop.store(true, std::memory_order_relaxed);
+            break;
         }
     }
-    // Progress is told on the caller's thread, as the parts get on.
-    while (true) {
+    // Progress is told on the caller's thread, as the parts get on; a stream is written
+    // there too.
+    std::size_t written = 0;
+    bool writing = stream != nullptr && started;
+    auto putDone = [&] {
+        while (writing && written < parts.size() &&
+               parts[written]->bytesRead.load(std::memory_order_acquire) == std::string_view::npos) {
+            if (!joins(written)) {
+                writing = false;
+                stop.store(true, std::memory_order_relaxed);
+                break;
+            }
+            if (!stream->put(parts[written]->out)) {
+                writing = false;
+                stop.store(true, std::memory_order_relaxed);
+                break;
+            }
+            std::string().swap(parts[written]->out);
+            ++written;
+        }
+    };
+    while (running.load(std::memory_order_acquire) > 0) {
+        putDone();
         std::size_t done = 0;
-        bool finished = true;
         for (const auto& part : parts) {
             const std::size_t n = part->bytesRead.load(std::memory_order_acquire);
-            if (n == std::string_view::npos) {
-                const std::size_t end = part->stopAt == std::string_view::npos ? in.size() : part->stopAt;
-                done += end - part->begin;
-            } else {
-                done += n;
-                finished = false;
-            }
+            done += n == std::string_view::npos ? endOf(*part) - part->begin : n;
         }
-        if (finished) break;
         if (options.progress) options.progress(static_cast<std::int64_t>(done), total);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(stream ? 200 : 1000));
     }
     for (std::thread& t : workers) t.join();
     if (!started) return std::nullopt;
+    putDone();
+    if (stream && written < parts.size()) return std::nullopt;
 
     // A part that failed, ran out of memory or did not end where the next begins sends the
     // log to the reading in one piece.
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Part& part = *parts[i];
-        if (part.outOfMemory || !part.read.ok()) return std::nullopt;
-        const std::size_t next = i + 1 < parts.size() ? parts[i + 1]->begin : in.size();
-        if (part.read.stoppedAt != next) return std::nullopt;
-    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!joins(i)) return std::nullopt;
 
     ConvertResult result;
     result.parts = parts.size();
     std::size_t bytes = 0;
     for (const auto& part : parts) bytes += part->out.size();
-    const bool inPlace = parts[0]->out.capacity() >= bytes;
-    if (inPlace) {
+    const bool inPlace = stream || parts[0]->out.capacity() >= bytes;
+    if (stream) {
+    } else if (inPlace) {
         out.swap(parts[0]->out);
     } else {
         out.reserve(bytes);
         preferLargePages(out);
     }
     for (auto& part : parts) {
-        if (!(inPlace && part == parts[0])) out += part->out;
+        if (!stream && !(inPlace && part == parts[0])) out += part->out;
         std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
         const LineLogStats& s = part->stats;
         LineLogStats& t = result.stats;
@@ -469,7 +509,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     ConvertResult result;
     bool converted = false;
     if (in.size() >= options.partsFrom && threads > 1) {
-        if (auto parted = convertInParts(in, out, options, total, threads)) {
+        if (auto parted = convertInParts(in, out, nullptr, options, total, threads)) {
             result = std::move(*parted);
             converted = true;
         } else {
@@ -479,6 +519,24 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     if (!converted) result = convertWhole(in, out, options, total);
     if (options.progress) options.progress(0, total);
     return result;
+}
+
+ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertOptions& options) {
+    const auto total = static_cast<std::int64_t>(in.size());
+    if (options.progress) options.progress(0, total);
+    const unsigned threads = workerThreads(kMostConvertThreads);
+    std::optional<ConvertResult> result;
+    std::string text;
+    if (in.size() >= options.partsFrom && threads > 1) {
+        result = convertInParts(in, text, &out, options, total, threads);
+        if (!result && !out.restart()) return ConvertResult{};
+    }
+    if (!result) {
+        result = convertWhole(in, text, options, total);
+        if (result->ok()) out.put(text);
+    }
+    if (options.progress) options.progress(0, total);
+    return std::move(*result);
 }
 
 namespace {
@@ -516,24 +574,31 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
     if (!readConvertInput(inPath, input, message)) return fail(err, message);
     const std::string_view text = input.text();
 
-    std::string converted;
     ConvertOptions options;
     options.strict = strict;
     options.fill = fill && countryFile;
     options.countryFile = countryFile ? &*countryFile : nullptr;
-    const ConvertResult result = convertAdiText(text, converted, options);
-    if (!result.ok()) {
-        return fail(err, "cannot convert " + shown(inPath) + ": line " + std::to_string(result.line) +
-                             ": " + result.problem + "; " +
+    auto refused = [&](const ConvertResult& r) {
+        return fail(err, "cannot convert " + shown(inPath) + ": line " + std::to_string(r.line) +
+                             ": " + r.problem + "; " +
                              (toStdout ? "nothing was written" : outName + " was not written"));
-    }
-    input = ConvertInput{};  // no longer needed while the output is written
+    };
+    ConvertResult result;
     if (toStdout) {
+        std::string converted;
+        result = convertAdiText(text, converted, options);
+        if (!result.ok()) return refused(result);
+        input = ConvertInput{};
         out += converted;
-    } else if (const WriteResult w = writeFileAtomically(outPath, converted); !w.ok()) {
-        return fail(err, w.message);
+    } else {
+        // Written as it is converted; a log that cannot be converted leaves OUT as it was.
+        const WriteResult w = writeFileAtomically(outPath, [&](FileBytes& file) {
+            result = convertAdiText(text, file, options);
+            return result.ok();
+        });
+        if (!result.ok()) return refused(result);
+        if (!w.ok()) return fail(err, w.message);
     }
-
     const LineLogStats& s = result.stats;
     const std::string prefix = "tallyrig-convert: " + shown(inPath) + ": ";
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {

@@ -7,6 +7,7 @@
 
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
+#include "store/atomic_file.h"
 #include "store/country_file.h"
 #include "store/progress.h"
 #include "store/text_buffer.h"
@@ -48,6 +49,12 @@ struct ConvertOptions {
 /// Parses an ADI text and writes it in the one-record-per-line form into out.
 /// On failure out is left empty. May throw std::bad_alloc.
 ConvertResult convertAdiText(std::string_view in, std::string& out,
+                             const ConvertOptions& options = {});
+
+/// The same, putting the output into out as it is made (parts of a big log as soon as they
+/// and those before them are done), for writing it while the rest is converted. On failure
+/// what was put is not the log. A failed put ends the conversion early (the writer knows).
+ConvertResult convertAdiText(std::string_view in, FileBytes& out,
                              const ConvertOptions& options = {});
 
 /// A log file read whole for converting.

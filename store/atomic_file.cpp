@@ -158,6 +158,23 @@ int linkUnnamed(int fd, const std::string& name) {
 
 enum class Step { Done, Failed, NoUnnamedFile };
 
+using Producer = std::function<bool(FileBytes&)>;
+
+class FdBytes final : public FileBytes {
+public:
+    explicit FdBytes(int fd) : m_fd(fd) {}
+    bool put(std::string_view piece) override { return m_err == 0 && writeAll(m_fd, piece, m_err); }
+    bool restart() override {
+        if (m_err == 0 && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)) m_err = errno;
+        return m_err == 0;
+    }
+    int error() const { return m_err; }
+
+private:
+    int m_fd;
+    int m_err = 0;
+};
+
 struct Attempt {
     Step step = Step::Done;
     int err = 0;
@@ -183,7 +200,7 @@ Attempt linkThenRename(int fd, const std::string& folder, const std::string& tar
 
 /// The write through an unnamed file: a kill at any point before it is linked leaves nothing.
 Attempt writeUnnamed(const std::string& folder, const std::string& target, const struct stat* old,
-                     std::string_view bytes) {
+                     const Producer& produce) {
     Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         const int err = errno;
@@ -191,7 +208,8 @@ Attempt writeUnnamed(const std::string& folder, const std::string& target, const
         return {unsupported ? Step::NoUnnamedFile : Step::Failed, err};
     }
     int err = 0;
-    if (!writeAll(fd.get(), bytes, err)) return {Step::Failed, err};
+    FdBytes bytes(fd.get());
+    if (!produce(bytes) || bytes.error() != 0) return {Step::Failed, bytes.error()};
     takeOverAttributes(fd.get(), old);
     if (::fsync(fd.get()) != 0) return {Step::Failed, errno};
     if (old == nullptr) {
@@ -206,7 +224,7 @@ Attempt writeUnnamed(const std::string& folder, const std::string& target, const
 
 /// The write through a named temporary file, for file systems without unnamed ones.
 Attempt writeNamed(const std::string& folder, const std::string& target, const struct stat* old,
-                   std::string_view bytes) {
+                   const Producer& produce) {
     std::string temp;
     Fd fd;
     for (int tries = 0; tries < 100 && fd.get() < 0; ++tries) {
@@ -220,8 +238,8 @@ Attempt writeNamed(const std::string& folder, const std::string& target, const s
         ::unlink(temp.c_str());
         return Attempt{Step::Failed, err};
     };
-    int err = 0;
-    if (!writeAll(fd.get(), bytes, err)) return abandon(err);
+    FdBytes bytes(fd.get());
+    if (!produce(bytes) || bytes.error() != 0) return abandon(bytes.error());
     takeOverAttributes(fd.get(), old);
     if (::fsync(fd.get()) != 0) return abandon(errno);
     if (fd.close() != 0) return abandon(errno);
@@ -270,6 +288,12 @@ std::string writeTarget(const std::string& path, std::string& error) {
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
                                 const WriteOptions& options) {
+    return writeFileAtomically(
+        path, [bytes](FileBytes& file) { return file.put(bytes); }, options);
+}
+
+WriteResult writeFileAtomically(const std::string& path, const Producer& produce,
+                                const WriteOptions& options) {
     if (path.empty()) return failure(path, "no file name given");
     std::string error;
     const std::string target = writeTarget(path, error);
@@ -291,9 +315,9 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
     removeStaleTemporaries(folder);
     const struct stat* old = exists ? &info : nullptr;
     Attempt a{Step::NoUnnamedFile, 0};
-    if (options.unnamedTemporary) a = writeUnnamed(folder, target, old, bytes);
-    if (a.step == Step::NoUnnamedFile) a = writeNamed(folder, target, old, bytes);
-    if (a.step != Step::Done) return failed(path, a.err);
+    if (options.unnamedTemporary) a = writeUnnamed(folder, target, old, produce);
+    if (a.step == Step::NoUnnamedFile) a = writeNamed(folder, target, old, produce);
+    if (a.step != Step::Done) return a.err == 0 ? WriteResult{WriteStatus::Failed, {}} : failed(path, a.err);
     syncFolder(folder);
     return {};
 }

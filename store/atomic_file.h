@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,27 @@ struct WriteOptions {
 /// unnamed where the file system offers it, which is flushed and then put in place, so a
 /// write cut short by a kill leaves no cut file and, on the next write, no temporary one.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
+                                const WriteOptions& options = {});
+
+/// The bytes of a file handed over in pieces while it is written.
+class FileBytes {
+public:
+    /// Appends piece; false when the write failed (nothing more should be put then).
+    virtual bool put(std::string_view piece) = 0;
+    /// Drops everything put so far; false when that failed.
+    virtual bool restart() = 0;
+
+protected:
+    ~FileBytes() = default;
+};
+
+/// writeFileAtomically for bytes made as the file is written, so that writing overlaps
+/// making them. produce puts the whole file and returns false to give up: the old file then
+/// stays, and the result is Failed with an empty message unless a write failed. produce may
+/// be called again (a second try through a named temporary file) and must then put it all
+/// again.
+WriteResult writeFileAtomically(const std::string& path,
+                                const std::function<bool(FileBytes&)>& produce,
                                 const WriteOptions& options = {});
 
 /// The file a write to path replaces: path itself, or for a symbolic link the end of its
