@@ -336,6 +336,19 @@ TEST(LineLogTest, BigLogsConvertAsInOnePiece) {
     EXPECT_TRUE(none.empty());
 }
 
+// What a file being written would hold.
+struct PutBytes final : FileBytes {
+    std::string text;
+    bool put(std::string_view piece) override {
+        text += piece;
+        return true;
+    }
+    bool restart() override {
+        text.clear();
+        return true;
+    }
+};
+
 // Small logs read in parts (the threshold set to 0) give what one reading gives, faults
 // and their lines included.
 TEST(LineLogTest, PartsAgreeWithOneReadingOnSmallLogs) {
@@ -374,6 +387,16 @@ TEST(LineLogTest, PartsAgreeWithOneReadingOnSmallLogs) {
             EXPECT_EQ(parts.repairs[k].count, one.repairs[k].count);
             EXPECT_EQ(parts.repairs[k].firstLine, one.repairs[k].firstLine);
         }
+        // Put as the parts are done: the same text once the restarts are taken into account.
+        PutBytes put;
+        const ConvertResult streamed = convertAdiText(text, put, options);
+        EXPECT_EQ(streamed.status, one.status);
+        EXPECT_EQ(streamed.line, one.line);
+        EXPECT_EQ(streamed.stats.records, one.stats.records);
+        EXPECT_EQ(streamed.stats.entitiesFilled, one.stats.entitiesFilled);
+        EXPECT_EQ(streamed.repairs[0].count + streamed.repairs[1].count + streamed.repairs[2].count,
+                  one.repairs[0].count + one.repairs[1].count + one.repairs[2].count);
+        if (one.ok()) EXPECT_EQ(put.text, whole);
     }
     // Where every <EOR> ends a record, the parts join up and are kept.
     if (workerThreads() > 1) {

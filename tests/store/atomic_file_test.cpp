@@ -45,6 +45,31 @@ TEST(AtomicFile, WritesAndReplacesTheWholeFile) {
     EXPECT_EQ(dir.names(), Names{"out.txt"}) << "no temporary file is left behind";
 }
 
+// Bytes made while the file is written: pieces, a restart, giving up; through an unnamed
+// temporary file and through a named one.
+TEST(AtomicFile, BytesPutInPiecesRestartAndGiveUp) {
+    for (const bool unnamed : {true, false}) {
+        ScopedDir dir;
+        const std::string path = dir.file("out.txt");
+        WriteOptions options;
+        options.unnamedTemporary = unnamed;
+        auto pieces = [](FileBytes& file) {
+            return file.put("dropped by the restart, ") && file.restart() && file.put("one, ") &&
+                   file.put("") && file.put("two");
+        };
+        ASSERT_EQ(writeFileAtomically(path, pieces, options).message, "");
+        EXPECT_EQ(readFile(path), "one, two");
+
+        // Given up half-way: the old file stays, no temporary file is left, no message.
+        const WriteResult given = writeFileAtomically(
+            path, [](FileBytes& file) { return !file.put("half") && false; }, options);
+        EXPECT_EQ(given.status, WriteStatus::Failed);
+        EXPECT_EQ(given.message, "");
+        EXPECT_EQ(readFile(path), "one, two");
+        EXPECT_EQ(dir.names(), Names{"out.txt"}) << unnamed;
+    }
+}
+
 TEST(AtomicFile, FailureNamesTheFileAndChangesNothing) {
     ScopedDir dir;
     writeFile(dir.file("kept.txt"), "old");
