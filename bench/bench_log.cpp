@@ -28,19 +28,33 @@ BenchLogSource& source() {
 }
 
 [[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "tallyrig_bench: %s\n", message.c_str());
-    std::exit(2);
+    benchFail(message);
 }
 
-/// The generated log, removed when the program ends.
-struct TempLog {
+/// A temporary file, removed when the program ends.
+struct TempFile {
     std::string path;
-    ~TempLog() {
+    ~TempFile() {
         if (!path.empty()) ::unlink(path.c_str());
     }
 };
 
 }  // namespace
+
+void benchFail(const std::string& message) {
+    std::fprintf(stderr, "tallyrig_bench: %s\n", message.c_str());
+    std::exit(2);
+}
+
+const std::string& benchTempFile(const char* stem) {
+    static std::vector<std::unique_ptr<TempFile>> files;
+    std::string name = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) fail("cannot create a temporary file: " + std::string(std::strerror(errno)));
+    ::close(fd);
+    files.push_back(std::make_unique<TempFile>(TempFile{std::move(name)}));
+    return files.back()->path;
+}
 
 void setBenchLogSource(const BenchLogSource& s) {
     source() = s;
@@ -58,7 +72,6 @@ std::uint64_t lineEndsBenchBytes() {
 }
 
 const std::string& benchLogPath() {
-    static TempLog temp;
     static const std::string path = [] {
         if (!source().path.empty()) return source().path;
         LogOptions options;
@@ -67,12 +80,7 @@ const std::string& benchLogPath() {
         options.callsigns = source().callsigns;
         std::string bad = checkLogOptions(options);
         if (!bad.empty()) fail(bad);
-        std::string name =
-            (std::filesystem::temp_directory_path() / "tallyrig-bench-XXXXXX").string();
-        int fd = ::mkstemp(name.data());
-        if (fd < 0) fail("cannot create a temporary log: " + std::string(std::strerror(errno)));
-        ::close(fd);
-        temp.path = name;
+        const std::string name = benchTempFile("tallyrig-bench");
         LogWriteResult written = writeLogFile(name, options);
         if (!written.ok) fail(written.message);
         return name;
@@ -132,34 +140,37 @@ bool runCat(const std::string& path) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double catSeconds() {
-    static const double seconds = [] {
-        catFile(benchLogPath());  // into the page cache first, as every later reader finds it
-        // The yardstick is the command itself, `cat FILE > /dev/null`; where no cat can be
-        // run, reading the file as cat does.
-        const bool haveCat = runCat(benchLogPath());
-        double best = 1e30;
-        for (int i = 0; i < 7; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            if (haveCat) {
-                runCat(benchLogPath());
-            } else {
-                benchmark::DoNotOptimize(catFile(benchLogPath()));
-            }
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
+double bestCatSeconds(const std::string& path) {
+    catFile(path);  // into the page cache first, as every later reader finds it
+    // The yardstick is the command itself, `cat FILE > /dev/null`; where no cat can be
+    // run, reading the file as cat does.
+    const bool haveCat = runCat(path);
+    double best = 1e30;
+    for (int i = 0; i < 7; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (haveCat) {
+            runCat(path);
+        } else {
+            benchmark::DoNotOptimize(catFile(path));
         }
-        return best;
-    }();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+double catSeconds() {
+    static const double seconds = bestCatSeconds(benchLogPath());
     return seconds;
 }
 
-void reportAgainstCat(benchmark::State& state, double totalSeconds) {
+void reportAgainstCat(benchmark::State& state, double totalSeconds, double cat,
+                      std::uint64_t bytes) {
     const auto iterations = static_cast<double>(state.iterations());
     if (iterations == 0) return;
-    state.counters["x_cat"] = totalSeconds / iterations / catSeconds();
+    state.counters["x_cat"] = totalSeconds / iterations / cat;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(benchLogBytes()));
+                            static_cast<std::int64_t>(bytes));
 }
 
 }  // namespace tallyrig

@@ -39,18 +39,27 @@ inline const LogStore& benchStore() {
 std::uint64_t catFile(const std::string& path);
 /// Runs `cat path > /dev/null`; false when no cat could be run.
 bool runCat(const std::string& path);
-/// Best time of a few runs of `cat FILE > /dev/null` on the benchmark log (of catFile where
-/// no cat can be run): the yardstick of every benchmark.
+/// Best time of a few runs of `cat FILE > /dev/null` (of catFile where no cat can be run).
+double bestCatSeconds(const std::string& path);
+/// bestCatSeconds of the benchmark log, measured once: the yardstick of every benchmark.
 double catSeconds();
 
-/// Sets the counters every log benchmark shows: x_cat, the time of one iteration as a
-/// multiple of catSeconds(), and the log's bytes per second.
-void reportAgainstCat(benchmark::State& state, double totalSeconds);
+/// Ends the benchmark program with a message.
+[[noreturn]] void benchFail(const std::string& message);
+/// A new empty temporary file named after stem, removed when the program ends.
+const std::string& benchTempFile(const char* stem);
 
-/// Times body once per iteration with a wall clock and reports it against cat. Register
-/// the benchmark with TALLYRIG_LOG_BENCHMARK, which makes Google Benchmark use these times.
+/// Sets the counters every log benchmark shows: x_cat, the time of one iteration as a
+/// multiple of cat's, and the bytes per second of a log of `bytes`.
+void reportAgainstCat(benchmark::State& state, double totalSeconds, double cat,
+                      std::uint64_t bytes);
+
+/// Times body once per iteration with a wall clock and reports it against cat of a log of
+/// `bytes` (by default the benchmark log). Register the benchmark with
+/// TALLYRIG_LOG_BENCHMARK, which makes Google Benchmark use these times.
 template <typename Body>
-void runAgainstCat(benchmark::State& state, Body&& body) {
+void runAgainstCat(benchmark::State& state, Body&& body, double cat = catSeconds(),
+                   std::uint64_t bytes = benchLogBytes()) {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -59,7 +68,7 @@ void runAgainstCat(benchmark::State& state, Body&& body) {
         state.SetIterationTime(took.count());
         total += took.count();
     }
-    reportAgainstCat(state, total);
+    reportAgainstCat(state, total, cat, bytes);
 }
 
 }  // namespace tallyrig

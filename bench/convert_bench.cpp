@@ -21,39 +21,18 @@
 namespace tallyrig {
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "tallyrig_bench: %s\n", message.c_str());
-    std::exit(2);
-}
-
-struct TempFile {
-    std::string path;
-    ~TempFile() {
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-std::string tempName(const char* stem) {
-    std::string name = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) fail("cannot create a temporary file");
-    ::close(fd);
-    return name;
-}
-
 // The benchmark log's records, one field per line.
 const std::string& fieldLinesLogPath() {
-    static TempFile temp;
     static const std::string path = [] {
         LogOptions options;
         options.records = 300000;
         options.lineSize = 300;
         options.callsigns = 100000;
         options.fieldLines = true;
-        temp.path = tempName("tallyrig-bench-fields");
-        const LogWriteResult written = writeLogFile(temp.path, options);
-        if (!written.ok) fail(written.message);
-        return temp.path;
+        const std::string& name = benchTempFile("tallyrig-bench-fields");
+        const LogWriteResult written = writeLogFile(name, options);
+        if (!written.ok) benchFail(written.message);
+        return name;
     }();
     return path;
 }
@@ -63,24 +42,14 @@ const std::string& fieldLinesLog() {
         std::ifstream f(fieldLinesLogPath(), std::ios::binary);
         std::ostringstream s;
         s << f.rdbuf();
-        if (!f) fail("cannot read " + fieldLinesLogPath());
+        if (!f) benchFail("cannot read " + fieldLinesLogPath());
         return std::move(s).str();
     }();
     return text;
 }
 
 double catFieldLinesSeconds() {
-    static const double seconds = [] {
-        catFile(fieldLinesLogPath());
-        double best = 1e30;
-        for (int i = 0; i < 7; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!runCat(fieldLinesLogPath())) benchmark::DoNotOptimize(catFile(fieldLinesLogPath()));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-        }
-        return best;
-    }();
+    static const double seconds = bestCatSeconds(fieldLinesLogPath());
     return seconds;
 }
 
@@ -96,20 +65,8 @@ const CountryFile* countryFile() {
 template <typename Body>
 void runAgainstCatOfFieldLog(benchmark::State& state, Body&& body) {
     const double cat = catFieldLinesSeconds();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
-    }
-    const auto iterations = static_cast<double>(state.iterations());
-    if (iterations == 0) return;
-    state.counters["x_cat"] = total / iterations / cat;
+    runAgainstCat(state, body, cat, fieldLinesLog().size());
     state.counters["cat_ms"] = cat * 1e3;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fieldLinesLog().size()));
 }
 
 void BM_CatFieldLines(benchmark::State& state) {
@@ -154,12 +111,11 @@ TALLYRIG_LOG_BENCHMARK(BM_ConvertFile);
 // (flushed to the disk).
 void BM_ConvertCommand(benchmark::State& state) {
     fieldLinesLog();
-    static TempFile output;
-    if (output.path.empty()) output.path = tempName("tallyrig-bench-converted");
+    static const std::string& output = benchTempFile("tallyrig-bench-converted");
     runAgainstCatOfFieldLog(state, [&] {
         std::string out;
         std::string err;
-        if (runConvert({fieldLinesLogPath(), output.path}, out, err) != 0)
+        if (runConvert({fieldLinesLogPath(), output}, out, err) != 0)
             state.SkipWithError(err.c_str());
     });
 }

@@ -43,7 +43,7 @@ void BM_LoadLog(benchmark::State& state) {
         total += took.count();
         // The store is freed here, outside the timed part: the app frees it once, at exit.
     }
-    reportAgainstCat(state, total);
+    reportAgainstCat(state, total, catSeconds(), benchLogBytes());
 }
 TALLYRIG_LOG_BENCHMARK(BM_LoadLog);
 

@@ -51,7 +51,7 @@ void BM_OpenProgressWindow(benchmark::State& state) {
             return;
         }
     }
-    reportAgainstCat(state, total);
+    reportAgainstCat(state, total, catSeconds(), benchLogBytes());
 }
 TALLYRIG_LOG_BENCHMARK(BM_OpenProgressWindow);
 

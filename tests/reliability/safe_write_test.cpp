@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/atomic_file.h"
+#include "tests/support/run_program.h"
 #include "store/settings.h"
 #include "unknown/unknown_qso_file.h"
 #include "tests/scoped_dir.h"
@@ -202,24 +203,16 @@ TEST_F(SafeWrite, KilledWriteLeavesNoTemporaryFile) {
             SCOPED_TRACE(std::string(w.name) + (unnamed ? ", unnamed" : ", named"));
             const std::string path = pathOf(w);
             putOld(path);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                std::signal(SIGXFSZ, SIG_DFL);
-                const rlimit noCore{0, 0};
-                ::setrlimit(RLIMIT_CORE, &noCore);
-                const rlimit limit{16, 16};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                // The writers take the default options: the named route is forced here.
-                if (!unnamed)
-                    writeFileAtomically(path, std::string(4096, 'k'), {false});
-                else
-                    w.write(path);
-                ::_exit(0);
-            }
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status));
+            // The writers take the default options: the named route is forced here.
+            ASSERT_EQ(killedWhileWriting(16,
+                                         [&] {
+                                             if (!unnamed)
+                                                 writeFileAtomically(path, std::string(4096, 'k'),
+                                                                     {false});
+                                             else
+                                                 w.write(path);
+                                         }),
+                      SIGXFSZ);
             EXPECT_EQ(contents(path), kOldText);
             ASSERT_TRUE(w.write(path).ok());
             EXPECT_NE(contents(path), kOldText);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/scoped_dir.h"
+#include "tests/support/run_program.h"
 
 namespace tallyrig {
 namespace {
@@ -235,21 +236,10 @@ TEST(AtomicFile, LongestFileNamesCanBeWritten) {
 /// Writes a big file in a child process that the system kills part-way through the write
 /// (a file-size limit with its signal at the default action).
 void killedWrite(const std::string& path, bool unnamed) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit limit{1 << 16, 1 << 16};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        writeFileAtomically(path, std::string(1 << 20, 'k'), {unnamed});
-        ::_exit(0);  // not reached: the write is killed
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was to be killed";
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(killedWhileWriting(1 << 16,
+                                 [&] { writeFileAtomically(path, std::string(1 << 20, 'k'), {unnamed}); }),
+              SIGXFSZ)
+        << "the write was to be killed";
 }
 
 TEST(AtomicFile, KilledWriteLeavesNothingBehind) {

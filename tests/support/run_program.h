@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct ProgramRun {
 /// addressSpaceLimit (bytes) caps the child's address space.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                       std::size_t addressSpaceLimit = 0, const std::string& input = "/dev/null");
+
+/// Runs write in a child process whose files may grow to `fileSizeLimit` bytes, with
+/// SIGXFSZ at its default action: a write past the limit kills the child part-way, as a
+/// crash or a kill would. Returns the signal that ended the child (0 when none did).
+int killedWhileWriting(std::size_t fileSizeLimit, const std::function<void()>& write);
 
 /// The virtual memory size of the calling process, in bytes (0 when unknown).
 std::size_t currentAddressSpace();
