@@ -164,10 +164,11 @@ collect_build() {
     # The shared libraries the built programs and tests load, and Qt's platform plugins.
     local file magic
     while IFS= read -r file; do
-        magic=$(head -c 4 "$file" | od -An -tx1 | tr -d ' \n')
+        # A file may go while we look (a test installing into the build folder).
+        magic=$(head -c 4 "$file" 2>/dev/null | od -An -tx1 | tr -d ' \n') || continue
         [[ $magic == 7f454c46 ]] || continue
         ldd "$file" 2>/dev/null | grep -oE '/[^[:space:]()]+' || true
-    done < <(find "$build" -type f -perm -u+x ! -path '*/CMakeFiles/*') | sort -u | outside "$build" >>"$needs"
+    done < <(find "$build" -type f -perm -u+x ! -path '*/CMakeFiles/*' ! -path "$build/tests/install/*" 2>/dev/null) | sort -u | outside "$build" >>"$needs"
     local gui plugin
     gui=$(cache_value "$build" Qt6Gui_DIR)
     if [[ -n $gui ]]; then
