@@ -66,6 +66,7 @@ constexpr std::string_view kHelp =
     "  - a MODE that ADIF lists as a submode or as import-only (USB, LSB, PSK31, FT4, JS8,\n"
     "    Q65, ...) becomes its mode (SSB, PSK, MFSK, ...) with the old value as SUBMODE;\n"
     "    an existing SUBMODE is kept;\n"
+    "  - a missing or empty BAND from FREQ, by the ADIF band edges (14.074 gives 20m);\n"
     "  - in a LoTW report or an eQSL download, QSL_RCVD, QSLRDATE, QSL_SENT and QSLSDATE\n"
     "    become that service's fields, and its sent flag is Y when absent;\n"
     "  - DXCC, CONT, CQZ and ITUZ, where missing or empty, from the callsign through the\n"
@@ -407,6 +408,7 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
         t.ituZonesFilled += s.ituZonesFilled;
         t.withoutEntity += s.withoutEntity;
         t.modesMoved += s.modesMoved;
+        t.bandsFilled += s.bandsFilled;
         t.serviceQsls += s.serviceQsls;
         t.service = headerStats.service;
         result.emptyRecords += part->read.emptyRecords;
@@ -615,6 +617,10 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
     if (s.modesMoved > 0) {
         err += prefix + plural(s.modesMoved, "MODE value", "MODE values") +
                " that ADIF lists as a submode written as the mode, with the old value as SUBMODE\n";
+    }
+    if (s.bandsFilled > 0) {
+        err += prefix + plural(s.bandsFilled, "record", "records") +
+               " without BAND given the band of their FREQ\n";
     }
     if (s.serviceQsls > 0) {
         const bool lotw = s.service == QslService::Lotw;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "convert/adif_bands.h"
 #include "convert/adif_modes.h"
 #include "store/country_file.h"
 
@@ -296,6 +297,25 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
             sent = m_kinds[i] == to[0] && !trimmed(fields[i].value).empty();
         if (!sent) m_extras.push_back({kNames[to[0]], "Y"});
         if (moved) ++m_stats.serviceQsls;
+    }
+
+    // A logger that writes only FREQ (xlog does): the band the counters test, from it.
+    if (!has[kBand]) {
+        int band = -1;
+        std::string_view fromFreq;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_kinds[i] == kBand && band < 0) band = static_cast<int>(i);
+            if (fromFreq.empty() && m_kinds[i] == kOther && sameNoCase(fields[i].name, "FREQ"))
+                fromFreq = adifBandOf(fields[i].value);
+        }
+        if (!fromFreq.empty()) {
+            if (band >= 0) {
+                m_values[band] = fromFreq;
+            } else {
+                m_extras.push_back({kNames[kBand], fromFreq});
+            }
+            ++m_stats.bandsFilled;
+        }
     }
 
     if (!(m_countryFile ? fill(fields) : hasEntity(fields))) ++m_stats.withoutEntity;

@@ -30,6 +30,8 @@ struct LineLogStats {
     std::int64_t withoutEntity = 0;
     /// MODE values that ADIF lists as a submode or an import-only mode, moved to their mode.
     std::int64_t modesMoved = 0;
+    /// Records without a BAND given the band of their FREQ.
+    std::int64_t bandsFilled = 0;
     /// Records of a LoTW or eQSL download whose QSL fields became that service's fields.
     std::int64_t serviceQsls = 0;
     QslService service = QslService::None;

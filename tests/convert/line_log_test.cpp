@@ -51,7 +51,7 @@ TEST(LineLogTest, WritesEveryRecordOnOneLineInTheFormTheProgramTests) {
          "<QSO_DATE:8:D>20240315<EOR>\r\n"},
         {"other type indicators dropped",
          "<FREQ:6:N>14.074<APP_X_DATE:8:D>20240315<QSO_DATE_OFF:8:D>20240316<EOR>",
-         "<FREQ:6>14.074<APP_X_DATE:8>20240315<QSO_DATE_OFF:8>20240316<EOR>\r\n"},
+         "<FREQ:6>14.074<APP_X_DATE:8>20240315<QSO_DATE_OFF:8>20240316<BAND:3>20m<EOR>\r\n"},
         {"band units lower-case",
          "<BAND:3>20M<BAND:4>70CM<BAND:5>1.25M<BAND:3>6MM<BAND:5>SubMM<EOR>",
          "<BAND:3>20m<BAND:4>70cm<BAND:5>1.25m<BAND:3>6mm<BAND:5>submm<EOR>\r\n"},
@@ -135,6 +135,33 @@ TEST(LineLogTest, ModesAreWrittenAsAdif31WritesThem) {
                   std::string(c.out) + "<CALL:1>A<EOR>\r\n")
             << c.in;
     }
+}
+
+TEST(LineLogTest, ARecordWithoutBandTakesTheBandOfItsFrequency) {
+    const ModeCase cases[] = {
+        {"<FREQ:6>14.074<EOR>", "<FREQ:6>14.074<BAND:3>20m<EOR>"},
+        {"<freq:2>28<EOR>", "<FREQ:2>28<BAND:3>10m<EOR>"},
+        {"<FREQ:3>144<EOR>", "<FREQ:3>144<BAND:2>2m<EOR>"},
+        {"<FREQ:7>432.100<EOR>", "<FREQ:7>432.100<BAND:4>70cm<EOR>"},
+        {"<FREQ:6>1.8000<EOR>", "<FREQ:6>1.8000<BAND:4>160m<EOR>"},
+        {"<FREQ:6>5.3570<EOR>", "<FREQ:6>5.3570<BAND:3>60m<EOR>"},
+        // An empty BAND takes it where it stands; a stored one always wins.
+        {"<BAND:0><FREQ:5>7.074<EOR>", "<BAND:3>40m<FREQ:5>7.074<EOR>"},
+        {"<BAND:3>40m<FREQ:6>14.074<EOR>", "<BAND:3>40m<FREQ:6>14.074<EOR>"},
+        // No band for a frequency between bands, or for text that is no frequency.
+        {"<FREQ:4>16.0<EOR>", "<FREQ:4>16.0<EOR>"},
+        {"<FREQ:3>abc<EOR>", "<FREQ:3>abc<EOR>"},
+        {"<FREQ:6>14,074<EOR>", "<FREQ:6>14,074<EOR>"},
+        {"<FREQ:0><EOR>", "<FREQ:0><EOR>"},
+    };
+    for (const ModeCase& c : cases) {
+        EXPECT_EQ(convertedRecords(std::string("<CALL:1>A") + c.in),
+                  std::string("<CALL:1>A") + c.out + "\r\n")
+            << c.in;
+    }
+    std::string out;
+    const ConvertResult r = convertAdiText("<FREQ:2>28<CALL:1>A<EOR><BAND:3>20m<CALL:1>B<EOR>", out);
+    EXPECT_EQ(r.stats.bandsFilled, 1);
 }
 
 TEST(LineLogTest, LotwAndEqslDownloadsConfirmThroughTheirService) {
