@@ -192,17 +192,16 @@ std::string shellWord(const std::string& s) {
 }  // namespace
 
 std::string formNote(const std::string& path, const LogForm& form) {
-    std::string shown = path == "-" ? std::string("standard input") : path;
-    for (char& c : shown) {
-        if (c == '\n' || c == '\r') c = ' ';  // the note stays one line
-    }
-    const std::string start = "tallyrig-report: note: " + (path == "-" ? shown : "\"" + shown + "\"") +
+    const bool standardInput = path == "-";
+    const std::string start = "tallyrig-report: note: " +
+                              (standardInput ? std::string("standard input") : quotedName(path)) +
                               " is not one record per line as Tallyrig reads it: " + form.reason +
                               "; the counts may miss its records. ";
-    // Standard input has no name to convert beside: only --convert helps there.
-    if (path == "-") return start + "Run again with --convert\n";
-    return start + "Convert it with: tallyrig-convert " + shellWord(shown) + " " +
-           shellWord(convertedLogPath(shown)) + " (or run with --convert)\n";
+    // Standard input has no name to convert beside, and a name holding control characters
+    // makes no command that fits on the note's one line: only --convert helps there.
+    if (standardInput || oneLine(path) != path) return start + "Run again with --convert\n";
+    return start + "Convert it with: tallyrig-convert " + shellWord(path) + " " +
+           shellWord(convertedLogPath(path)) + " (or run with --convert)\n";
 }
 
 JsonValue buildReport(LogStore& store, const ReportOptions& options,

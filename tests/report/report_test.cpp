@@ -106,7 +106,7 @@ TEST_F(ReportCommand, ForeignLogGetsOneNoteAndItsReportAsBefore) {
     EXPECT_EQ(report({"--json", m_log}).err, "") << "a log in the form gets no note";
 }
 
-TEST(ReportNote, StandardInputIsToldOfConvertOnly) {
+TEST(ReportNote, InputWithoutAUsableNameIsToldOfConvertOnly) {
     LogForm form;
     form.status = FormStatus::NamesNotUpperCase;
     form.reason = "its field names are not upper-case";
@@ -114,6 +114,11 @@ TEST(ReportNote, StandardInputIsToldOfConvertOnly) {
     EXPECT_EQ(note, "tallyrig-report: note: standard input is not one record per line as "
                     "Tallyrig reads it: its field names are not upper-case; the counts may miss "
                     "its records. Run again with --convert\n");
+    // A name with a line break is shown escaped, and no command is built from it.
+    EXPECT_EQ(formNote("a\nb.adi", form),
+              "tallyrig-report: note: \"a\\nb.adi\" is not one record per line as "
+              "Tallyrig reads it: its field names are not upper-case; the counts may miss "
+              "its records. Run again with --convert\n");
 }
 
 TEST_F(ReportCommand, ConvertCountsTheLogAsTheConverterWritesIt) {
