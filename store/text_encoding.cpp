@@ -53,15 +53,32 @@ void appendUnit(std::string& out, std::uint32_t u, bool bigEndian) {
     out += bigEndian ? lo : hi;
 }
 
+/// The byte-order mark that starts text in enc; for Bytes, UTF-8's.
+std::string_view byteOrderMark(TextEncoding enc) {
+    using namespace std::string_view_literals;
+    switch (enc) {
+        case TextEncoding::Bytes:
+            return kUtf8ByteOrderMark;
+        case TextEncoding::Utf16Le:
+            return "\xFF\xFE"sv;
+        case TextEncoding::Utf16Be:
+            return "\xFE\xFF"sv;
+        case TextEncoding::Utf32Le:
+            return "\xFF\xFE\0\0"sv;
+        case TextEncoding::Utf32Be:
+            return "\0\0\xFE\xFF"sv;
+    }
+    return {};
+}
+
 }  // namespace
 
 TextEncoding byteOrderMarkEncoding(std::string_view s) {
-    auto starts = [&](std::string_view mark) { return s.substr(0, mark.size()) == mark; };
-    using namespace std::string_view_literals;
-    if (starts("\xFF\xFE\0\0"sv)) return TextEncoding::Utf32Le;
-    if (starts("\0\0\xFE\xFF"sv)) return TextEncoding::Utf32Be;
-    if (starts("\xFF\xFE"sv)) return TextEncoding::Utf16Le;
-    if (starts("\xFE\xFF"sv)) return TextEncoding::Utf16Be;
+    // UTF-32 first: its little-endian mark begins with UTF-16's.
+    for (const TextEncoding e : {TextEncoding::Utf32Le, TextEncoding::Utf32Be,
+                                 TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        if (s.starts_with(byteOrderMark(e))) return e;
+    }
     return TextEncoding::Bytes;
 }
 
@@ -75,26 +92,8 @@ TextEncoding recogniseEncoding(std::string_view s) {
 }
 
 std::size_t byteOrderMarkSize(std::string_view s, TextEncoding enc) {
-    using namespace std::string_view_literals;
-    std::string_view mark;
-    switch (enc) {
-        case TextEncoding::Bytes:
-            mark = kUtf8ByteOrderMark;
-            break;
-        case TextEncoding::Utf16Le:
-            mark = "\xFF\xFE"sv;
-            break;
-        case TextEncoding::Utf16Be:
-            mark = "\xFE\xFF"sv;
-            break;
-        case TextEncoding::Utf32Le:
-            mark = "\xFF\xFE\0\0"sv;
-            break;
-        case TextEncoding::Utf32Be:
-            mark = "\0\0\xFE\xFF"sv;
-            break;
-    }
-    return s.substr(0, mark.size()) == mark ? mark.size() : 0;
+    const std::string_view mark = byteOrderMark(enc);
+    return s.starts_with(mark) ? mark.size() : 0;
 }
 
 std::string_view encodingName(TextEncoding enc) {
