@@ -1,5 +1,9 @@
 #include "report/json_value.h"
 
+#include <cstdint>
+
+#include "store/text_encoding.h"
+
 namespace tallyrig {
 
 JsonValue JsonValue::number(std::int64_t n) {
@@ -62,34 +66,6 @@ bool JsonValue::isGrid() const {
 }
 
 namespace {
-
-/// Length of the valid UTF-8 sequence at s[i], or 0.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n;
-    unsigned min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    unsigned cp = c & (0x3F >> (n - 1));
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
 void appendEscaped(std::string& out, unsigned char c) {
     static const char kHex[] = "0123456789abcdef";
@@ -171,7 +147,7 @@ std::string jsonQuote(std::string_view text) {
         } else if (c < 0x80) {
             out += static_cast<char>(c);
             ++i;
-        } else if (const std::size_t n = utf8Length(text, i); n != 0) {
+        } else if (std::uint32_t cp = 0; const std::size_t n = utf8Character(text, i, cp)) {
             out.append(text.substr(i, n));
             i += n;
         } else {

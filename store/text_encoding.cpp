@@ -29,39 +29,38 @@ bool asciiPattern(std::string_view start, std::size_t unit, std::size_t nonZero)
     return fits * 4 >= units * 3;
 }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void appendUnit(std::string& out, std::uint32_t u, bool bigEndian) {
     const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
     out += bigEndian ? hi : lo;
     out += bigEndian ? lo : hi;
 }
 
+/// The byte-order mark that starts text in enc; for Bytes, UTF-8's.
+std::string_view byteOrderMark(TextEncoding enc) {
+    using namespace std::string_view_literals;
+    switch (enc) {
+        case TextEncoding::Bytes:
+            return kUtf8ByteOrderMark;
+        case TextEncoding::Utf16Le:
+            return "\xFF\xFE"sv;
+        case TextEncoding::Utf16Be:
+            return "\xFE\xFF"sv;
+        case TextEncoding::Utf32Le:
+            return "\xFF\xFE\0\0"sv;
+        case TextEncoding::Utf32Be:
+            return "\0\0\xFE\xFF"sv;
+    }
+    return {};
+}
+
 }  // namespace
 
 TextEncoding byteOrderMarkEncoding(std::string_view s) {
-    auto starts = [&](std::string_view mark) { return s.substr(0, mark.size()) == mark; };
-    using namespace std::string_view_literals;
-    if (starts("\xFF\xFE\0\0"sv)) return TextEncoding::Utf32Le;
-    if (starts("\0\0\xFE\xFF"sv)) return TextEncoding::Utf32Be;
-    if (starts("\xFF\xFE"sv)) return TextEncoding::Utf16Le;
-    if (starts("\xFE\xFF"sv)) return TextEncoding::Utf16Be;
+    // UTF-32 first: its little-endian mark begins with UTF-16's.
+    for (const TextEncoding e : {TextEncoding::Utf32Le, TextEncoding::Utf32Be,
+                                 TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        if (s.starts_with(byteOrderMark(e))) return e;
+    }
     return TextEncoding::Bytes;
 }
 
@@ -75,26 +74,8 @@ TextEncoding recogniseEncoding(std::string_view s) {
 }
 
 std::size_t byteOrderMarkSize(std::string_view s, TextEncoding enc) {
-    using namespace std::string_view_literals;
-    std::string_view mark;
-    switch (enc) {
-        case TextEncoding::Bytes:
-            mark = kUtf8ByteOrderMark;
-            break;
-        case TextEncoding::Utf16Le:
-            mark = "\xFF\xFE"sv;
-            break;
-        case TextEncoding::Utf16Be:
-            mark = "\xFE\xFF"sv;
-            break;
-        case TextEncoding::Utf32Le:
-            mark = "\xFF\xFE\0\0"sv;
-            break;
-        case TextEncoding::Utf32Be:
-            mark = "\0\0\xFE\xFF"sv;
-            break;
-    }
-    return s.substr(0, mark.size()) == mark ? mark.size() : 0;
+    const std::string_view mark = byteOrderMark(enc);
+    return s.starts_with(mark) ? mark.size() : 0;
 }
 
 std::string_view encodingName(TextEncoding enc) {
@@ -120,6 +101,44 @@ std::string foreignEncodingNote(std::string_view path, TextEncoding enc) {
            " text, in which no QSO can be read: export the log again as ASCII or UTF-8, or "
            "convert it: iconv -f " +
            name + " -t UTF-8 LOG > NEW.adi";
+}
+
+std::size_t utf8Character(std::string_view text, std::size_t i, std::uint32_t& c) {
+    const unsigned char b = byteAt(text, i);
+    const std::size_t len = b < 0x80         ? 1
+                            : (b >> 5) == 6  ? 2
+                            : (b >> 4) == 14 ? 3
+                            : (b >> 3) == 30 ? 4
+                                             : 0;
+    if (len == 0 || i + len > text.size()) return 0;
+    std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char next = byteAt(text, i + k);
+        if ((next >> 6) != 2) return 0;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+    c = cp;
+    return len;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -149,21 +168,9 @@ bool utf8ToUtf16(std::string_view text, bool bigEndian, std::string& out) {
     std::string units;
     units.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char b = byteAt(text, i);
-        const std::size_t len = b < 0x80         ? 1
-                                : (b >> 5) == 6  ? 2
-                                : (b >> 4) == 14 ? 3
-                                : (b >> 3) == 30 ? 4
-                                                 : 0;
-        if (len == 0 || i + len > text.size()) return false;
-        std::uint32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; k < len; ++k) {
-            const unsigned char next = byteAt(text, i + k);
-            if ((next >> 6) != 2) return false;
-            c = c << 6 | (next & 0x3F);
-        }
-        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+        std::uint32_t c = 0;
+        const std::size_t len = utf8Character(text, i, c);
+        if (len == 0) return false;
         if (c >= 0x10000) {
             appendUnit(units, 0xD800 + ((c - 0x10000) >> 10), bigEndian);
             appendUnit(units, 0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian);

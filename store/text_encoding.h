@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ std::string_view encodingName(TextEncoding enc);
 /// One line for a log in UTF-16 or UTF-32: what it is, that no QSO can be read from it,
 /// and how to make a log that can. "" for Bytes.
 std::string foreignEncodingNote(std::string_view path, TextEncoding enc);
+
+/// The length of the well-formed UTF-8 character at text[i] (1 for ASCII), its code point
+/// in c; 0 when the bytes there are none: cut off, overlong, a surrogate or past U+10FFFF.
+std::size_t utf8Character(std::string_view text, std::size_t i, std::uint32_t& c);
+
+/// Appends the code point c (at most U+10FFFF) to out as UTF-8.
+void appendUtf8(std::string& out, std::uint32_t c);
 
 /// UTF-16 text (its byte-order mark, if any, left out) as UTF-8; a unit that is no
 /// character becomes U+FFFD. A last odd byte is dropped.

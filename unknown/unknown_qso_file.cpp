@@ -14,8 +14,8 @@ std::string unknownQsoPath(const std::string& applicationFolder) {
 WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_view text) {
     // Without a folder the file would land wherever the program was started from.
     if (applicationFolder.empty()) {
-        return {WriteStatus::Failed, "cannot write \"" + std::string(kUnknownQsoFileName) +
-                                         "\": the application folder is not known"};
+        return {WriteStatus::Failed, "cannot write " + quotedName(kUnknownQsoFileName) +
+                                         ": the application folder is not known"};
     }
     return writeFileAtomically(unknownQsoPath(applicationFolder), text);
 }
