@@ -387,28 +387,17 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
     std::size_t bytes = 0;
     for (const auto& part : parts) bytes += part->out.size();
     const bool inPlace = stream || parts[0]->out.capacity() >= bytes;
-    if (stream) {
-    } else if (inPlace) {
+    if (!stream && inPlace) {
         out.swap(parts[0]->out);
-    } else {
+    } else if (!stream) {
         out.reserve(bytes);
         preferLargePages(out);
     }
+    result.stats.service = headerStats.service;
     for (auto& part : parts) {
         if (!stream && !(inPlace && part == parts[0])) out += part->out;
         std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
-        const LineLogStats& s = part->stats;
-        LineLogStats& t = result.stats;
-        t.records += s.records;
-        t.lineBreaks += s.lineBreaks;
-        t.entitiesFilled += s.entitiesFilled;
-        t.continentsFilled += s.continentsFilled;
-        t.cqZonesFilled += s.cqZonesFilled;
-        t.ituZonesFilled += s.ituZonesFilled;
-        t.withoutEntity += s.withoutEntity;
-        t.modesMoved += s.modesMoved;
-        t.serviceQsls += s.serviceQsls;
-        t.service = headerStats.service;
+        result.stats += part->stats;
         result.emptyRecords += part->read.emptyRecords;
         for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
             AdiRepairCount& r = result.repairs[k];
