@@ -495,19 +495,13 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     if (options.progress) options.progress(0, total);
     out.clear();
     const unsigned threads = workerThreads(kMostConvertThreads);
-    ConvertResult result;
-    bool converted = false;
-    if (in.size() >= options.partsFrom && threads > 1) {
-        if (auto parted = convertInParts(in, out, nullptr, options, total, threads)) {
-            result = std::move(*parted);
-            converted = true;
-        } else {
-            out.clear();
-        }
-    }
-    if (!converted) result = convertWhole(in, out, options, total);
+    std::optional<ConvertResult> result;
+    // Parts that do not join up leave out as it was: empty.
+    if (in.size() >= options.partsFrom && threads > 1)
+        result = convertInParts(in, out, nullptr, options, total, threads);
+    if (!result) result = convertWhole(in, out, options, total);
     if (options.progress) options.progress(0, total);
-    return result;
+    return std::move(*result);
 }
 
 ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertOptions& options) {
