@@ -388,29 +388,17 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
     std::size_t bytes = 0;
     for (const auto& part : parts) bytes += part->out.size();
     const bool inPlace = stream || parts[0]->out.capacity() >= bytes;
-    if (stream) {
-    } else if (inPlace) {
+    if (!stream && inPlace) {
         out.swap(parts[0]->out);
-    } else {
+    } else if (!stream) {
         out.reserve(bytes);
         preferLargePages(out);
     }
+    result.stats.service = headerStats.service;
     for (auto& part : parts) {
         if (!stream && !(inPlace && part == parts[0])) out += part->out;
         std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
-        const LineLogStats& s = part->stats;
-        LineLogStats& t = result.stats;
-        t.records += s.records;
-        t.lineBreaks += s.lineBreaks;
-        t.entitiesFilled += s.entitiesFilled;
-        t.continentsFilled += s.continentsFilled;
-        t.cqZonesFilled += s.cqZonesFilled;
-        t.ituZonesFilled += s.ituZonesFilled;
-        t.withoutEntity += s.withoutEntity;
-        t.modesMoved += s.modesMoved;
-        t.bandsFilled += s.bandsFilled;
-        t.serviceQsls += s.serviceQsls;
-        t.service = headerStats.service;
+        result.stats += part->stats;
         result.emptyRecords += part->read.emptyRecords;
         for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
             AdiRepairCount& r = result.repairs[k];
@@ -508,19 +496,13 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     if (options.progress) options.progress(0, total);
     out.clear();
     const unsigned threads = workerThreads(kMostConvertThreads);
-    ConvertResult result;
-    bool converted = false;
-    if (in.size() >= options.partsFrom && threads > 1) {
-        if (auto parted = convertInParts(in, out, nullptr, options, total, threads)) {
-            result = std::move(*parted);
-            converted = true;
-        } else {
-            out.clear();
-        }
-    }
-    if (!converted) result = convertWhole(in, out, options, total);
+    std::optional<ConvertResult> result;
+    // Parts that do not join up leave out as it was: empty.
+    if (in.size() >= options.partsFrom && threads > 1)
+        result = convertInParts(in, out, nullptr, options, total, threads);
+    if (!result) result = convertWhole(in, out, options, total);
     if (options.progress) options.progress(0, total);
-    return result;
+    return std::move(*result);
 }
 
 ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertOptions& options) {

@@ -35,6 +35,20 @@ struct LineLogStats {
     /// Records of a LoTW or eQSL download whose QSL fields became that service's fields.
     std::int64_t serviceQsls = 0;
     QslService service = QslService::None;
+    /// Adds the counts of another part of the same log (service is the log's, kept).
+    LineLogStats& operator+=(const LineLogStats& o) {
+        records += o.records;
+        lineBreaks += o.lineBreaks;
+        entitiesFilled += o.entitiesFilled;
+        continentsFilled += o.continentsFilled;
+        cqZonesFilled += o.cqZonesFilled;
+        ituZonesFilled += o.ituZonesFilled;
+        withoutEntity += o.withoutEntity;
+        modesMoved += o.modesMoved;
+        bandsFilled += o.bandsFilled;
+        serviceQsls += o.serviceQsls;
+        return *this;
+    }
 };
 
 /// Writes the log in the form Tallyrig reads, record by record as a reading hands them over:

@@ -61,12 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.countryFile = &countryFile();
     std::string out;
     const ConvertResult converted = convertAdiText(text, out, options);
+    // Read in parts on several threads, the answer is the same.
+    ConvertOptions parted = options;
+    parted.partsFrom = 0;
+    std::string inParts;
+    const ConvertResult partsResult = convertAdiText(text, inParts, parted);
     if (!converted.ok()) {
         FUZZ_CHECK(out.empty());
-        ConvertOptions parted = options;
-        parted.partsFrom = 0;
-        std::string inParts;
-        const ConvertResult partsResult = convertAdiText(text, inParts, parted);
         FUZZ_CHECK(partsResult.status == converted.status && partsResult.line == converted.line &&
                    partsResult.problem == converted.problem && inParts.empty());
         return 0;
@@ -90,11 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(store.allQsoCount() + store.unknownQsoCount <=
                static_cast<std::int64_t>(parse.records.size()));
 
-    // Read in parts on several threads, the answer is the same.
-    ConvertOptions parted = options;
-    parted.partsFrom = 0;
-    std::string inParts;
-    const ConvertResult partsResult = convertAdiText(text, inParts, parted);
     FUZZ_CHECK(partsResult.ok() && inParts == out);
     FUZZ_CHECK(partsResult.stats.records == converted.stats.records &&
                partsResult.stats.entitiesFilled == converted.stats.entitiesFilled &&
