@@ -277,7 +277,7 @@ void MainWindow::load() {
     if (!openLog(text)) return;
     // The bytes just read decide; a log in the form goes on as it always has.
     if (const LogForm form = checkLogForm(bytesOf(text)); !form.ok()) {
-        offerConversion(store.logPath, bytesOf(text), &text);
+        offerConversion(store.logPath, bytesOf(text), form, &text);
     }
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(store.logTitle));
@@ -338,8 +338,8 @@ void MainWindow::useLog(const std::string& path) {
 }
 
 MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
-                                                   std::string_view bytes, LogText* text) {
-    const LogForm form = checkLogForm(bytes);
+                                                   std::string_view bytes, const LogForm& form,
+                                                   LogText* text) {
     const std::string target = convertedLogPath(path);
     const QString question = QStringLiteral("\"%1\" is not written one record per line as Tallyrig "
                                             "reads it: %2.")
@@ -551,8 +551,10 @@ void MainWindow::chooseLog() {
     // The same offer as at start; a file that cannot be read is stored as ever, and the
     // next start tells why.
     LogText text;
-    if (readLogFile(chosen, text).ok() && !checkLogForm(bytesOf(text)).ok()) {
-        switch (offerConversion(chosen, bytesOf(text), nullptr)) {
+    const LogForm form =
+        readLogFile(chosen, text).ok() ? checkLogForm(bytesOf(text)) : LogForm{};
+    if (!form.ok()) {
+        switch (offerConversion(chosen, bytesOf(text), form, nullptr)) {
             case Conversion::Converted:
                 showMessage(this, QString::fromLatin1(kRestartNotice));
                 return;
