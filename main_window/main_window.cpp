@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -546,7 +545,6 @@ void MainWindow::chooseLog() {
     // A cancelled dialog keeps the log that was chosen before.
     if (path.isEmpty()) return;
     const QByteArray fullPath = QFile::encodeName(path);
-    const QByteArray title = QFile::encodeName(QFileInfo(path).fileName());
     const std::string chosen(fullPath.constData(), static_cast<std::size_t>(fullPath.size()));
     // The same offer as at start; a file that cannot be read is stored as ever, and the
     // next start tells why.
@@ -564,8 +562,7 @@ void MainWindow::chooseLog() {
                 break;
         }
     }
-    store.logPath = chosen;
-    store.logTitle.assign(title.constData(), static_cast<std::size_t>(title.size()));
+    useLog(chosen);
     showMessage(this, QString::fromLatin1(kRestartNotice));
 }
 
