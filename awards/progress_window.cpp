@@ -181,7 +181,6 @@ void ProgressWindow::showRows() {
         m_progressGrid->setColumnWidthTwips(first + static_cast<int>(c),
                                             band ? kBandWidth : kCategoryWidth);
     }
-    m_progressGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
     fitGridWidth();
     selectColumn();
     m_filling = false;
