@@ -26,11 +26,6 @@ ColumnTallies columnOf(const char* head, const WorkedConfirmedTallies& t) {
     return {head, &t[AwardStatus::Worked], &t[AwardStatus::Confirmed], nullptr};
 }
 
-constexpr std::array<const char*, 5> kCategoryHeads = {"MIXED", "CW", "PHO", "DIG", "SAT"};
-constexpr std::array<const char*, 6> kWazHeads = {"MIXED", "CW", "PHO", "RTTY", "DIG", "SAT"};
-constexpr std::array<const char*, kAwardBandCount> kBandHeads = {
-    "6m", "10m", "12m", "15m", "17m", "20m", "30m", "40m", "80m", "160m"};
-
 struct AwardText {
     const char* title;
     const char* corner;
@@ -118,25 +113,25 @@ std::vector<ColumnTallies> columnsOf(const AwardTally& tally, ProgressAward awar
         case ProgressAward::DxccCurrent: {
             const auto& categories = current ? tally.dxccCurrent : tally.dxccAllTime;
             const auto& bands = current ? tally.bandCurrent : tally.bandAllTime;
-            for (std::size_t c = 0; c < kCategoryHeads.size(); ++c) {
+            for (std::size_t c = 0; c < kAwardCategoryHeads.size(); ++c) {
                 columns.push_back(
-                    columnOf(kCategoryHeads[c], categories[static_cast<AwardCategory>(c)]));
+                    columnOf(kAwardCategoryHeads[c], categories[static_cast<AwardCategory>(c)]));
             }
             for (std::size_t b = 0; b < kAwardBandCount; ++b) {
-                columns.push_back(columnOf(kBandHeads[b], bands[b]));
+                columns.push_back(columnOf(kAwardBandHeads[b], bands[b]));
             }
             break;
         }
         case ProgressAward::Wac:
-            for (std::size_t c = 0; c < kCategoryHeads.size(); ++c) {
-                columns.push_back(
-                    columnOf(kCategoryHeads[c], tally.wacTally[static_cast<AwardCategory>(c)]));
+            for (std::size_t c = 0; c < kAwardCategoryHeads.size(); ++c) {
+                columns.push_back(columnOf(kAwardCategoryHeads[c],
+                                           tally.wacTally[static_cast<AwardCategory>(c)]));
             }
             break;
         case ProgressAward::Waz:
-            for (std::size_t c = 0; c < kWazHeads.size(); ++c) {
+            for (std::size_t c = 0; c < kWazCategoryHeads.size(); ++c) {
                 columns.push_back(
-                    columnOf(kWazHeads[c], tally.wazTally[static_cast<WazCategory>(c)]));
+                    columnOf(kWazCategoryHeads[c], tally.wazTally[static_cast<WazCategory>(c)]));
             }
             break;
         case ProgressAward::Iota:
@@ -373,7 +368,7 @@ std::optional<ProgressPlace> progressPlaceOfAwardCell(std::size_t grid, int row,
     const AwardGridLayout& layout = kAwardGridLayouts[grid];
     if (row >= layout.rows || column >= layout.columns) return std::nullopt;
     const auto c = static_cast<std::size_t>(column - 1);
-    constexpr std::size_t kFirstBand = kCategoryHeads.size();
+    constexpr std::size_t kFirstBand = kAwardCategoryHeads.size();
     switch (grid) {
         case 0:
             return ProgressPlace{ProgressAward::DxccAllTime, c};

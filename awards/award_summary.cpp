@@ -1,6 +1,6 @@
 #include "awards/award_summary.h"
 
-#include <initializer_list>
+#include <span>
 
 namespace tallyrig {
 
@@ -10,17 +10,12 @@ constexpr std::size_t kStatusCount = static_cast<std::size_t>(AwardStatus::kCoun
 constexpr std::size_t kCategoryCount = static_cast<std::size_t>(AwardCategory::kCount);
 constexpr std::size_t kWazCategoryCount = static_cast<std::size_t>(WazCategory::kCount);
 
-const std::initializer_list<const char*> kCategoryHeads = {"MIXED", "CW", "PHO", "DIG", "SAT"};
-const std::initializer_list<const char*> kWazHeads = {"MIXED", "CW", "PHO", "RTTY", "DIG", "SAT"};
-const std::initializer_list<const char*> kBandHeads = {"6m",  "10m", "12m", "15m", "17m",
-                                                       "20m", "30m", "40m", "80m", "160m"};
-const std::initializer_list<const char*> kStatusHeads = {"Worked", "Confirmed", "Granted"};
-const std::initializer_list<const char*> kShortStatusHeads = {"W", "C", "G"};
-const std::initializer_list<const char*> kAwardHeads = {"IOTA", "USACA", "DXCC Challenge"};
+constexpr std::array<const char*, kStatusCount> kStatusHeads = {"Worked", "Confirmed", "Granted"};
+constexpr std::array<const char*, kStatusCount> kShortStatusHeads = {"W", "C", "G"};
+constexpr std::array<const char*, 3> kAwardHeads = {"IOTA", "USACA", "DXCC Challenge"};
 
-GridText headerGrid(std::size_t index, const char* corner,
-                    std::initializer_list<const char*> columns,
-                    std::initializer_list<const char*> rows) {
+GridText headerGrid(std::size_t index, const char* corner, std::span<const char* const> columns,
+                    std::span<const char* const> rows) {
     const AwardGridLayout& l = kAwardGridLayouts[index];
     GridText grid =
         emptyGrid(static_cast<std::size_t>(l.rows), static_cast<std::size_t>(l.columns));
@@ -52,12 +47,12 @@ EnumArray<AwardStatus, std::int64_t> challengeTotals(const AwardTally& tally) {
 
 std::vector<GridText> awardHeaderGrids() {
     return {
-        headerGrid(0, "(DXCC)", kCategoryHeads, kStatusHeads),
-        headerGrid(1, "(DXCC)", kCategoryHeads, kStatusHeads),
-        headerGrid(2, "(DXCC)", kBandHeads, kShortStatusHeads),
-        headerGrid(3, "(DXCC)", kBandHeads, kShortStatusHeads),
-        headerGrid(4, "(WAC)", kCategoryHeads, kStatusHeads),
-        headerGrid(5, "(WAZ)", kWazHeads, kStatusHeads),
+        headerGrid(0, "(DXCC)", kAwardCategoryHeads, kStatusHeads),
+        headerGrid(1, "(DXCC)", kAwardCategoryHeads, kStatusHeads),
+        headerGrid(2, "(DXCC)", kAwardBandHeads, kShortStatusHeads),
+        headerGrid(3, "(DXCC)", kAwardBandHeads, kShortStatusHeads),
+        headerGrid(4, "(WAC)", kAwardCategoryHeads, kStatusHeads),
+        headerGrid(5, "(WAZ)", kWazCategoryHeads, kStatusHeads),
         headerGrid(6, "-", kAwardHeads, kStatusHeads),
     };
 }

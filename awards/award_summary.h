@@ -17,6 +17,14 @@ namespace tallyrig {
 /// The award table has seven grids, MSFlexGrid1 .. MSFlexGrid7, kept in that order.
 inline constexpr std::size_t kAwardGridCount = 7;
 
+/// The column heads of the award table's grids, which the progress of each award repeats.
+inline constexpr std::array<const char*, static_cast<std::size_t>(AwardCategory::kCount)>
+    kAwardCategoryHeads = {"MIXED", "CW", "PHO", "DIG", "SAT"};
+inline constexpr std::array<const char*, static_cast<std::size_t>(WazCategory::kCount)>
+    kWazCategoryHeads = {"MIXED", "CW", "PHO", "RTTY", "DIG", "SAT"};
+inline constexpr std::array<const char*, kAwardBandCount> kAwardBandHeads = {
+    "6m", "10m", "12m", "15m", "17m", "20m", "30m", "40m", "80m", "160m"};
+
 /// Place and size of one award grid, in twips. Every grid sits at left 0, has one fixed
 /// row and one fixed column, and all its columns (rows) share one width (height).
 struct AwardGridLayout {

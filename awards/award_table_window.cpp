@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::size_t kNoteLabel = 4;  // Label5, under the grids
 
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 /// The width a cell needs to show text whole: the text and the margins the item
 /// delegate keeps on either side.
 int neededWidth(const GridView* grid, const QString& text) {

@@ -34,10 +34,6 @@ constexpr int kCategoryWidth = 660;
 constexpr int kBandWidth = 540;
 constexpr std::size_t kDxccCategories = static_cast<std::size_t>(AwardCategory::kCount);
 
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool isDxcc(ProgressAward award) {
     return award == ProgressAward::DxccAllTime || award == ProgressAward::DxccCurrent;
 }
@@ -185,7 +181,6 @@ void ProgressWindow::showRows() {
         m_progressGrid->setColumnWidthTwips(first + static_cast<int>(c),
                                             band ? kBandWidth : kCategoryWidth);
     }
-    m_progressGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
     fitGridWidth();
     selectColumn();
     m_filling = false;

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -277,7 +276,7 @@ void MainWindow::load() {
     if (!openLog(text)) return;
     // The bytes just read decide; a log in the form goes on as it always has.
     if (const LogForm form = checkLogForm(bytesOf(text)); !form.ok()) {
-        offerConversion(store.logPath, bytesOf(text), &text);
+        offerConversion(store.logPath, bytesOf(text), form, &text);
     }
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(store.logTitle));
@@ -338,8 +337,8 @@ void MainWindow::useLog(const std::string& path) {
 }
 
 MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
-                                                   std::string_view bytes, LogText* text) {
-    const LogForm form = checkLogForm(bytes);
+                                                   std::string_view bytes, const LogForm& form,
+                                                   LogText* text) {
     const std::string target = convertedLogPath(path);
     const QString question = QStringLiteral("\"%1\" is not written one record per line as Tallyrig "
                                             "reads it: %2.")
@@ -546,13 +545,14 @@ void MainWindow::chooseLog() {
     // A cancelled dialog keeps the log that was chosen before.
     if (path.isEmpty()) return;
     const QByteArray fullPath = QFile::encodeName(path);
-    const QByteArray title = QFile::encodeName(QFileInfo(path).fileName());
     const std::string chosen(fullPath.constData(), static_cast<std::size_t>(fullPath.size()));
     // The same offer as at start; a file that cannot be read is stored as ever, and the
     // next start tells why.
     LogText text;
-    if (readLogFile(chosen, text).ok() && !checkLogForm(bytesOf(text)).ok()) {
-        switch (offerConversion(chosen, bytesOf(text), nullptr)) {
+    const LogForm form =
+        readLogFile(chosen, text).ok() ? checkLogForm(bytesOf(text)) : LogForm{};
+    if (!form.ok()) {
+        switch (offerConversion(chosen, bytesOf(text), form, nullptr)) {
             case Conversion::Converted:
                 showMessage(this, QString::fromLatin1(kRestartNotice));
                 return;
@@ -562,8 +562,7 @@ void MainWindow::chooseLog() {
                 break;
         }
     }
-    store.logPath = chosen;
-    store.logTitle.assign(title.constData(), static_cast<std::size_t>(title.size()));
+    useLog(chosen);
     showMessage(this, QString::fromLatin1(kRestartNotice));
 }
 

@@ -22,6 +22,7 @@ class QProgressBar;
 namespace tallyrig {
 
 class GridView;
+struct LogForm;
 
 /// The commands whose windows plug into the main window. Each stays disabled until its
 /// opener is set with MainWindow::setSummaryOpener.
@@ -93,10 +94,12 @@ private:
     void paintNow();
     void loadSettings();
     bool openLog(LogText& text);
-    // A log not in the form: the offer to convert it. When Converted, store.logPath,
-    // store.logTitle and text (when given) are the converted log's; otherwise nothing changed.
+    // A log not in the form (form is what checkLogForm found in bytes): the offer to convert
+    // it. When Converted, store.logPath, store.logTitle and text (when given) are the converted
+    // log's; otherwise nothing changed.
     enum class Conversion { AsItIs, Converted, Failed };
-    Conversion offerConversion(const std::string& path, std::string_view bytes, LogText* text);
+    Conversion offerConversion(const std::string& path, std::string_view bytes,
+                               const LogForm& form, LogText* text);
     bool convertWithProgress(const std::string& path, std::string_view bytes, std::string& out,
                              std::string& failure);
     void useLog(const std::string& path);

@@ -47,4 +47,8 @@ QString logText(std::string_view bytes) {
     return text;
 }
 
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace tallyrig

@@ -26,4 +26,7 @@ void closeOnEscape(QWidget* window);
 /// text: bytes that are not valid UTF-8 are shown as Latin-1.
 QString logText(std::string_view bytes);
 
+/// A text of the program's own (a title, a head, a count) for display: single bytes.
+QString latin1(std::string_view text);
+
 }  // namespace tallyrig

@@ -11,23 +11,10 @@ namespace tallyrig {
 
 namespace {
 
-MessageHook& messageHook() {
-    static MessageHook hook;
-    return hook;
-}
-
-ChoiceHook& choiceHook() {
-    static ChoiceHook hook;
-    return hook;
-}
-
-OpenFileHook& openFileHook() {
-    static OpenFileHook hook;
-    return hook;
-}
-
-SaveFileHook& saveFileHook() {
-    static SaveFileHook hook;
+/// The one hook of its type; the four hook types differ, so each has its own.
+template <typename Hook>
+Hook& hookOf() {
+    static Hook hook;
     return hook;
 }
 
@@ -47,8 +34,8 @@ QString filterSuffix(const QString& filter) {
 
 void showMessage(QWidget* parent, const QString& text, const QString& detail) {
     lastText() = text;
-    if (messageHook()) {
-        messageHook()(text, detail);
+    if (hookOf<MessageHook>()) {
+        hookOf<MessageHook>()(text, detail);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationName), text,
@@ -58,7 +45,7 @@ void showMessage(QWidget* parent, const QString& text, const QString& detail) {
 }
 
 void setMessageHook(MessageHook hook) {
-    messageHook() = std::move(hook);
+    hookOf<MessageHook>() = std::move(hook);
 }
 
 QString lastMessage() {
@@ -68,7 +55,7 @@ QString lastMessage() {
 int askChoice(QWidget* parent, const QString& text, const QStringList& buttons,
               const QString& detail) {
     lastText() = text;
-    if (choiceHook()) return choiceHook()(text, detail, buttons);
+    if (hookOf<ChoiceHook>()) return hookOf<ChoiceHook>()(text, detail, buttons);
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationName), text,
                     QMessageBox::NoButton, parent);
     box.setInformativeText(detail);
@@ -83,21 +70,21 @@ int askChoice(QWidget* parent, const QString& text, const QStringList& buttons,
 }
 
 void setChoiceHook(ChoiceHook hook) {
-    choiceHook() = std::move(hook);
+    hookOf<ChoiceHook>() = std::move(hook);
 }
 
 QString chooseOpenFile(QWidget* parent) {
-    if (openFileHook()) return openFileHook()(parent);
+    if (hookOf<OpenFileHook>()) return hookOf<OpenFileHook>()(parent);
     // No title, folder or filter of our own: a log may have any name.
     return QFileDialog::getOpenFileName(parent);
 }
 
 void setOpenFileHook(OpenFileHook hook) {
-    openFileHook() = std::move(hook);
+    hookOf<OpenFileHook>() = std::move(hook);
 }
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QStringList& filters) {
-    if (saveFileHook()) return saveFileHook()(parent, caption, filters);
+    if (hookOf<SaveFileHook>()) return hookOf<SaveFileHook>()(parent, caption, filters);
     QFileDialog dialog(parent, caption);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
@@ -110,7 +97,7 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QStringLis
 }
 
 void setSaveFileHook(SaveFileHook hook) {
-    saveFileHook() = std::move(hook);
+    hookOf<SaveFileHook>() = std::move(hook);
 }
 
 }  // namespace tallyrig
