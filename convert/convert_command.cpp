@@ -1,6 +1,7 @@
 #include "convert/convert_command.h"
 
 #include "store/atomic_file.h"
+#include "store/message_text.h"
 #include "store/worker_threads.h"
 
 #include <fcntl.h>
@@ -95,23 +96,6 @@ int fail(std::string& err, const std::string& message) {
 
 std::string plural(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// A path for a message on one line: control characters escaped.
-std::string shown(const std::string& path) {
-    std::string s;
-    for (char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            static const char kHex[] = "0123456789ABCDEF";
-            s += "\\x";
-            s += kHex[u >> 4];
-            s += kHex[u & 15];
-        } else {
-            s += c;
-        }
-    }
-    return "\"" + s + "\"";
 }
 
 // The writer, telling the caller how far the reading has got.
@@ -417,7 +401,7 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
 
 bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message) {
     auto failed = [&](const std::string& reason) {
-        message = "cannot read " + shown(path) + ": " + reason;
+        message = "cannot read " + quotedName(path) + ": " + reason;
         return false;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -528,13 +512,13 @@ namespace {
 int convertFiles(const std::string& inPath, const std::string& outPath, bool strict, bool fill,
                  const std::string& ctyPath, bool ctyGiven, std::string& out, std::string& err) {
     const bool toStdout = outPath == "-";
-    const std::string outName = toStdout ? "standard output" : shown(outPath);
+    const std::string outName = toStdout ? "standard output" : quotedName(outPath);
     if (!toStdout) {
         struct stat inInfo {};
         struct stat outInfo {};
         if (::stat(inPath.c_str(), &inInfo) == 0 && ::stat(outPath.c_str(), &outInfo) == 0 &&
             inInfo.st_dev == outInfo.st_dev && inInfo.st_ino == outInfo.st_ino) {
-            return fail(err, shown(inPath) + " and " + shown(outPath) +
+            return fail(err, quotedName(inPath) + " and " + quotedName(outPath) +
                                  " are the same file; give OUT another name");
         }
     }
@@ -545,9 +529,9 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
         std::string why;
         countryFile = CountryFile::load(ctyPath, why);
         if (!countryFile) {
-            if (ctyGiven) return fail(err, "the country file " + shown(ctyPath) + " " + why);
-            countryNote = "country file " + shown(ctyPath) + " " + why;
-            err += "tallyrig-convert: no country file at " + shown(ctyPath) +
+            if (ctyGiven) return fail(err, "the country file " + quotedName(ctyPath) + " " + why);
+            countryNote = "country file " + quotedName(ctyPath) + " " + why;
+            err += "tallyrig-convert: no country file at " + quotedName(ctyPath) +
                    " (install hamradio-files, or give one with --cty FILE): entities are not "
                    "filled\n";
         }
@@ -563,7 +547,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
     options.fill = fill && countryFile;
     options.countryFile = countryFile ? &*countryFile : nullptr;
     auto refused = [&](const ConvertResult& r) {
-        return fail(err, "cannot convert " + shown(inPath) + ": line " + std::to_string(r.line) +
+        return fail(err, "cannot convert " + quotedName(inPath) + ": line " + std::to_string(r.line) +
                              ": " + r.problem + "; " +
                              (toStdout ? "nothing was written" : outName + " was not written"));
     };
@@ -584,7 +568,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
         if (!w.ok()) return fail(err, w.message);
     }
     const LineLogStats& s = result.stats;
-    const std::string prefix = "tallyrig-convert: " + shown(inPath) + ": ";
+    const std::string prefix = "tallyrig-convert: " + quotedName(inPath) + ": ";
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
         if (result.repairs[k].count > 0)
             err += prefix + repairText(static_cast<AdiRepair>(k), result.repairs[k]) + "\n";
@@ -621,7 +605,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
                        plural(s.ituZonesFilled, "ITU zone", "ITU zones") + ")";
         }
         summary += "; " + plural(s.withoutEntity, "record", "records") + " left without an entity" +
-                   "; country file " + shown(ctyPath) +
+                   "; country file " + quotedName(ctyPath) +
                    (countryFile->date().empty() ? "" : " of " + countryFile->date());
     } else {
         summary += "no entity filled; " + plural(s.withoutEntity, "record", "records") +
@@ -681,9 +665,9 @@ int runConvert(const std::vector<std::string>& args, std::string& out, std::stri
     } catch (const std::length_error&) {
     }
     out.clear();
-    return fail(err, "cannot convert " + shown(files[0]) +
+    return fail(err, "cannot convert " + quotedName(files[0]) +
                          ": the file is too large for the memory available; " +
-                         (files[1] == "-" ? "nothing was written" : shown(files[1]) + " was not written"));
+                         (files[1] == "-" ? "nothing was written" : quotedName(files[1]) + " was not written"));
 }
 
 }  // namespace tallyrig

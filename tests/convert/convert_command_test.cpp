@@ -306,7 +306,7 @@ TEST_F(ConvertCommandTest, MessagesStayOnOneLine) {
     const std::string in = write("in\nname.adi", "<CALL:9>A<EOR>");
     EXPECT_EQ(run({in, path("out.adi")}), 2);
     EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
-    EXPECT_NE(m_err.find("in\\x0Aname.adi"), std::string::npos) << m_err;
+    EXPECT_NE(m_err.find("in\\nname.adi"), std::string::npos) << m_err;
 }
 
 // A big file is read in slices on several threads; it converts as its text does.
