@@ -11,7 +11,7 @@ ConvertResult convertLogText(std::string_view in, std::string& out, const Progre
     std::string error;
     // Without a country file the log is still worth converting: its records stay as given.
     const std::optional<CountryFile> countries =
-        CountryFile::load(std::string(kDefaultCountryFile), error);
+        CountryFile::load(countryFilePath(), error);
     return convertLogText(in, out, countries ? &*countries : nullptr, progress);
 }
 

@@ -10,6 +10,8 @@
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
+#include "report/needed_report.h"
+#include "store/atomic_file.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
     "                       [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --needed CALL [--band BAND] [--mode CW|PHONE|DIGITAL|SAT] [--json]\n"
+    "                       [--operator NAME] [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --needed-file FILE [--operator NAME] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -40,7 +45,16 @@ constexpr const char* kUsage =
     "                   as tallyrig-convert does: repairing, entities filled\n"
     "  --cty FILE       the country file (cty.csv form) that names the DXCC entities for\n"
     "                   --progress and fills them for --convert; default\n"
+    "                   ~/.local/share/tallyrig/cty.csv where there is one, else\n"
     "                   /usr/share/hamradio-files/cty.csv\n"
+    "  --needed CALL    what a QSO with CALL would bring to every award the log counts:\n"
+    "                   new one, new band, new mode, new band and mode, worked, not\n"
+    "                   confirmed, or confirmed, the most valuable first\n"
+    "  --band BAND      the QSO's band for --needed (20m, 6m, ...)\n"
+    "  --mode GROUP     the QSO's mode group for --needed: CW, PHONE, DIGITAL or SAT\n"
+    "  --needed-file FILE  --needed for every line of FILE (a callsign, optionally a band or\n"
+    "                   frequency and a mode): one JSON line per callsign, in order; a bad\n"
+    "                   line is named with its number, the others are answered (exit 1)\n"
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
@@ -204,6 +218,14 @@ std::string formNote(const std::string& path, const LogForm& form) {
            shellWord(convertedLogPath(path)) + " (or run with --convert)\n";
 }
 
+void reportAwardTally(LogStore& store, const std::string& op, AwardTally& tally) {
+    BandModeTally bandMode;
+    pickOperator(store, "All", bandMode);
+    store.selectedYear = "Year";
+    if (op != "All") pickOperator(store, op, bandMode);
+    awardSummary(store, tally);
+}
+
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile) {
     JsonValue doc = JsonValue::object();
@@ -321,9 +343,16 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.countryFile = args[++i];
         } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
             options.countryFile = a.substr(6);
-        } else if (!optionsDone && (a == "--operator" || a == "--year")) {
+        } else if (!optionsDone && (a == "--operator" || a == "--year" || a == "--needed" ||
+                                    a == "--band" || a == "--mode" || a == "--needed-file")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
+            std::string& value = a == "--operator" ? options.op
+                                 : a == "--year"   ? options.year.emplace()
+                                 : a == "--needed" ? options.neededCall.emplace()
+                                 : a == "--band"   ? options.band.emplace()
+                                 : a == "--mode"   ? options.mode.emplace()
+                                                   : options.neededFile.emplace();
+            value = args[++i];
         } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
             options.op = a.substr(11);
         } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
@@ -339,18 +368,45 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     }
     if (!haveFile) return fail("missing LOGFILE (see --help)");
 
+    // The needed check: its question is checked before the log is read.
+    const bool needed = options.neededCall || options.neededFile;
+    std::string band;
+    std::optional<QsoModeGroup> mode;
+    std::string neededText;
+    if (options.neededCall && options.neededFile) return fail("--needed and --needed-file exclude each other");
+    if ((options.band || options.mode) && !options.neededCall) {
+        return fail(std::string(options.band ? "--band" : "--mode") + " goes with --needed CALL");
+    }
+    if (options.neededCall) {
+        if (const std::string problem = callsignProblem(*options.neededCall); !problem.empty()) {
+            return fail(problem);
+        }
+        if (options.band) {
+            const std::optional<std::string> name = bandName(*options.band);
+            if (!name) return fail("--band " + *options.band + " is no band (20m, 6m, 70cm, ...)");
+            band = *name;
+        }
+        if (options.mode && !(mode = modeGroupOf(*options.mode))) {
+            return fail("--mode " + *options.mode + " is none of CW, PHONE, DIGITAL, SAT");
+        }
+    }
+    if (options.neededFile && !readWholeFile(*options.neededFile, neededText)) {
+        return fail("the needed file " + quotedName(*options.neededFile) + " cannot be read");
+    }
+
     // The progress names entities from the country file and --convert fills them from it,
     // as tallyrig-convert does. A file named on the command line must be read; without one
     // the default one is used where it can be, else the progress names it in a warning and
     // the conversion fills nothing.
     std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress || options.convert) {
-        const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
+    if (options.progress || options.convert || needed) {
+        const std::string path = countryFilePath(options.countryFile);
         std::string problem;
         countryFile = CountryFile::load(path, problem);
-        if (!countryFile && options.countryFile) {
-            return fail("country file " + path + " " + problem);
+        if (!countryFile && (options.countryFile || needed)) {
+            return fail("country file " + path + " " + problem +
+                        (needed ? ": the needed check resolves callsigns through it" : ""));
         }
         if (!countryFile && options.progress) {
             warning = "tallyrig-report: country file " + path + " " + problem +
@@ -391,6 +447,25 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             }
             const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
             if (!scanned.ok()) return fail(scanned.message);
+        }
+        if (needed) {
+            AwardTally tally;
+            reportAwardTally(store, options.op, tally);
+            const NeededCheck check(tally, *countryFile);
+            if (options.neededFile) {
+                const std::size_t bad =
+                    answerNeededLines(check, neededText, *options.neededFile, out, err);
+                err += note;
+                return bad == 0 ? 0 : 1;
+            }
+            const NeededAnswer answer = check.check(*options.neededCall, band, mode);
+            if (options.json) {
+                out = neededJsonLine(answer);
+            } else {
+                for (const std::string& line : neededLines(answer)) out += line + "\n";
+            }
+            err += note;
+            return 0;
         }
         const JsonValue doc =
             buildReport(store, options, countryFile ? &*countryFile : nullptr);

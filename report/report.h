@@ -21,6 +21,12 @@ struct ReportOptions {
     bool progress = false;
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
+    /// --needed CALL, with --band and --mode: what a QSO with CALL would bring.
+    std::optional<std::string> neededCall;
+    std::optional<std::string> band;
+    std::optional<std::string> mode;
+    /// --needed-file FILE: the same for every callsign of FILE, one JSON line each.
+    std::optional<std::string> neededFile;
 };
 
 class CountryFile;
@@ -30,6 +36,11 @@ class CountryFile;
 /// entities of the progress section and lists the current ones.
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
+
+struct AwardTally;
+/// The award count as the report's award table counts it: after the band/mode counts the
+/// operator selector runs, so that records without an OPERATOR take the same operator.
+void reportAwardTally(LogStore& store, const std::string& op, AwardTally& tally);
 
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);

@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "store/atomic_file.h"
+#include "store/message_text.h"
+#include "store/settings.h"
 
 namespace tallyrig {
 namespace {
@@ -69,6 +71,15 @@ bool readOverrides(std::string_view text, int& cq, int& itu, std::string& contin
 bool isPlainModifier(std::string_view part) {
     return part == "P" || part == "M" || part == "QRP" || part == "A" || part == "B" ||
            part == "LH";
+}
+
+// The edition an exact call "VER20230502" stands for, as 2023-05-02; "" for any other call.
+std::string versionDate(std::string_view call) {
+    if (call.size() != 11 || call.substr(0, 3) != "VER") return {};
+    for (char c : call.substr(3))
+        if (!isDigit(c)) return {};
+    return std::string(call.substr(3, 4)) + "-" + std::string(call.substr(7, 2)) + "-" +
+           std::string(call.substr(9, 2));
 }
 
 }  // namespace
@@ -151,6 +162,7 @@ bool CountryFile::buildIndex(std::string& error) {
             entry.continent[1] = continent[1];
             std::string key(text.substr(0, end));
             for (char& c : key) c = upper(c);
+            if (exactCall && m_date.empty()) m_date = versionDate(key);
             if (exactCall) {
                 m_exactCalls.insert(key, entry);
             } else {
@@ -300,14 +312,66 @@ std::optional<CountryFile> CountryFile::load(const std::string& path, std::strin
         return std::nullopt;
     }
     std::optional<CountryFile> file = parseCsv(text, error);
+    if (file) file->m_path = path;
     struct stat info {};
-    if (file && ::stat(path.c_str(), &info) == 0) {
+    if (file && file->m_date.empty() && ::stat(path.c_str(), &info) == 0) {
         std::tm day {};
         char date[16];
         if (::gmtime_r(&info.st_mtime, &day) && std::strftime(date, sizeof date, "%Y-%m-%d", &day))
             file->m_date = date;
     }
     return file;
+}
+
+std::string userCountryFilePath() {
+    const std::string folder = userDataFolder();
+    return folder.empty() ? std::string() : folder + "/cty.csv";
+}
+
+std::string countryFilePath(const std::optional<std::string>& given) {
+    if (given) return *given;
+    struct stat info {};
+    if (const std::string user = userCountryFilePath();
+        !user.empty() && ::stat(user.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return user;
+    }
+    return std::string(kDefaultCountryFile);
+}
+
+std::string countryFileText(const CountryFile& file) {
+    return quotedName(file.path()) + (file.date().empty() ? "" : " of " + file.date());
+}
+
+bool installCountryFile(const std::string& source, const std::string& target, std::string& error) {
+    std::string text;
+    if (!readWholeFile(source, text)) {
+        error = quotedName(source) + " cannot be read";
+        return false;
+    }
+    std::string why;
+    const std::optional<CountryFile> file = CountryFile::parseCsv(text, why);
+    if (!file) {
+        error = quotedName(source) + " " + why;
+        return false;
+    }
+    // A file of codes 0 only names no entity, and would leave every callsign unknown.
+    bool codes = false;
+    for (const CountryEntity& entity : file->entities()) codes |= entity.dxcc > 0;
+    if (!codes) {
+        error = quotedName(source) + " holds no DXCC codes";
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolder(target.substr(0, slash))) {
+        error = "the folder of " + quotedName(target) + " cannot be made";
+        return false;
+    }
+    const WriteResult written = writeFileAtomically(target, text);
+    if (!written.ok()) {
+        error = written.message;
+        return false;
+    }
+    return true;
 }
 
 const CountryEntity* CountryFile::entity(int dxcc) const {

@@ -1,0 +1,282 @@
+#include "awards/award_needed.h"
+
+#include <algorithm>
+#include <array>
+
+#include "awards/award_summary.h"
+#include "store/country_file.h"
+#include "store/records.h"
+
+namespace tallyrig {
+
+namespace {
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upperText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+struct ModeWord {
+    std::string_view word;
+    QsoModeGroup group;
+};
+
+// The groups' own names first, then what loggers, clusters and contest logs write.
+constexpr std::array<ModeWord, 22> kModeWords = {{
+    {"CW", QsoModeGroup::Cw},         {"PHONE", QsoModeGroup::Phone},  {"DIGITAL", QsoModeGroup::Digital},
+    {"SAT", QsoModeGroup::Sat},       {"PH", QsoModeGroup::Phone},     {"SSB", QsoModeGroup::Phone},
+    {"USB", QsoModeGroup::Phone},     {"LSB", QsoModeGroup::Phone},    {"FM", QsoModeGroup::Phone},
+    {"DG", QsoModeGroup::Digital},    {"DATA", QsoModeGroup::Digital}, {"RY", QsoModeGroup::Digital},
+    {"RTTY", QsoModeGroup::Digital},  {"FT8", QsoModeGroup::Digital},  {"FT4", QsoModeGroup::Digital},
+    {"PSK", QsoModeGroup::Digital},   {"PSK31", QsoModeGroup::Digital}, {"MFSK", QsoModeGroup::Digital},
+    {"JT9", QsoModeGroup::Digital},   {"JT65", QsoModeGroup::Digital}, {"JS8", QsoModeGroup::Digital},
+    {"Q65", QsoModeGroup::Digital},
+}};
+
+constexpr std::array<std::string_view, 4> kModeGroupNames = {"CW", "PHONE", "DIGITAL", "SAT"};
+
+constexpr std::array<std::string_view, 6> kStatusTexts = {
+    "new one", "new band", "new mode", "new band and mode", "worked, not confirmed", "confirmed"};
+
+/// A slot's tallies: the value is worked there, and confirmed there.
+struct SlotTallies {
+    const DistinctTally* worked = nullptr;
+    const DistinctTally* confirmed = nullptr;
+};
+
+template <typename Tallies>
+SlotTallies slotOf(const Tallies& t) {
+    return {&t[AwardStatus::Worked], &t[AwardStatus::Confirmed]};
+}
+
+/// The spellings under which the tallies may hold one value (a zone 5 also as "05").
+using Spellings = std::vector<std::string>;
+
+bool holds(const DistinctTally& tally, const Spellings& values) {
+    return std::any_of(values.begin(), values.end(),
+                       [&](const std::string& v) { return tally.contains(v); });
+}
+
+NeededStatus workedStatus(const SlotTallies& slot, const Spellings& values) {
+    return holds(*slot.confirmed, values) ? NeededStatus::Confirmed
+                                          : NeededStatus::WorkedNotConfirmed;
+}
+
+/// One award with a mixed column, perhaps a mode column and perhaps a band column: each
+/// column's status as the ladder reads it.
+struct LadderAward {
+    const char* award;
+    SlotTallies mixed;
+    std::optional<std::pair<const char*, SlotTallies>> mode;
+    std::optional<std::pair<const char*, SlotTallies>> band;
+};
+
+void climb(const LadderAward& a, const Spellings& values, std::vector<NeededItem>& out) {
+    const bool worked = holds(*a.mixed.worked, values);
+    const bool bandNew = a.band && !holds(*a.band->second.worked, values);
+    const bool modeNew = a.mode && !holds(*a.mode->second.worked, values);
+    out.push_back({a.award, "MIXED", worked ? workedStatus(a.mixed, values) : NeededStatus::NewOne});
+    if (a.mode) {
+        NeededStatus s = NeededStatus::NewOne;
+        if (worked) {
+            s = modeNew ? (bandNew ? NeededStatus::NewBandAndMode : NeededStatus::NewMode)
+                        : workedStatus(a.mode->second, values);
+        }
+        out.push_back({a.award, a.mode->first, s});
+    }
+    if (a.band) {
+        NeededStatus s = NeededStatus::NewOne;
+        if (worked) {
+            s = bandNew ? (modeNew ? NeededStatus::NewBandAndMode : NeededStatus::NewBand)
+                        : workedStatus(a.band->second, values);
+        }
+        out.push_back({a.award, a.band->first, s});
+    }
+}
+
+std::string dxccCode(int dxcc) {
+    std::string code = std::to_string(dxcc);
+    if (code.size() < 3) code.insert(0, 3 - code.size(), '0');
+    return code;
+}
+
+}  // namespace
+
+std::string_view neededStatusText(NeededStatus status) {
+    return kStatusTexts[static_cast<std::size_t>(status)];
+}
+
+std::optional<QsoModeGroup> modeGroupOf(std::string_view text) {
+    const std::string word = upperText(text);
+    for (const ModeWord& m : kModeWords)
+        if (m.word == word) return m.group;
+    return std::nullopt;
+}
+
+std::string_view modeGroupName(QsoModeGroup group) {
+    return kModeGroupNames[static_cast<std::size_t>(group)];
+}
+
+std::optional<std::string> bandName(std::string_view text) {
+    std::string band;
+    for (char c : text) band += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    std::size_t digits = 0;
+    bool point = false;
+    std::size_t i = 0;
+    for (; i < band.size(); ++i) {
+        if (band[i] >= '0' && band[i] <= '9') {
+            ++digits;
+        } else if (band[i] == '.' && !point && digits > 0) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    const std::string_view unit = std::string_view(band).substr(i);
+    if (digits == 0 || band[i - 1] == '.' || (unit != "m" && unit != "cm" && unit != "mm"))
+        return std::nullopt;
+    return band;
+}
+
+std::string callsignProblem(std::string_view text) {
+    if (text.empty()) return "no callsign given";
+    if (text.size() > kLongestCallsign) {
+        return "a callsign has at most " + std::to_string(kLongestCallsign) + " characters, \"" +
+               std::string(text.substr(0, kLongestCallsign)) + "...\" has " +
+               std::to_string(text.size());
+    }
+    for (char c : text) {
+        const char u = upper(c);
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/')) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::string shown =
+                byte >= 0x21 && byte < 0x7F ? "'" + std::string(1, c) + "'"
+                                            : "byte " + std::to_string(static_cast<int>(byte));
+            return "a callsign holds letters, digits and '/' only, not " + shown;
+        }
+    }
+    return {};
+}
+
+std::optional<std::size_t> awardBandIndex(std::string_view band) {
+    for (std::size_t b = 0; b < kAwardBandCount; ++b)
+        if (band == kAwardBandHeads[b]) return b;
+    return std::nullopt;
+}
+
+NeededCheck::NeededCheck(const AwardTally& tally, const CountryFile& countries)
+    : m_tally(tally), m_countries(countries) {}
+
+NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
+                                std::optional<QsoModeGroup> mode) const {
+    NeededAnswer answer;
+    answer.call = upperText(call);
+    CountryMatch match;
+    // The converter's own resolver: what it would fill is what the log counts.
+    const CallLookup found = m_countries.lookup(call, match);
+    if (found != CallLookup::Found) {
+        answer.resolution =
+            found == CallLookup::NoEntity ? CallResolution::MobileAtSea : CallResolution::Unknown;
+        return answer;
+    }
+    answer.resolution = CallResolution::Found;
+    const CountryEntity* own = m_countries.entity(match.dxcc);
+    answer.entity = {match.dxcc, own ? own->name : match.entity->name, std::string(match.continent),
+                     match.cqZone, match.ituZone};
+
+    const std::optional<std::size_t> b = awardBandIndex(band);
+    const auto modeIndex = mode ? std::optional<std::size_t>(1 + static_cast<std::size_t>(*mode))
+                                : std::nullopt;
+    auto category = [&](std::size_t index) { return static_cast<AwardCategory>(index); };
+    auto dxccAward = [&](const char* title, const auto& categories, const auto& bands) {
+        LadderAward a{title, slotOf(categories[AwardCategory::Mixed]), {}, {}};
+        if (modeIndex)
+            a.mode.emplace(kAwardCategoryHeads[*modeIndex], slotOf(categories[category(*modeIndex)]));
+        if (b) a.band.emplace(kAwardBandHeads[*b], slotOf(bands[*b]));
+        return a;
+    };
+
+    const Spellings code = {dxccCode(match.dxcc)};
+    std::vector<NeededItem>& out = answer.needed;
+    climb(dxccAward("DXCC all-time", m_tally.dxccAllTime, m_tally.bandAllTime), code, out);
+    // A deleted entity counts for no current award.
+    if (!isDeletedDxcc(code[0])) {
+        climb(dxccAward("DXCC current", m_tally.dxccCurrent, m_tally.bandCurrent), code, out);
+        if (b) {
+            // The Challenge counts entity and band: new where no current band holds it.
+            const bool anyBand =
+                std::any_of(m_tally.bandCurrent.begin(), m_tally.bandCurrent.end(),
+                            [&](const StatusTallies& t) { return holds(t[AwardStatus::Worked], code); });
+            const SlotTallies slot = slotOf(m_tally.bandCurrent[*b]);
+            const NeededStatus s = !anyBand                        ? NeededStatus::NewOne
+                                   : holds(*slot.worked, code) ? workedStatus(slot, code)
+                                                               : NeededStatus::NewBand;
+            out.push_back({"DXCC Challenge", kAwardBandHeads[*b], s});
+        }
+    }
+    if (!answer.entity.continent.empty()) {
+        LadderAward wac{"WAC", slotOf(m_tally.wacTally[AwardCategory::Mixed]), {}, {}};
+        if (modeIndex)
+            wac.mode.emplace(kAwardCategoryHeads[*modeIndex],
+                             slotOf(m_tally.wacTally[category(*modeIndex)]));
+        climb(wac, {answer.entity.continent}, out);
+    }
+    if (answer.entity.cqZone > 0) {
+        // Logs write a zone 5 as "5" or "05", and the tallies keep what they write.
+        Spellings zone = {std::to_string(answer.entity.cqZone)};
+        if (answer.entity.cqZone < 10) zone.push_back("0" + zone[0]);
+        LadderAward waz{"WAZ", slotOf(m_tally.wazTally[WazCategory::Mixed]), {}, {}};
+        if (mode) {
+            constexpr std::array<WazCategory, 4> kWaz = {WazCategory::Cw, WazCategory::Phone,
+                                                         WazCategory::Digital, WazCategory::Sat};
+            const WazCategory c = kWaz[static_cast<std::size_t>(*mode)];
+            waz.mode.emplace(kWazCategoryHeads[static_cast<std::size_t>(c)], slotOf(m_tally.wazTally[c]));
+        }
+        climb(waz, zone, out);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const NeededItem& x, const NeededItem& y) { return x.status < y.status; });
+    return answer;
+}
+
+std::vector<std::string> neededLines(const NeededAnswer& answer) {
+    std::vector<std::string> lines;
+    switch (answer.resolution) {
+        case CallResolution::MobileAtSea:
+            lines.push_back(answer.call + ": maritime or aeronautical mobile, no DXCC entity");
+            return lines;
+        case CallResolution::Unknown:
+            lines.push_back(answer.call + ": no entity of the country file fits this callsign");
+            return lines;
+        case CallResolution::Found:
+            break;
+    }
+    const NeededEntity& e = answer.entity;
+    std::string head = answer.call + ": " + e.name + " (DXCC " + std::to_string(e.dxcc) + ")";
+    if (!e.continent.empty()) head += ", " + e.continent;
+    if (e.cqZone > 0) head += ", CQ zone " + std::to_string(e.cqZone);
+    if (e.ituZone > 0) head += ", ITU zone " + std::to_string(e.ituZone);
+    lines.push_back(head);
+    std::size_t awardWidth = 0;
+    std::size_t columnWidth = 0;
+    for (const NeededItem& item : answer.needed) {
+        awardWidth = std::max(awardWidth, item.award.size());
+        columnWidth = std::max(columnWidth, item.column.size());
+    }
+    for (const NeededItem& item : answer.needed) {
+        std::string line = "  " + item.award;
+        line.append(awardWidth - item.award.size() + 2, ' ');
+        line += item.column;
+        line.append(columnWidth - item.column.size() + 2, ' ');
+        line += neededStatusText(item.status);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace tallyrig

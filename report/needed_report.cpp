@@ -1,0 +1,137 @@
+#include "report/needed_report.h"
+
+#include <charconv>
+#include <vector>
+
+#include "convert/adif_bands.h"
+#include "report/json_value.h"
+#include "store/message_text.h"
+
+namespace tallyrig {
+
+namespace {
+
+void appendMember(std::string& out, std::string_view key, std::string_view text) {
+    out += jsonQuote(key);
+    out += ':';
+    out += jsonQuote(text);
+}
+
+/// The band of a frequency in kHz (from 1000 up) or in MHz; "" for text that is none.
+std::string bandOfFrequency(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return {};
+    const std::string mhz = std::to_string(value >= 1000 ? value / 1000 : value);
+    return std::string(adifBandOf(mhz));
+}
+
+bool isNumber(std::string_view text) {
+    return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
+}
+
+}  // namespace
+
+std::string neededJsonLine(const NeededAnswer& answer) {
+    std::string out = "{";
+    appendMember(out, "call", answer.call);
+    out += ",\"entity\":";
+    if (answer.resolution == CallResolution::Found) {
+        const NeededEntity& e = answer.entity;
+        out += "{\"dxcc\":" + std::to_string(e.dxcc) + ",";
+        appendMember(out, "name", e.name);
+        out += ',';
+        appendMember(out, "cont", e.continent);
+        out += ",\"cqz\":" + std::to_string(e.cqZone) + ",\"ituz\":" + std::to_string(e.ituZone) +
+               "}";
+    } else {
+        out += "null";
+    }
+    out += ",\"needed\":[";
+    for (std::size_t i = 0; i < answer.needed.size(); ++i) {
+        const NeededItem& item = answer.needed[i];
+        if (i > 0) out += ',';
+        out += '{';
+        appendMember(out, "award", item.award);
+        out += ',';
+        appendMember(out, "column", item.column);
+        out += ',';
+        appendMember(out, "status", neededStatusText(item.status));
+        out += '}';
+    }
+    out += ']';
+    if (answer.resolution == CallResolution::MobileAtSea) {
+        out += ',';
+        appendMember(out, "problem", "maritime or aeronautical mobile, no DXCC entity");
+    } else if (answer.resolution == CallResolution::Unknown) {
+        out += ',';
+        appendMember(out, "problem", "no entity of the country file fits this callsign");
+    }
+    out += "}\n";
+    return out;
+}
+
+std::optional<NeededRequest> readNeededLine(std::string_view line, std::string& problem) {
+    problem.clear();
+    std::vector<std::string_view> words;
+    for (std::size_t i = 0; i < line.size();) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    if (words.empty()) return std::nullopt;
+    // A cluster spot names the frequency first.
+    std::size_t callAt = words.size() > 1 && isNumber(words[0]) && !isNumber(words[1]) ? 1 : 0;
+    NeededRequest request;
+    request.call = std::string(words[callAt]);
+    if (problem = callsignProblem(request.call); !problem.empty()) return std::nullopt;
+    bool haveBand = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i == callAt) continue;
+        const std::string_view word = words[i];
+        if (const std::optional<std::string> band = bandName(word); band && !haveBand) {
+            request.band = *band;
+            haveBand = true;
+        } else if (isNumber(word) && !haveBand) {
+            request.band = bandOfFrequency(word);
+            if (request.band.empty()) {
+                problem = "\"" + oneLine(std::string(word)) + "\" is no frequency of an amateur band";
+                return std::nullopt;
+            }
+            haveBand = true;
+        } else if (const std::optional<QsoModeGroup> mode = modeGroupOf(word); mode && !request.mode) {
+            request.mode = mode;
+        } else {
+            problem = "\"" + oneLine(std::string(word)) +
+                      "\" is neither a band, a frequency nor a mode (CW, PHONE, DIGITAL, SAT)";
+            return std::nullopt;
+        }
+    }
+    return request;
+}
+
+std::size_t answerNeededLines(const NeededCheck& check, std::string_view text,
+                              const std::string& name, std::string& out, std::string& err) {
+    std::size_t bad = 0;
+    std::size_t number = 0;
+    std::string problem;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        const std::optional<NeededRequest> request = readNeededLine(line, problem);
+        if (request) {
+            out += neededJsonLine(check.check(request->call, request->band, request->mode));
+        } else if (!problem.empty()) {
+            ++bad;
+            err += "tallyrig-report: " + oneLine(name) + " line " + std::to_string(number) + ": " +
+                   problem + "\n";
+        }
+    }
+    return bad;
+}
+
+}  // namespace tallyrig
