@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,13 +20,16 @@ namespace {
 enum class Exit : int { Ok = 0, UsageOrNoDisplay = 2 };
 
 constexpr const char* kUsage =
-    "Usage: tallyrig [LOG]\n"
+    "Usage: tallyrig [--cty FILE] [LOG]\n"
     "       tallyrig --help | --version\n"
     "\n"
     "Shows the QSO, award and QSL summaries of an ADIF logbook. Without LOG it opens the log\n"
     "chosen last with File, Open Logbook ADIF; with LOG it opens LOG, as if it had been chosen\n"
     "so and Tallyrig started again (it is then remembered as the log when Tallyrig closes).\n"
     "A log not written one record per line is offered for conversion.\n"
+    "  --cty FILE  the country file (cty.csv form) that resolves callsigns; default\n"
+    "              ~/.local/share/tallyrig/cty.csv (File, Use country file...) where there\n"
+    "              is one, else /usr/share/hamradio-files/cty.csv\n"
     "Needs a display; without one, tallyrig-report LOG prints the same summaries.\n";
 
 bool isEmpty(const char* value) {
@@ -113,12 +117,18 @@ int main(int argc, char** argv) {
     QApplication::setFont(tallyrig::appFont());
 
     std::string startLog;
+    std::optional<std::string> countryFile;
     bool optionsEnd = false;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!optionsEnd && a == QLatin1String("--")) {
             optionsEnd = true;
+        } else if (!optionsEnd && a == QLatin1String("--cty")) {
+            if (i + 1 >= args.size()) return fail("--cty needs a FILE (see tallyrig --help)");
+            countryFile = QFile::encodeName(args[++i]).toStdString();
+        } else if (!optionsEnd && a.startsWith(QLatin1String("--cty="))) {
+            countryFile = QFile::encodeName(a.mid(6)).toStdString();
         } else if (!optionsEnd && a.size() > 1 && a.startsWith(QLatin1Char('-'))) {
             return fail("unknown option " + a.toStdString() + " (see tallyrig --help)");
         } else if (!startLog.empty()) {
@@ -143,6 +153,7 @@ int main(int argc, char** argv) {
     tallyrig::MainWindow window(folder);
     window.setPresetFolder(tallyrig::executableFolder());
     if (!startLog.empty()) window.openAtStart(startLog);
+    if (countryFile) window.setCountryFile(*countryFile);
     window.load();
     return app.exec();
 }

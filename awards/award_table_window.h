@@ -34,7 +34,7 @@ public:
     AwardTally tally;
 
     /// The country file that names the entities of the progress; read when it first opens.
-    std::string countryFilePath{kDefaultCountryFile};
+    std::string countryFilePath{tallyrig::countryFilePath()};
 
     /// Shows the progress of the award at place in this window's place, read from tally.
     void openProgress(ProgressPlace place);

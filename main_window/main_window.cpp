@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "awards/award_table_window.h"
+#include "awards/needed_window.h"
 #include "charts/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
@@ -31,6 +32,8 @@
 #include "qsl/qsl_requested_window.h"
 #include "qsl/qsl_summary_window.h"
 #include "store/atomic_file.h"
+#include "store/country_file.h"
+#include "store/message_text.h"
 #include "store/log_form.h"
 #include "store/settings.h"
 #include "unknown/unique_callsign_command.h"
@@ -196,6 +199,8 @@ void MainWindow::createMenus() {
     QAction* openLog = addItem(file, "mnuAll", QStringLiteral("Open Logbook ADIF"));
     openLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openLog, &QAction::triggered, this, &MainWindow::chooseLog);
+    QAction* useCountryFile = addItem(file, "mnuUseCountryFile", QStringLiteral("Use country file..."));
+    connect(useCountryFile, &QAction::triggered, this, &MainWindow::chooseCountryFile);
     file->addSeparator();
     // Leaving by Exit remembers a new log choice as the close box does.
     QAction* exitNow = addItem(file, "mnuExit", QStringLiteral("Exit"));
@@ -214,6 +219,8 @@ void MainWindow::createMenus() {
                Qt::CTRL | Qt::Key_4);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
+    view->addSeparator();
+    addSummary(view, "mnuNeeded", "Needed check...", Summary::Needed, Qt::CTRL | Qt::Key_N);
 
     QMenu* option = addMenu("mnuOption", "Option");
     addSummary(option, "mnuShowUnknown", "Show unknown QSOs", Summary::UnknownQsos);
@@ -221,12 +228,50 @@ void MainWindow::createMenus() {
     QMenu* help = addMenu("mnuHelp", "Help");
     // Only shows the program's name and version.
     addItem(help, "mnuVer", QStringLiteral("Tallyrig ver") + QStringLiteral(TALLYRIG_VERSION));
+    QAction* about = addItem(help, "mnuAbout", QStringLiteral("About Tallyrig"));
+    connect(about, &QAction::triggered, this, [this] { showMessage(this, aboutText()); });
+}
+
+std::string MainWindow::countryFile() const {
+    return countryFilePath(m_countryFileGiven);
+}
+
+QString MainWindow::aboutText() const {
+    const std::string path = countryFile();
+    std::string problem;
+    const std::optional<CountryFile> file = CountryFile::load(path, problem);
+    const QString country = file ? QStringLiteral("Country file: ") + logText(countryFileText(*file))
+                                 : QStringLiteral("No country file: ") + logText(quotedName(path)) +
+                                       QLatin1Char(' ') + logText(problem);
+    return QString::fromLatin1(kApplicationName) + QStringLiteral(" ") +
+           QStringLiteral(TALLYRIG_VERSION) + QStringLiteral("\n") + country;
+}
+
+void MainWindow::chooseCountryFile() {
+    const QString chosen = chooseOpenFile(this);
+    if (chosen.isEmpty()) return;
+    const std::string target = userCountryFilePath();
+    std::string problem;
+    if (target.empty()) {
+        problem = "there is no per-user data folder to keep it in (HOME is not set)";
+    } else if (installCountryFile(QFile::encodeName(chosen).toStdString(), target, problem)) {
+        // The copy is the country file from now on, unless the command line named one.
+        showMessage(this, QStringLiteral("The country file is now ") + logText(quotedName(target)),
+                    m_countryFileGiven ? QStringLiteral("This run keeps the file given with --cty.")
+                                       : QString());
+        return;
+    }
+    showMessage(this, QStringLiteral("The country file was not changed."), logText(problem));
 }
 
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
     setSummaryOpener(Summary::Award,
-                     [this] { openSummary(new AwardTableWindow(store, progress())); });
+                     [this] {
+                         auto* table = new AwardTableWindow(store, progress());
+                         table->countryFilePath = countryFile();
+                         openSummary(table);
+                     });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
         if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));
@@ -241,6 +286,9 @@ void MainWindow::plugInSummaries() {
     });
     setSummaryOpener(Summary::UnknownQsos,
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
+    setSummaryOpener(Summary::Needed, [this] {
+        openSummary(new NeededWindow(store, progress(), countryFile()));
+    });
     setSummaryOpener(Summary::UniqueCallsigns,
                      [this] { showUniqueCallsigns(this, store, progress()); });
 }
@@ -394,10 +442,14 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
     QEventLoop loop;
     std::jthread worker([&] {
         try {
-            result = convertLogText(bytes, out, [&](std::int64_t d, std::int64_t t) {
-                done = d;
-                total = t;
-            });
+            // Without a country file the log is still worth converting, unfilled.
+            std::string problem;
+            const std::optional<CountryFile> countries = CountryFile::load(countryFile(), problem);
+            result = convertLogText(bytes, out, countries ? &*countries : nullptr,
+                                    [&](std::int64_t d, std::int64_t t) {
+                                        done = d;
+                                        total = t;
+                                    });
         } catch (const std::exception&) {
             // bad_alloc, or length_error for a string past its limit.
             out.clear();

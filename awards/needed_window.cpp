@@ -1,0 +1,145 @@
+#include "awards/needed_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "awards/award_summary.h"
+#include "store/message_text.h"
+#include "ui/application.h"
+#include "ui/grid_view.h"
+#include "ui/twips.h"
+
+namespace tallyrig {
+
+namespace {
+
+constexpr int kWindowWidth = 6700;
+constexpr int kWindowHeight = 6200;
+constexpr int kRowTop = 120;
+constexpr int kRowHeight = 315;
+constexpr int kGridTop = 1320;
+constexpr int kGridHeight = 4400;
+
+constexpr const char* kAnyBand = "any band";
+constexpr const char* kAnyMode = "any mode";
+
+void paint(QLabel* label, Qt::GlobalColor colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+}  // namespace
+
+NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
+                           const std::string& countryFilePath, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("FormNeeded"));
+    setWindowTitle(QStringLiteral("Needed check by Operator: ") + logText(store.selectedOperator));
+    setFont(appFont());
+    createControls();
+    layOut();
+    // The award table's own count, as it would be counted if it opened now.
+    awardSummary(store, m_tally, progress);
+    std::string problem;
+    m_countryFile = CountryFile::load(countryFilePath, problem);
+    if (m_countryFile) {
+        m_check.emplace(m_tally, *m_countryFile);
+        m_countryFileLabel->setText(QStringLiteral("Country file: ") +
+                                    logText(countryFileText(*m_countryFile)));
+    } else {
+        m_countryFileLabel->setText(QStringLiteral("No country file: ") +
+                                    logText(quotedName(countryFilePath)) + QLatin1Char(' ') +
+                                    logText(problem) +
+                                    QStringLiteral(". Use File > Use country file... to give one."));
+        paint(m_countryFileLabel, Qt::red);
+        m_callEdit->setEnabled(false);
+    }
+    refresh();
+    centreOnScreen(this);
+}
+
+void NeededWindow::createControls() {
+    m_callEdit = new QLineEdit(this);
+    m_callEdit->setObjectName(QStringLiteral("Text1"));
+    m_callEdit->setPlaceholderText(QStringLiteral("Callsign"));
+    connect(m_callEdit, &QLineEdit::textChanged, this, &NeededWindow::refresh);
+
+    m_bandSelector = new QComboBox(this);
+    m_bandSelector->setObjectName(QStringLiteral("Combo1"));
+    m_bandSelector->addItem(QString::fromLatin1(kAnyBand));
+    for (const char* band : kAwardBandHeads) m_bandSelector->addItem(QString::fromLatin1(band));
+    connect(m_bandSelector, &QComboBox::currentIndexChanged, this, &NeededWindow::refresh);
+
+    m_modeSelector = new QComboBox(this);
+    m_modeSelector->setObjectName(QStringLiteral("Combo2"));
+    m_modeSelector->addItem(QString::fromLatin1(kAnyMode));
+    for (QsoModeGroup g : {QsoModeGroup::Cw, QsoModeGroup::Phone, QsoModeGroup::Digital,
+                           QsoModeGroup::Sat}) {
+        m_modeSelector->addItem(latin1(modeGroupName(g)));
+    }
+    connect(m_modeSelector, &QComboBox::currentIndexChanged, this, &NeededWindow::refresh);
+
+    m_hintLabel = new QLabel(this);
+    m_hintLabel->setObjectName(QStringLiteral("Label1"));
+    paint(m_hintLabel, Qt::red);
+
+    m_entityLabel = new QLabel(this);
+    m_entityLabel->setObjectName(QStringLiteral("Label2"));
+    paint(m_entityLabel, Qt::blue);
+
+    m_countryFileLabel = new QLabel(this);
+    m_countryFileLabel->setObjectName(QStringLiteral("Label3"));
+    m_countryFileLabel->setWordWrap(true);
+
+    m_answerGrid = new GridView(this);
+    m_answerGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+}
+
+void NeededWindow::layOut() {
+    setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
+    m_callEdit->setGeometry(twipsToPixels(120), twipsToPixels(kRowTop), twipsToPixels(2600),
+                            twipsToPixels(kRowHeight));
+    m_bandSelector->setGeometry(twipsToPixels(2840), twipsToPixels(kRowTop), twipsToPixels(1700),
+                                twipsToPixels(kRowHeight));
+    m_modeSelector->setGeometry(twipsToPixels(4660), twipsToPixels(kRowTop), twipsToPixels(1900),
+                                twipsToPixels(kRowHeight));
+    m_hintLabel->setGeometry(twipsToPixels(120), twipsToPixels(kRowTop + kRowHeight + 60),
+                             twipsToPixels(kWindowWidth - 240), twipsToPixels(255));
+    m_entityLabel->setGeometry(twipsToPixels(120), twipsToPixels(kRowTop + 2 * kRowHeight + 120),
+                               twipsToPixels(kWindowWidth - 240), twipsToPixels(255));
+    m_answerGrid->moveTwips(0, kGridTop);
+    m_answerGrid->setSizeTwips(kWindowWidth, kGridHeight);
+    m_answerGrid->setColumnWidthTwips(GridView::kAll, 1500);
+    m_answerGrid->setColumnWidthTwips(0, 2000);
+    m_answerGrid->setColumnWidthTwips(2, 2700);
+    m_answerGrid->setRowHeightTwips(GridView::kAll, 240);
+    m_countryFileLabel->setGeometry(twipsToPixels(120), twipsToPixels(kGridTop + kGridHeight + 60),
+                                    twipsToPixels(kWindowWidth - 240), twipsToPixels(400));
+}
+
+void NeededWindow::refresh() {
+    m_answer.reset();
+    GridText grid = {{"Award", "Column", "A QSO brings"}};
+    const std::string call = m_callEdit->text().trimmed().toStdString();
+    const std::string problem = call.empty() ? std::string() : callsignProblem(call);
+    m_hintLabel->setText(logText(problem));
+    m_entityLabel->clear();
+    if (m_check && !call.empty() && problem.empty()) {
+        const std::string band =
+            m_bandSelector->currentIndex() > 0 ? m_bandSelector->currentText().toStdString() : "";
+        std::optional<QsoModeGroup> mode;
+        if (m_modeSelector->currentIndex() > 0)
+            mode = static_cast<QsoModeGroup>(m_modeSelector->currentIndex() - 1);
+        m_answer = m_check->check(call, band, mode);
+        m_entityLabel->setText(logText(neededLines(*m_answer).front()));
+        for (const NeededItem& item : m_answer->needed)
+            grid.push_back({item.award, item.column, std::string(neededStatusText(item.status))});
+    }
+    m_answerGrid->setCells(grid);
+}
+
+}  // namespace tallyrig
