@@ -155,8 +155,9 @@ std::string callsignProblem(std::string_view text) {
         if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/')) {
             const auto byte = static_cast<unsigned char>(c);
             const std::string shown =
-                byte >= 0x21 && byte < 0x7F ? "'" + std::string(1, c) + "'"
-                                            : "byte " + std::to_string(static_cast<int>(byte));
+                c == ' '                      ? std::string("a blank")
+                : byte >= 0x21 && byte < 0x7F ? "'" + std::string(1, c) + "'"
+                                              : "byte " + std::to_string(static_cast<int>(byte));
             return "a callsign holds letters, digits and '/' only, not " + shown;
         }
     }

@@ -127,7 +127,7 @@ std::size_t answerNeededLines(const NeededCheck& check, std::string_view text,
             out += neededJsonLine(check.check(request->call, request->band, request->mode));
         } else if (!problem.empty()) {
             ++bad;
-            err += "tallyrig-report: " + oneLine(name) + " line " + std::to_string(number) + ": " +
+            err += "tallyrig-report: " + quotedName(name) + " line " + std::to_string(number) + ": " +
                    problem + "\n";
         }
     }
