@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE=<source folder> -DLAYERS=<layers.cmake> -P check_includes.cmake
 # LAYERS sets tallyrig_ui and tallyrig_windows to the files of each, without ".cpp".
 include(${LAYERS})
-set(folders ui store main_window awards continents qsl year unknown charts report convert)
+set(folders base ui store main_window awards continents qsl year unknown charts report convert)
 set(faults "")
 
 # core, ui or windows, for a file or header path relative to SOURCE.
@@ -30,7 +30,9 @@ foreach(file IN LISTS files)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
     layer_of(${header} headerLayer)
-    if(layer STREQUAL "core" AND NOT headerLayer STREQUAL "core")
+    if(folder STREQUAL "base" AND NOT header MATCHES "^base/")
+      list(APPEND faults "${file} (base) includes ${header}: base/ stands on nothing else")
+    elseif(layer STREQUAL "core" AND NOT headerLayer STREQUAL "core")
       list(APPEND faults "${file} (core) includes ${header} (${headerLayer})")
     elseif(layer STREQUAL "ui" AND headerLayer STREQUAL "windows")
       list(APPEND faults "${file} (ui) includes the window ${header}")
