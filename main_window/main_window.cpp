@@ -22,7 +22,7 @@
 
 #include "awards/award_table_window.h"
 #include "awards/needed_window.h"
-#include "charts/mode_chart_window.h"
+#include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
 #include "ui/application.h"
@@ -36,7 +36,7 @@
 #include "store/message_text.h"
 #include "store/log_form.h"
 #include "store/settings.h"
-#include "unknown/unique_callsign_command.h"
+#include "callsigns/unique_callsign_command.h"
 #include "unknown/unknown_qso_window.h"
 #include "year/year_window.h"
 
