@@ -27,8 +27,20 @@ std::string bandOfFrequency(std::string_view text) {
     return std::string(adifBandOf(mhz));
 }
 
+// A frequency: digits with at most one point. Callsigns may start with a digit (3Y0K).
 bool isNumber(std::string_view text) {
-    return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
+    bool digit = false;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
 }
 
 }  // namespace

@@ -164,6 +164,8 @@ TEST(NeededCheck, LinesOfANeededFile) {
         {"14025.0 DL1ABC CW", "DL1ABC", "20m", 0},  // a cluster's kHz before the call
         {"DL1ABC 7.074 FT8", "DL1ABC", "40m", 2},   // MHz
         {"DL1ABC 50313 DG", "DL1ABC", "6m", 2},
+        {"7L3LNF 20m", "7L3LNF", "20m", -1},  // a call that starts with a digit
+        {"14074 3Y0K FT8", "3Y0K", "20m", 2},
         {"", "", "", -1},
         {"   \r", "", "", -1},
         {"DL1ABC 20m 40m", nullptr, "", -1},
