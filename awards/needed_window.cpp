@@ -113,9 +113,6 @@ void NeededWindow::layOut() {
                                twipsToPixels(kWindowWidth - 240), twipsToPixels(255));
     m_answerGrid->moveTwips(0, kGridTop);
     m_answerGrid->setSizeTwips(kWindowWidth, kGridHeight);
-    m_answerGrid->setColumnWidthTwips(GridView::kAll, 1500);
-    m_answerGrid->setColumnWidthTwips(0, 2000);
-    m_answerGrid->setColumnWidthTwips(2, 2700);
     m_answerGrid->setRowHeightTwips(GridView::kAll, 240);
     m_countryFileLabel->setGeometry(twipsToPixels(120), twipsToPixels(kGridTop + kGridHeight + 60),
                                     twipsToPixels(kWindowWidth - 240), twipsToPixels(400));
@@ -140,6 +137,10 @@ void NeededWindow::refresh() {
             grid.push_back({item.award, item.column, std::string(neededStatusText(item.status))});
     }
     m_answerGrid->setCells(grid);
+    // Widths name columns that exist only once the cells are there.
+    m_answerGrid->setColumnWidthTwips(0, 2000);
+    m_answerGrid->setColumnWidthTwips(1, 1200);
+    m_answerGrid->setColumnWidthTwips(2, 3200);
 }
 
 }  // namespace tallyrig

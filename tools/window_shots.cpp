@@ -235,6 +235,24 @@ void awardShots(tallyrig::MainWindow& window, const QString& out) {
 
 }  // namespace
 
+/// The needed check with a callsign typed, and with one that is no callsign.
+void neededShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuNeeded");
+    QWidget* box = topLevel("FormNeeded");
+    if (box == nullptr) return;
+    auto* call = box->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* band = box->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* mode = box->findChild<QComboBox*>(QStringLiteral("Combo2"));
+    band->setCurrentText(QStringLiteral("40m"));
+    mode->setCurrentText(QStringLiteral("CW"));
+    QTest::keyClicks(call, QStringLiteral("K1ABC"));
+    save(box, out, "needed_check.png");
+    call->clear();
+    QTest::keyClicks(call, QStringLiteral("K1A-BC"));
+    save(box, out, "needed_check_bad_call.png");
+    closeAndWait(box);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
@@ -317,5 +335,6 @@ int main(int argc, char** argv) {
     continentShots(window, out);
     qslShots(window, out);
     awardShots(window, out);
+    neededShots(window, out);
     return 0;
 }
