@@ -131,20 +131,6 @@ bool validTagAt(std::string_view text, std::size_t p) {
     return validNameChars(tag.substr(0, colon)) && isDigits(length);
 }
 
-// Bytes no text file holds (NUL and the other C0 controls but tab, line ends, form feed
-// and the old end-of-file mark).
-bool looksBinary(std::string_view text) {
-    const std::size_t n = std::min<std::size_t>(text.size(), 4096);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' &&
-            c != 0x1A) {
-            return true;
-        }
-    }
-    return false;
-}
-
 constexpr std::string_view kSaveAsUtf8 =
     " text: save it as UTF-8 (or ASCII) in your logger and convert again";
 
