@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <fstream>
 #include <memory>
 #include <unistd.h>
 
 #include "gui_test.h"
 #include "band_mode/band_mode_counter.h"
 #include "store/log_scanner.h"
+#include "main_window/first_log.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;
@@ -83,6 +85,7 @@ private slots:
     void openLogbookConverterFailureKeepsTheOldChoice();
     void logGivenAtStartIsOpenedAndRemembered();
     void foreignLogGivenAtStartIsConvertedAndRemembered();
+    void logNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndTheSettings();
 
 private:
     QString converted(const QString& name) const { return m_app->dir.filePath(name); }
@@ -257,6 +260,40 @@ void LogOfferTest::foreignLogGivenAtStartIsConvertedAndRemembered() {
     QCOMPARE(m_app->messages, QStringList());
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(out));
+}
+
+void LogOfferTest::logNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndTheSettings() {
+    // "Jörg" in Latin-1: no UTF-8, so no QString holds the name.
+    const std::string folder = bytes(m_app->folder());
+    const std::string log = folder + "/J\xf6rg.adi";
+    {
+        std::ofstream out(log, std::ios::binary);
+        out << kInForm.toStdString();
+    }
+    const char* argv[] = {"tallyrig", "J\xf6rg.adi"};
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_app->folder()));
+    const StartLog start = startLogFromArguments(2, argv);
+    QDir::setCurrent(before);
+    QCOMPARE(start.error, std::string());
+    QCOMPARE(start.path, log);
+
+    MainWindow& w = m_app->create();
+    w.openAtStart(start.path);
+    w.load();
+    QCOMPARE(m_offers, QStringList());
+    QCOMPARE(m_app->messages, QStringList());
+    QCOMPARE(w.store.logPath, log);
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{1});
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, log);
+
+    // The next start takes the same bytes back from the settings file.
+    MainWindow& again = m_app->create();
+    again.load();
+    QCOMPARE(again.store.logPath, log);
+    QCOMPARE(again.store.allQsoCount(), std::int64_t{1});
+    QCOMPARE(m_app->messages, QStringList());
 }
 
 QTEST_MAIN(LogOfferTest)
