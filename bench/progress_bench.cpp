@@ -13,13 +13,7 @@ namespace {
 
 /// The award count of the benchmark log for all operators, made once.
 const AwardTally& countedTally() {
-    static const AwardTally tally = [] {
-        LogStore& store = walkStore();
-        store.selectedOperator = "All";
-        AwardTally t;
-        Check(store, t);
-        return t;
-    }();
+    static const AwardTally tally = countAwards(walkStore(), Selection{}, WalkState{}).tally;
     return tally;
 }
 

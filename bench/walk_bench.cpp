@@ -37,14 +37,17 @@ void BM_BandModeOperator(benchmark::State& state) {
 TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
 
 void BM_AwardsAll(benchmark::State& state) {
-    AwardTally tally;
-    runWalk(state, "All", [&](LogStore& s) { Check(s, tally); });
+    const WalkState before;
+    runWalk(state, "All", [&](LogStore& s) {
+        benchmark::DoNotOptimize(countAwards(s, Selection{}, before));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
 
 void BM_AwardsOperator(benchmark::State& state) {
-    AwardTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { Check_2(s, tally); });
+    const Selection one = Selection::fromOperatorItem(someOperator(walkStore()));
+    WalkState slots;  // carried from walk to walk, as the program does
+    runWalk(state, one.operatorItem(), [&](LogStore& s) { slots = countAwards(s, one, slots).after; });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
 

@@ -225,15 +225,18 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
 
-    AwardTally awardTally;
-    const AwardSummary awards = awardSummary(store, awardTally);
+    const Selection awardSelection = Selection::fromOperatorItem(store.selectedOperator);
+    const WalkState awardsBefore{store.recordOperator, store.recordYear, store.recordDxcc};
+    Walked<AwardSummary> awardWalk = awardSummary(store, awardSelection, awardsBefore);
+    store.recordOperator = awardWalk.after.recordOperator;
+    const AwardSummary& awards = awardWalk.tally;
     JsonValue awardGrids = JsonValue::array();
     for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
     // Read from the award count's own tallies: another walk would move the operator slot.
-    if (options.progress) doc.set("progress", progressSection(awardProgress(awardTally, countryFile)));
+    if (options.progress) doc.set("progress", progressSection(awardProgress(awards.tally, countryFile)));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()

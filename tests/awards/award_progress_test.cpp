@@ -35,10 +35,10 @@ std::vector<AwardProgress> progressOf(const char* log, const CountryFile* countr
                                       const std::string& op = "All") {
     LogStore store;
     scanLogText(store, log);
-    store.selectedOperator = op;
-    AwardTally tally;
-    awardSummary(store, tally);
-    return awardProgress(tally, countryFile);
+    WalkState before;
+    before.recordOperator = store.recordOperator;  // as the scan left it
+    return awardProgress(countAwards(store, Selection::fromOperatorItem(op), before).tally,
+                         countryFile);
 }
 
 const AwardProgress& award(const std::vector<AwardProgress>& all, ProgressAward a) {
