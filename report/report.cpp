@@ -69,7 +69,9 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
             std::vector<std::string> status;
-            for (std::uint8_t s : row.status) status.push_back(statusLetters(s));
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                status.push_back(statusLetters(row.status[c]));
+            }
             rows.push(valueAndName(row).set("status", JsonValue::strings(status)));
         }
         JsonValue notWorked;  // null: nothing lists what the award can be made of
