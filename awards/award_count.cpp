@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "awards/award_count_ranges.h"
 #include "awards/award_range_count.h"
 #include "awards/award_tally_index.h"
-#include "store/worker_threads.h"
+#include "base/workers.h"
 
 // The driver of the award count: the log cut into ranges, each walked on a thread of its
 // own, their lists joined in range order.
@@ -165,11 +160,23 @@ public:
 
     /// The walk state the count leaves.
     WalkState run() {
-        guarded([&] {
-            if (m_progress) m_progress(0, m_store.allQsoCount());
+        if (m_progress) m_progress(0, m_store.allQsoCount());
+        if (m_oneOperator) {
+            for (Range& r : m_ranges) findOperators(r);
+            chainOperators();
+        }
+        // Each range knows the slot it starts both passes with, so it goes from its
+        // all-time pass to its current pass without waiting for the others.
+        runOnWorkers(static_cast<unsigned>(m_ranges.size()),
+                     [this](unsigned k) { countRange(m_ranges[k], k == 0); });
+        if (m_progress) {
+            const std::int64_t current = m_store.currentQsoCount();
+            if (current > 0) m_progress(current, current);
+        }
+        std::atomic<std::size_t> nextTally{0};
+        runOnWorkers(static_cast<unsigned>(m_ranges.size()), [&](unsigned) {
+            for (std::size_t t = nextTally++; t < kAwardTallyCount; t = nextTally++) merge(t);
         });
-        if (!failed()) countInSteps();
-        if (m_failure) std::rethrow_exception(m_failure);
         WalkState after = m_before;
         if (m_oneOperator) after.recordOperator = std::string(m_endOperator);
         if (m_progress) m_progress(0, m_store.currentQsoCount());
@@ -177,117 +184,16 @@ public:
     }
 
 private:
-    enum class Step : std::uint8_t { FindOperators, AllTime, Current, Merge };
-    static constexpr std::size_t kStepCount = static_cast<std::size_t>(Step::Merge) + 1;
-
-    /// Every step on every thread. Nothing leaves here before each thread has ended.
-    void countInSteps() {
-        // One thread a range, the calling thread included.
-        std::barrier barrier(static_cast<std::ptrdiff_t>(m_ranges.size()), Completion{this});
-        std::vector<std::jthread> workers;
-        workers.reserve(m_ranges.size() - 1);
-        for (std::size_t w = 1; w < m_ranges.size(); ++w) {
-            try {
-                workers.emplace_back([this, &barrier] {
-                    for (std::size_t step = 0; step < kStepCount; ++step) {
-                        work(static_cast<Step>(step), false);
-                        barrier.arrive_and_wait();
-                    }
-                });
-            } catch (const std::system_error&) {
-                // No thread to be had: the threads there are share out its range.
-                barrier.arrive_and_drop();
-            }
+    /// Both passes over one range. The calling thread counts the first range and tells
+    /// the progress from it.
+    void countRange(Range& r, bool caller) {
+        allTime(r, caller);
+        if (caller && m_progress) {
+            const std::int64_t all = m_store.allQsoCount();
+            if (all > 0) m_progress(all, all);
+            m_progress(0, m_store.currentQsoCount());
         }
-        for (std::size_t step = 0; step < kStepCount; ++step) {
-            work(static_cast<Step>(step), true);
-            barrier.arrive_and_wait();
-            guarded([&] { tellProgress(static_cast<Step>(step)); });
-        }
-    }
-
-    /// Runs on one thread once every thread has ended a step, before any goes on to the next.
-    struct Completion {
-        RangeCount* count;
-        void operator()() noexcept { count->endOfStep(); }
-    };
-
-    void endOfStep() noexcept {
-        if (m_step == Step::FindOperators && m_oneOperator) chainOperators();
-        m_step = static_cast<Step>(static_cast<std::size_t>(m_step) + 1);
-        m_nextItem.store(0, std::memory_order_relaxed);
-    }
-
-    /// This thread's share of a step: ranges (tallies, for Merge) taken one by one. The
-    /// calling thread takes the first range, whose progress it tells.
-    void work(Step step, bool caller) {
-        guarded([&] {
-            if (caller && step != Step::Merge && !failed()) workOn(step, 0, true);
-            const std::size_t items = step == Step::Merge ? kAwardTallyCount : m_ranges.size();
-            const std::size_t firstItem = step == Step::Merge ? 0 : 1;
-            while (!failed()) {
-                const std::size_t item =
-                    firstItem + m_nextItem.fetch_add(1, std::memory_order_relaxed);
-                if (item >= items) return;
-                workOn(step, item, false);
-            }
-        });
-    }
-
-    /// Runs f; a failure is kept for the caller, and every thread then skips what is left
-    /// but still meets the others at each step's end, so that all of them can be joined.
-    template <typename F>
-    void guarded(F f) {
-        try {
-            f();
-        } catch (...) {
-            const std::lock_guard lock(m_failureMutex);
-            if (!m_failure) m_failure = std::current_exception();
-            m_failed.store(true, std::memory_order_relaxed);
-        }
-    }
-
-    bool failed() const { return m_failed.load(std::memory_order_relaxed); }
-
-    void workOn(Step step, std::size_t item, bool caller) {
-        switch (step) {
-            case Step::FindOperators:
-                if (m_oneOperator) findOperators(m_ranges[item]);
-                break;
-            case Step::AllTime:
-                allTime(m_ranges[item], caller);
-                break;
-            case Step::Current:
-                current(m_ranges[item], caller);
-                break;
-            case Step::Merge:
-                merge(item);
-                break;
-        }
-    }
-
-    /// The end of a pass, told by the caller once every thread has ended it.
-    void tellProgress(Step step) const {
-        if (failed()) return;
-        switch (step) {
-            case Step::FindOperators:
-                break;
-            case Step::AllTime:
-                if (m_progress) {
-                    const std::int64_t all = m_store.allQsoCount();
-                    if (all > 0) m_progress(all, all);
-                    m_progress(0, m_store.currentQsoCount());
-                }
-                break;
-            case Step::Current:
-                if (m_progress) {
-                    const std::int64_t current = m_store.currentQsoCount();
-                    if (current > 0) m_progress(current, current);
-                }
-                break;
-            case Step::Merge:
-                break;
-        }
+        current(r, caller);
     }
 
     /// The operator extraction of the range's records from the last back, until one yields
@@ -304,7 +210,7 @@ private:
 
     /// The operator slot each range starts with in each pass: the one left by the last
     /// record with an operator value before it in that pass, or the one the pass starts with.
-    void chainOperators() noexcept {
+    void chainOperators() {
         std::string_view slot = m_before.recordOperator;
         for (Range& r : m_ranges) {
             r.startOperator = slot;
@@ -341,11 +247,10 @@ private:
         r.counter.reset();
     }
 
-    /// Tally t, made anew from every range's list, in range order. The old tally goes here
-    /// too, not on the calling thread, for freeing it costs about as much as making it.
+    /// Tally t, made from every range's list in range order. The lists are freed here too,
+    /// not on the calling thread, for freeing costs about as much as making.
     void merge(std::size_t t) {
         DistinctTally& into = *m_tallies[t];
-        into = DistinctTally();
         for (Range& r : m_ranges) {
             for (const std::string& value : r.lists[t]) into.add(value);
             r.lists[t] = TallyList();
@@ -362,12 +267,7 @@ private:
     RecordSink* const m_sink;
     const bool m_oneOperator;
     std::vector<Range> m_ranges;
-    std::string_view m_endOperator;     // the slot after both passes, for the count of one operator
-    Step m_step = Step::FindOperators;  // the step the threads are at, changed between steps
-    std::atomic<std::size_t> m_nextItem{0};
-    std::atomic<bool> m_failed{false};
-    std::mutex m_failureMutex;
-    std::exception_ptr m_failure;
+    std::string_view m_endOperator;  // the slot after both passes, for the count of one operator
 };
 
 }  // namespace
