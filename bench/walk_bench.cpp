@@ -51,6 +51,23 @@ void BM_AwardsOperator(benchmark::State& state) {
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
 
+/// Hears every record of every tally and keeps only how many: the walk's own cost with a
+/// sink, on one thread.
+class CountingSink : public RecordSink {
+public:
+    void take(std::size_t, std::uint32_t, std::string_view) override { ++heard; }
+    std::uint64_t heard = 0;
+};
+
+void BM_AwardsWithSink(benchmark::State& state) {
+    const WalkState before;
+    CountingSink sink;
+    runWalk(state, "All", [&](LogStore& s) {
+        benchmark::DoNotOptimize(countAwards(s, Selection{}, before, {}, &sink));
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_AwardsWithSink);
+
 void BM_ContinentsAll(benchmark::State& state) {
     ContinentTally tally;
     runWalk(state, "All", [&](LogStore& s) { countContinents(s, tally); });
