@@ -165,22 +165,23 @@ std::uint64_t RangeCounter::grantedBits(const Record& r, RecordFacts& f, const T
     return bits;
 }
 
+void RangeCounter::countWorkedConfirmed(const Record& r, std::uint32_t record, TallyGroup& group,
+                                        std::string_view value, std::uint32_t categories) {
+    const std::uint64_t bits = group.atEach(categories, statusBits(paperConfirmed(r)));
+    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value);
+    group.add(value, group.held(value), bits);
+}
+
 void RangeCounter::countWac(const Record& r, std::uint32_t record) {
-    const auto cont = wacContinent(r);
-    if (!cont) return;
-    const std::uint64_t bits =
-        m_wac.atEach(wacSlots(r, m_oneOperator), statusBits(paperConfirmed(r)));
-    if (m_sink != nullptr) m_wac.tell(*m_sink, record, bits, *cont);
-    m_wac.add(*cont, m_wac.held(*cont), bits);
+    if (const auto cont = wacContinent(r)) {
+        countWorkedConfirmed(r, record, m_wac, *cont, wacSlots(r, m_oneOperator));
+    }
 }
 
 void RangeCounter::countWaz(const Record& r, std::uint32_t record) {
-    const auto zone = wazZone(r);
-    if (!zone) return;
-    const std::uint64_t bits =
-        m_waz.atEach(wazSlots(r, m_oneOperator), statusBits(paperConfirmed(r)));
-    if (m_sink != nullptr) m_waz.tell(*m_sink, record, bits, *zone);
-    m_waz.add(*zone, m_waz.held(*zone), bits);
+    if (const auto zone = wazZone(r)) {
+        countWorkedConfirmed(r, record, m_waz, *zone, wazSlots(r, m_oneOperator));
+    }
 }
 
 /// IOTA and USA-CA: Worked always, Confirmed by paper QSL only, Granted by the

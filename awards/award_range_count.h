@@ -55,6 +55,9 @@ private:
                    bool currentPass);
     std::uint64_t grantedBits(const Record& r, RecordFacts& f, const TallyGroup& group,
                               std::uint32_t open, bool currentPass);
+    /// WAC and WAZ: the record's value in the tallies of its categories, Confirmed by paper QSL.
+    void countWorkedConfirmed(const Record& r, std::uint32_t record, TallyGroup& group,
+                              std::string_view value, std::uint32_t categories);
     void countWac(const Record& r, std::uint32_t record);
     void countWaz(const Record& r, std::uint32_t record);
     template <std::size_t N>

@@ -53,42 +53,47 @@ TallyGroup dxccGroup(TallyLists& lists, bool current) {
     return g;
 }
 
-TallyGroup wacGroup(TallyLists& lists) {
+namespace {
+
+/// Worked and Confirmed of each category, numbered by indexOf.
+template <typename Category>
+TallyGroup workedConfirmedGroup(TallyLists& lists, std::size_t categories,
+                                std::size_t (*indexOf)(Category, AwardStatus)) {
     TallyGroup g(2);
-    for (std::size_t c = 0; c < kAwardCategoryCount; ++c) {
+    for (std::size_t c = 0; c < categories; ++c) {
         for (AwardStatus status : {AwardStatus::Worked, AwardStatus::Confirmed}) {
-            g.bind(c, status, lists, wacTallyIndex(static_cast<AwardCategory>(c), status));
+            g.bind(c, status, lists, indexOf(static_cast<Category>(c), status));
         }
     }
     return g;
+}
+
+/// Worked, Confirmed and Granted of one slot, numbered by indexOf.
+TallyGroup statusGroup(TallyLists& lists, std::size_t (*indexOf)(AwardStatus)) {
+    TallyGroup g(3);
+    for (std::size_t s = 0; s < 3; ++s) {
+        const auto status = static_cast<AwardStatus>(s);
+        g.bind(0, status, lists, indexOf(status));
+    }
+    return g;
+}
+
+}  // namespace
+
+TallyGroup wacGroup(TallyLists& lists) {
+    return workedConfirmedGroup<AwardCategory>(lists, kAwardCategoryCount, wacTallyIndex);
 }
 
 TallyGroup wazGroup(TallyLists& lists) {
-    TallyGroup g(2);
-    for (std::size_t c = 0; c < kWazCategoryCount; ++c) {
-        for (AwardStatus status : {AwardStatus::Worked, AwardStatus::Confirmed}) {
-            g.bind(c, status, lists, wazTallyIndex(static_cast<WazCategory>(c), status));
-        }
-    }
-    return g;
+    return workedConfirmedGroup<WazCategory>(lists, kWazCategoryCount, wazTallyIndex);
 }
 
 TallyGroup iotaGroup(TallyLists& lists) {
-    TallyGroup g(3);
-    for (std::size_t s = 0; s < 3; ++s) {
-        const auto status = static_cast<AwardStatus>(s);
-        g.bind(0, status, lists, iotaTallyIndex(status));
-    }
-    return g;
+    return statusGroup(lists, iotaTallyIndex);
 }
 
 TallyGroup usacaGroup(TallyLists& lists) {
-    TallyGroup g(3);
-    for (std::size_t s = 0; s < 3; ++s) {
-        const auto status = static_cast<AwardStatus>(s);
-        g.bind(0, status, lists, usacaTallyIndex(status));
-    }
-    return g;
+    return statusGroup(lists, usacaTallyIndex);
 }
 
 }  // namespace tallyrig::award_index
