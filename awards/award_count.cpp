@@ -231,9 +231,8 @@ private:
         if (m_selection.op) selected = *m_selection.op;
         RangeCounter& counter =
             r.counter.emplace(m_store, r.lists, selected, r.first, r.end, r.startOperator, m_sink);
-        progress.walkInSteps(r.first, [&](std::size_t from, std::size_t to) {
-            counter.allTime(from, to);
-        });
+        progress.walkInSteps(r.first,
+                             [&](std::size_t from, std::size_t to) { counter.allTime(from, to); });
     }
 
     void current(Range& r, bool caller) {
@@ -241,9 +240,8 @@ private:
                                       r.currentEnd - r.currentFirst, m_store.currentIndex.size());
         RangeCounter& counter = *r.counter;
         counter.startCurrentPass(r.currentStartMatches);
-        progress.walkInSteps(r.currentFirst, [&](std::size_t from, std::size_t to) {
-            counter.current(from, to);
-        });
+        progress.walkInSteps(r.currentFirst,
+                             [&](std::size_t from, std::size_t to) { counter.current(from, to); });
         r.counter.reset();
     }
 
@@ -278,14 +276,15 @@ unsigned awardCountThreads(std::size_t records) {
 }
 
 Walked<AwardTally> countAwardsOnThreads(const LogStore& store, const Selection& selection,
-                                       const WalkState& before, const Progress& progress,
-                                       unsigned threads, RecordSink* sink) {
+                                        const WalkState& before, const Progress& progress,
+                                        unsigned threads, RecordSink* sink) {
     // A sink hears each tally's records in record order: one range gives that for free.
     if (sink != nullptr) threads = 1;
     const std::size_t ranges =
         std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(store.allQso.size(), 1));
     Walked<AwardTally> counted;
-    counted.after = RangeCount(store, selection, before, counted.tally, progress, sink, ranges).run();
+    counted.after =
+        RangeCount(store, selection, before, counted.tally, progress, sink, ranges).run();
     return counted;
 }
 

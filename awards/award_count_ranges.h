@@ -17,7 +17,7 @@ unsigned awardCountThreads(std::size_t records);
 /// threads gives the same tallies, entries in the same order, and the same walk state.
 /// progress is told from the calling thread only.
 Walked<AwardTally> countAwardsOnThreads(const LogStore& store, const Selection& selection,
-                                       const WalkState& before, const Progress& progress,
-                                       unsigned threads, RecordSink* sink = nullptr);
+                                        const WalkState& before, const Progress& progress,
+                                        unsigned threads, RecordSink* sink = nullptr);
 
 }  // namespace tallyrig

@@ -24,7 +24,7 @@ void noteFacts(const Record& r, RecordFacts& f) {
     if (r.has(Lit::CreditGranted)) flags |= kHasCredit;
     f.number = static_cast<std::int16_t>(DxccCode(r).number());
     f.flags = flags;
-    f.slots = static_cast<std::uint16_t>(slots);
+    f.taken = static_cast<std::uint16_t>(slots);
 }
 
 // The work per record is long enough that the processor would wait for each line in turn:
@@ -114,7 +114,7 @@ void RangeCounter::countDxcc(const Record& r, std::uint32_t record, RecordFacts&
     if (f.number < 0) code.emplace(r);
     std::uint64_t& held = code ? group.held(*code) : group.heldThreeDigits(f.number);
 
-    const std::uint32_t slots = f.slots;
+    const std::uint32_t slots = f.taken;
     const std::uint64_t status = statusBits((f.flags & kConfirmed) != 0);
     std::uint64_t bits = group.atEach(slots, status);
     if (const std::uint32_t band = slots >> kCategorySlots; band != 0) {
@@ -200,7 +200,8 @@ void RangeCounter::countWithAppCredit(const Record& r, std::uint32_t record, Tal
 }
 
 void RangeCounter::countIota(const Record& r, std::uint32_t record) {
-    if (const auto ref = iotaReference(r)) countWithAppCredit(r, record, m_iota, *ref, kIotaGrantNames);
+    if (const auto ref = iotaReference(r))
+        countWithAppCredit(r, record, m_iota, *ref, kIotaGrantNames);
 }
 
 void RangeCounter::countUsaca(const Record& r, std::uint32_t record) {

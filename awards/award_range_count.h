@@ -21,7 +21,7 @@ struct RecordFacts {
     std::int16_t number;  // DxccCode::number(), -1 when the code has to be read again
     std::uint8_t flags;
     std::uint8_t unused;
-    std::uint16_t slots;    // the DXCC categories and band of the record
+    std::uint16_t taken;    // dxccSlots() of the record: its DXCC categories and band
     std::uint16_t credits;  // CreditNames::of() of the credit list, once kCreditsKnown
 };
 
@@ -55,7 +55,7 @@ private:
                    bool currentPass);
     std::uint64_t grantedBits(const Record& r, RecordFacts& f, const TallyGroup& group,
                               std::uint32_t open, bool currentPass);
-    /// WAC and WAZ: the record's value in the tallies of its categories, Confirmed by paper QSL.
+    /// WAC and WAZ: value in the tallies of its categories, Confirmed by paper QSL.
     void countWorkedConfirmed(const Record& r, std::uint32_t record, TallyGroup& group,
                               std::string_view value, std::uint32_t categories);
     void countWac(const Record& r, std::uint32_t record);

@@ -43,7 +43,8 @@ TallyGroup dxccGroup(TallyLists& lists, bool current) {
     for (std::size_t s = 0; s < 3; ++s) {
         const auto status = static_cast<AwardStatus>(s);
         for (std::size_t c = 0; c < award_rules::kCategorySlots; ++c) {
-            g.bind(c, status, lists, dxccTallyIndex(current, static_cast<AwardCategory>(c), status));
+            g.bind(c, status, lists,
+                   dxccTallyIndex(current, static_cast<AwardCategory>(c), status));
         }
         for (std::size_t b = 0; b < kAwardBandCount; ++b) {
             g.bind(award_rules::kCategorySlots + b, status, lists,

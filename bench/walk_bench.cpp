@@ -47,7 +47,8 @@ TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
 void BM_AwardsOperator(benchmark::State& state) {
     const Selection one = Selection::fromOperatorItem(someOperator(walkStore()));
     WalkState slots;  // carried from walk to walk, as the program does
-    runWalk(state, one.operatorItem(), [&](LogStore& s) { slots = countAwards(s, one, slots).after; });
+    runWalk(state, one.operatorItem(),
+            [&](LogStore& s) { slots = countAwards(s, one, slots).after; });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
 

@@ -97,9 +97,9 @@ Outcome outcomeOf(const Walked<AwardTally>& counted) {
 /// The count for the selector's item selected on `threads` threads, from the slot the
 /// store holds, which then holds the slot the count leaves.
 Outcome countOn(LogStore& store, const std::string& selected, unsigned threads) {
-    const Outcome counted = outcomeOf(countAwardsOnThreads(
-        store, Selection::fromOperatorItem(selected), slotState(store.recordOperator), {},
-        threads));
+    const Outcome counted =
+        outcomeOf(countAwardsOnThreads(store, Selection::fromOperatorItem(selected),
+                                       slotState(store.recordOperator), {}, threads));
     store.recordOperator = counted.slot;
     return counted;
 }
@@ -230,8 +230,8 @@ TEST(AwardCountRanges, ALargeLogIsSharedOutAndCountsAsOnOneThread) {
     for (const std::string& selected : {std::string("All"), op}) {
         store.recordOperator = "Q1AB";
         const Outcome one = countOn(store, selected, 1);
-        const Outcome shared = outcomeOf(
-            countAwards(store, Selection::fromOperatorItem(selected), slotState("Q1AB")));
+        const Outcome shared =
+            outcomeOf(countAwards(store, Selection::fromOperatorItem(selected), slotState("Q1AB")));
         EXPECT_EQ(firstDifference(one, shared), "") << selected;
     }
 }

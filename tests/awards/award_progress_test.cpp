@@ -13,8 +13,8 @@
 #include "report/report.h"
 #include "store/country_file.h"
 #include "store/log_scanner.h"
-#include "tools/log_generator.h"
 #include "tests/awards/progress_fixture.h"
+#include "tools/log_generator.h"
 
 namespace tallyrig {
 namespace {

@@ -123,9 +123,9 @@ TEST(AwardRecords, EveryTallyHearsExactlyTheValuesItHolds) {
         std::vector<std::uint32_t> shared;
         std::vector<std::uint32_t> sharedCurrent;
         for (const std::string& op : operators) {
-            const HeardRecords one = expectEveryTallyHeard(
-                store, Selection::fromOperatorItem(op), slotState(operators.front()),
-                what + ", operator " + op);
+            const HeardRecords one =
+                expectEveryTallyHeard(store, Selection::fromOperatorItem(op),
+                                      slotState(operators.front()), what + ", operator " + op);
             const std::vector<std::uint32_t> mine = recordsOf(one.heard[allWorked]);
             const std::vector<std::uint32_t> mineCurrent = recordsOf(one.heard[currentWorked]);
             shared.insert(shared.end(), mine.begin(), mine.end());
@@ -185,8 +185,7 @@ TEST(AwardRecords, EachTallyHearsEveryRecordThatPassesItsTest) {
         {kTwoCwGrants, dxccTallyIndex(false, AwardCategory::Cw, S::Granted), nullptr, {0, 2}},
         {kTwoCwGrants, dxccTallyIndex(true, AwardCategory::Cw, S::Granted), nullptr, {0, 2}},
         {kTwoCwGrants, dxccTallyIndex(false, AwardCategory::Mixed, S::Granted), nullptr, {}},
-        {kTwoCwGrants, dxccTallyIndex(false, AwardCategory::Cw, S::Worked), nullptr,
-         {0, 1, 2, 3}},
+        {kTwoCwGrants, dxccTallyIndex(false, AwardCategory::Cw, S::Worked), nullptr, {0, 1, 2, 3}},
         // The current pass grants SAT by the longer name only.
         {kSatellite, dxccTallyIndex(false, AwardCategory::Sat, S::Granted), nullptr, {0, 1}},
         {kSatellite, dxccTallyIndex(true, AwardCategory::Sat, S::Granted), nullptr, {1}},
