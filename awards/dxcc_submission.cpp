@@ -8,7 +8,6 @@
 #include "awards/award_rules.h"
 #include "awards/award_summary.h"
 #include "store/country_file.h"
-#include "store/operator_slot.h"
 #include "store/records.h"
 
 namespace tallyrig {
@@ -143,61 +142,58 @@ bool submittedFor(std::string_view list, std::size_t column) {
     return false;
 }
 
-SubmissionList dxccSubmission(LogStore& store, const AwardTally& tally,
-                              const std::string& operatorBefore, SubmissionScope scope,
-                              const CountryFile* names) {
-    SubmissionList list;
-    list.scope = scope;
+Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& selection,
+                                      const WalkState& before, SubmissionScope scope,
+                                      const CountryFile* names, AwardTally* counted) {
     const std::vector<std::size_t> columns = columnsOf(scope);
-    // Per column, the values to list: Confirmed and not Granted.
-    std::vector<std::unordered_map<std::string, SlotState>> slots(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const StatusTallies& t = talliesOf(tally, columns[c]);
-        for (const std::string& v : t[AwardStatus::Confirmed].entries())
-            if (!t[AwardStatus::Granted].contains(v)) slots[c].emplace(v, SlotState{});
-    }
+    // What each column's Worked tally hears, value by value: which of those are Confirmed
+    // and not Granted is known once the walk is over.
+    struct Collector : RecordSink {
+        const LogStore& store;
+        const std::vector<std::size_t>& columns;
+        std::vector<std::unordered_map<std::string, SlotState>> slots;
 
-    // The all-time pass again, with the count's own tests and its operator attribution.
-    const std::string after = store.recordOperator;
-    store.recordOperator = operatorBefore;
-    {
-        const bool oneOperator = store.selectedOperator != "All";
-        OperatorSlot slot(store, oneOperator ? std::string_view(store.selectedOperator)
-                                             : std::string_view());
-        for (std::uint32_t i = 0; i < store.allQso.size(); ++i) {
-            const Record& r = store.allQso[i];
-            if (oneOperator && !slot.update(r)) continue;
-            const std::uint32_t recordSlots = dxccSlots(r);
-            DxccCode code(r);
-            std::string_view value;
-            std::optional<std::optional<std::string_view>> submitted;
+        Collector(const LogStore& s, const std::vector<std::size_t>& c)
+            : store(s), columns(c), slots(c.size()) {}
+
+        void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                if ((recordSlots >> columns[c] & 1u) == 0) continue;
-                if (value.empty()) value = code.text();
-                const auto it = slots[c].find(std::string(value));
-                if (it == slots[c].end()) continue;
-                SlotState& s = it->second;
-                const Rank rank = rankOf(r, i);
+                if (tally != tallyOfColumn(columns[c])) continue;
+                const Record& r = store.allQso[record];
+                SlotState& s = slots[c][std::string(value)];
+                const Rank rank = rankOf(r, record);
                 if (!s.any || s.best < rank) s.best = rank;
                 s.any = true;
-                if (!submitted) submitted = submittedList(r);
                 // CW is read with its year, as the award table grants it.
-                if (*submitted && submittedFor(**submitted, columns[c]) &&
+                if (const auto list = submittedList(r);
+                    list && submittedFor(*list, columns[c]) &&
                     (columns[c] != index(AwardCategory::Cw) || cwGrantYear(r)))
                     s.submitted = true;
             }
         }
-    }
-    store.recordOperator = after;
+        static std::size_t tallyOfColumn(std::size_t column) {
+            return column < kCategorySlots
+                       ? dxccTallyIndex(false, static_cast<AwardCategory>(column), AwardStatus::Worked)
+                       : bandTallyIndex(false, column - kCategorySlots, AwardStatus::Worked);
+        }
+    } collector(store, columns);
+    Walked<AwardTally> walk = countAwards(store, selection, before, {}, &collector);
+    const AwardTally& tally = walk.tally;
 
+    Walked<SubmissionList> result;
+    result.after = walk.after;
+    SubmissionList& list = result.tally;
+    list.scope = scope;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const StatusTallies& t = talliesOf(tally, columns[c]);
         SubmissionColumn column;
         column.column = std::string(headOf(columns[c]));
         column.granted = t[AwardStatus::Granted].count();
         for (const std::string& v : t[AwardStatus::Confirmed].entries()) {
-            const auto it = slots[c].find(v);
-            if (it == slots[c].end()) continue;
+            if (t[AwardStatus::Granted].contains(v)) continue;
+            const auto it = collector.slots[c].find(v);
+            // A confirmed value was worked: its records were heard.
+            if (it == collector.slots[c].end() || !it->second.any) continue;
             const SlotState& s = it->second;
             SubmissionSlot slot;
             slot.value = v;
@@ -216,7 +212,8 @@ SubmissionList dxccSubmission(LogStore& store, const AwardTally& tally,
         }
         list.columns.push_back(std::move(column));
     }
-    return list;
+    if (counted) *counted = std::move(walk.tally);
+    return result;
 }
 
 }  // namespace tallyrig

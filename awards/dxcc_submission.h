@@ -8,6 +8,7 @@
 
 #include "awards/award_count.h"
 #include "store/log_store.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
@@ -61,15 +62,14 @@ struct SubmissionList {
     std::vector<SubmissionColumn> columns;
 };
 
-/// The slots of scope that the award table's all-time tallies (tally, counted for
-/// store.selectedOperator from the operator slot operatorBefore) hold as Confirmed and not
-/// as Granted. Each slot's QSOs are the records its Worked tally takes, attributed as that
-/// count attributes them; the best of them (LoTW first, then a card, then the most recent)
-/// stands for it, and its status is taken over all of them. Leaves store.recordOperator as
-/// it found it. names (may be null) names the entities.
-SubmissionList dxccSubmission(LogStore& store, const AwardTally& tally,
-                              const std::string& operatorBefore, SubmissionScope scope,
-                              const CountryFile* names);
+/// The award count for selection from before, with the submission list of scope read from
+/// the same walk: the slots its all-time tallies hold as Confirmed and not as Granted.
+/// Each slot's QSOs are the records its Worked tally takes; the best of them (LoTW first,
+/// then a card, then the most recent) stands for it, and its status is taken over all of
+/// them. names (may be null) names the entities.
+Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& selection,
+                                      const WalkState& before, SubmissionScope scope,
+                                      const CountryFile* names, AwardTally* counted = nullptr);
 
 /// Whether a CREDIT_SUBMITTED list names the credit of the slot column (0..4 the
 /// categories, 5..14 the bands): the award table's credit name by substring, as it reads

@@ -43,7 +43,11 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
     createControls();
     layOut();
     // The award table's own count, as it would be counted if it opened now.
-    awardSummary(store, m_tally, progress);
+    const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+    Walked<AwardTally> counted =
+        countAwards(store, Selection::fromOperatorItem(store.selectedOperator), before, progress);
+    store.recordOperator = counted.after.recordOperator;
+    m_tally = std::move(counted.tally);
     std::string problem;
     m_countryFile = CountryFile::load(countryFilePath, problem);
     if (m_countryFile) {

@@ -6,7 +6,6 @@
 
 #include "awards/award_count.h"
 #include "awards/award_needed.h"
-#include "awards/award_summary.h"
 #include "bench/bench_log.h"
 #include "report/needed_report.h"
 #include "store/country_file.h"
@@ -17,13 +16,7 @@ namespace {
 constexpr int kCallsigns = 100000;
 
 const AwardTally& countedTally() {
-    static const AwardTally tally = [] {
-        LogStore& store = walkStore();
-        store.selectedOperator = "All";
-        AwardTally t;
-        awardSummary(store, t);
-        return t;
-    }();
+    static const AwardTally tally = countAwards(walkStore(), Selection{}, WalkState{}).tally;
     return tally;
 }
 

@@ -269,12 +269,15 @@ void MainWindow::chooseCountryFile() {
 
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
-    setSummaryOpener(Summary::Award,
-                     [this] {
-                         auto* table = new AwardTableWindow(store, progress());
-                         table->countryFilePath = countryFile();
-                         openSummary(table);
-                     });
+    setSummaryOpener(Summary::Award, [this] {
+        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+        Walked<AwardSummary> awards = awardSummary(store, selection, before, progress());
+        store.recordOperator = awards.after.recordOperator;
+        auto* table = new AwardTableWindow(std::move(awards.tally), selection);
+        table->countryFilePath = countryFile();
+        openSummary(table);
+    });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
         if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));

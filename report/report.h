@@ -7,6 +7,7 @@
 #include "report/json_value.h"
 #include "store/log_form.h"
 #include "store/log_store.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
@@ -37,10 +38,10 @@ class CountryFile;
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
 
-struct AwardTally;
-/// The award count as the report's award table counts it: after the band/mode counts the
-/// operator selector runs, so that records without an OPERATOR take the same operator.
-void reportAwardTally(LogStore& store, const std::string& op, AwardTally& tally);
+/// The operator selector's steps before the report's award table: the band/mode counts
+/// for "All" and then for op, which move the operator slot as the app's selector does.
+/// Returns the walk state the award count then starts from.
+WalkState reportAwardStart(LogStore& store, const std::string& op);
 
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);

@@ -35,8 +35,7 @@ struct Counted {
     AwardTally tally;
     explicit Counted(const char* log, const std::string& op = "All") {
         scanLogText(store, log);
-        store.selectedOperator = op;
-        awardSummary(store, tally);
+        tally = countAwards(store, Selection::fromOperatorItem(op), WalkState{}).tally;
     }
 };
 
@@ -247,11 +246,8 @@ TEST(NeededCheck, ConfirmedExactlyWhereTheAwardTableHoldsTheEntityConfirmed) {
     options.seed = 21;
     const std::string log = generateLogText(options);
     for (const std::string op : {"All", "QA1ABC"}) {
-        LogStore store;
-        scanLogText(store, log);
-        store.selectedOperator = op;
-        AwardTally tally;
-        awardSummary(store, tally);
+        const Counted counted(log.c_str(), op);
+        const AwardTally& tally = counted.tally;
         std::string cty;
         const std::vector<AwardProgress> progress = awardProgress(tally, nullptr);
         const AwardProgress& allTime = progress[0];
