@@ -1,0 +1,139 @@
+#include "awards/dxcc_submission.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "awards/award_summary.h"
+#include "store/log_scanner.h"
+#include "tools/log_generator.h"
+
+namespace tallyrig {
+namespace {
+
+// QS1/QS2: 291 on 20m CW, by LoTW and then by a later card that was submitted for CW;
+// QS3/QS4: 230 on 40m SSB, a card submitted as the ADIF item DXCC, then a later QSO
+// without a card; QS5/QS6: 100 on 15m FT8, submitted as dxcc_band, then a later card;
+// QS7: 339 on 10m CW of 1970, submitted for CW, which takes QSOs from 1975 on; QS8: 1,
+// granted everything.
+constexpr const char* kLog =
+    "header<EOH>\n"
+    "<CALL:3>QS1<DXCC:3>291<BAND:3>20m<MODE:2>CW<QSO_DATE:8:D>20200101<LOTW_QSL_RCVD:1>Y"
+    "<CREDIT_GRANTED:10>DXCC_MIXED\n"
+    "<CALL:3>QS2<DXCC:3>291<BAND:3>20m<MODE:2>CW<QSO_DATE:8:D>20210101<QSL_RCVD:1>Y"
+    "<CREDIT_SUBMITTED:7>DXCC_CW\n"
+    "<CALL:3>QS3<DXCC:3>230<BAND:3>40m<MODE:3>SSB<QSO_DATE:8:D>20200101<QSL_RCVD:1>Y"
+    "<CREDIT_SUBMITTED:9>DXCC:CARD\n"
+    "<CALL:3>QS4<DXCC:3>230<BAND:3>40m<MODE:3>SSB<QSO_DATE:8:D>20230101\n"
+    "<CALL:3>QS5<DXCC:3>100<BAND:3>15m<MODE:3>FT8<QSO_DATE:8:D>20200101<TIME_ON:4>1200"
+    "<QSL_RCVD:1>Y<CREDIT_SUBMITTED:14>dxcc_band:lotw\n"
+    "<CALL:3>QS6<DXCC:3>100<BAND:3>15m<MODE:3>FT8<QSO_DATE:8:D>20200101<TIME_ON:4>1300"
+    "<QSL_RCVD:1>Y\n"
+    "<CALL:3>QS7<DXCC:3>339<BAND:3>10m<MODE:2>CW<QSO_DATE:8:D>19700101<QSL_RCVD:1>Y"
+    "<CREDIT_SUBMITTED:7>DXCC_CW\n"
+    "<CALL:3>QS8<DXCC:1>1<BAND:3>20m<MODE:2>CW<QSO_DATE:8:D>20200101<QSL_RCVD:1>Y"
+    "<CREDIT_GRANTED:27>DXCC_MIXED,DXCC_CW,DXCC_20m\n";
+
+/// "COLUMN g/s/r: value status call, ..." for every column.
+std::string shown(const SubmissionList& list) {
+    std::string out;
+    for (const SubmissionColumn& c : list.columns) {
+        if (!out.empty()) out += "; ";
+        out += c.column + " " + std::to_string(c.granted) + "/" + std::to_string(c.submitted) + "/" +
+               std::to_string(c.ready) + ":";
+        for (const SubmissionSlot& s : c.slots)
+            out += " " + s.value + " " + std::string(submissionStatusText(s.status)) + " " + s.qso.call;
+    }
+    return out;
+}
+
+TEST(DxccSubmission, SlotsTheirStatusAndTheirBestQso) {
+    LogStore store;
+    scanLogText(store, kLog);
+    const std::vector<std::pair<SubmissionScope, std::string>> cases = {
+        {SubmissionScope::Mixed, "MIXED 2/1/2: 230 submitted QS3 100 ready QS6 339 ready QS7"},
+        {SubmissionScope::Cw, "CW 1/1/1: 291 submitted QS1 339 ready QS7"},
+        {SubmissionScope::Phone, "PHO 0/0/1: 230 ready QS3"},
+        {SubmissionScope::Digital, "DIG 0/0/1: 100 ready QS6"},
+        {SubmissionScope::Sat, "SAT 0/0/0:"},
+        {SubmissionScope::FiveBand,
+         "10m 0/0/1: 339 ready QS7; 15m 0/1/0: 100 submitted QS6; 20m 1/0/1: 291 ready QS1; "
+         "40m 0/0/1: 230 ready QS3; 80m 0/0/0:"},
+    };
+    for (const auto& [scope, expected] : cases) {
+        const Walked<SubmissionList> list = dxccSubmission(store, Selection{}, WalkState{}, scope, nullptr);
+        EXPECT_EQ(shown(list.tally), expected) << submissionScopeName(scope);
+    }
+    const SubmissionList bands =
+        dxccSubmission(store, Selection{}, WalkState{}, SubmissionScope::Bands, nullptr).tally;
+    ASSERT_EQ(bands.columns.size(), kAwardBandCount);
+    const SubmissionQso& best = bands.columns[5].slots.at(0).qso;  // 20m, 291: by LoTW
+    EXPECT_EQ(best.call, "QS1");
+    EXPECT_EQ(best.date, "20200101");
+    EXPECT_EQ(best.band, "20m");
+    EXPECT_EQ(best.mode, "CW");
+    EXPECT_TRUE(best.lotw);
+    EXPECT_FALSE(best.paper);
+}
+
+TEST(DxccSubmission, ScopesAndSubmittedItems) {
+    for (const char* word : {"mixed", "CW", "Phone", "digital", "sat", "bands", "5BAND"})
+        EXPECT_TRUE(submissionScopeOf(word)) << word;
+    for (const char* word : {"", "all", "5 band", "am"}) EXPECT_FALSE(submissionScopeOf(word)) << word;
+
+    constexpr std::size_t kMixed = 0, kCw = 1, kSat = 4, k20m = 10;
+    const std::vector<std::tuple<const char*, std::size_t, bool>> cases = {
+        {"DXCC_MIXED", kMixed, true},       {"xDXCC_MIXEDx", kMixed, true},
+        {"DXCC", kMixed, true},             {"WAS,dxcc:LOTW&CARD", kMixed, true},
+        {"DXCC_BAND", kMixed, false},       {"DXCCX", kMixed, false},
+        {"DXCC_MODE:CARD", kCw, true},      {"DXCC_CW", kCw, true},
+        {"DXCC_PHONE", kCw, false},         {"DXCC_SATELLITE", kSat, true},
+        {"DXCC_SAT", kSat, true},           {" DXCC_BAND : LOTW", k20m, true},
+        {"DXCC_20m", k20m, true},           {"DXCC_20M", k20m, false},
+        {"CQWAZ_BAND", k20m, false},
+    };
+    for (const auto& [list, column, submitted] : cases)
+        EXPECT_EQ(submittedFor(list, column), submitted) << list << " " << column;
+}
+
+// Per column, ready plus submitted is the number of values Confirmed and not Granted, and
+// granted the Granted count, for every operator and scope of a generated log.
+TEST(DxccSubmission, AddsUpWithTheAwardTable) {
+    LogOptions options;
+    options.records = 6000;
+    options.seed = 33;
+    LogStore store;
+    scanLogText(store, generateLogText(options));
+    for (const char* op : {"All", "QA1ABC"}) {
+        const Selection selection = Selection::fromOperatorItem(op);
+        const WalkState before{"QA2XYZ", "", ""};
+        const Walked<AwardTally> count = countAwards(store, selection, before);
+        for (int s = 0; s <= static_cast<int>(SubmissionScope::FiveBand); ++s) {
+            AwardTally counted;
+            const Walked<SubmissionList> list = dxccSubmission(
+                store, selection, before, static_cast<SubmissionScope>(s), nullptr, &counted);
+            EXPECT_EQ(list.after, count.after);
+            EXPECT_EQ(awardGrids(counted), awardGrids(count.tally));
+            for (const SubmissionColumn& c : list.tally.columns) {
+                const auto& t = [&]() -> const StatusTallies& {
+                    for (std::size_t b = 0; b < kAwardBandCount; ++b)
+                        if (c.column == kAwardBandHeads[b]) return count.tally.bandAllTime[b];
+                    for (std::size_t k = 0; k < kAwardCategoryHeads.size(); ++k)
+                        if (c.column == kAwardCategoryHeads[k])
+                            return count.tally.dxccAllTime[static_cast<AwardCategory>(k)];
+                    throw std::logic_error("no column " + c.column);
+                }();
+                std::int64_t open = 0;
+                for (const std::string& v : t[AwardStatus::Confirmed].entries())
+                    open += !t[AwardStatus::Granted].contains(v);
+                EXPECT_EQ(c.ready + c.submitted, open) << op << " " << c.column;
+                EXPECT_EQ(static_cast<std::int64_t>(c.slots.size()), open) << op << " " << c.column;
+                EXPECT_EQ(c.granted, t[AwardStatus::Granted].count()) << op << " " << c.column;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallyrig
