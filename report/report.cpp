@@ -11,6 +11,7 @@
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "report/needed_report.h"
+#include "report/submission_report.h"
 #include "store/atomic_file.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
@@ -30,6 +31,8 @@ constexpr const char* kUsage =
     "       tallyrig-report --needed CALL [--band BAND] [--mode CW|PHONE|DIGITAL|SAT] [--json]\n"
     "                       [--operator NAME] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --needed-file FILE [--operator NAME] [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --submission [--scope mixed|cw|phone|digital|sat|bands|5band]\n"
+    "                       [--json] [--operator NAME] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -55,6 +58,9 @@ constexpr const char* kUsage =
     "  --needed-file FILE  --needed for every line of FILE (a callsign, optionally a band or\n"
     "                   frequency and a mode): one JSON line per callsign, in order; a bad\n"
     "                   line is named with its number, the others are answered (exit 1)\n"
+    "  --submission     the DXCC submission list: the all-time slots confirmed and not\n"
+    "                   granted, each ready or submitted (CREDIT_SUBMITTED), with its best\n"
+    "                   QSO; --scope picks the columns (default mixed)\n"
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
@@ -341,6 +347,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.json = true;
         } else if (!optionsDone && a == "--convert") {
             options.convert = true;
+        } else if (!optionsDone && a == "--submission") {
+            options.submission = true;
         } else if (!optionsDone && a == "--progress") {
             options.progress = true;
         } else if (!optionsDone && a == "--cty") {
@@ -349,13 +357,15 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
             options.countryFile = a.substr(6);
         } else if (!optionsDone && (a == "--operator" || a == "--year" || a == "--needed" ||
-                                    a == "--band" || a == "--mode" || a == "--needed-file")) {
+                                    a == "--band" || a == "--mode" || a == "--needed-file" ||
+                                    a == "--scope")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
             std::string& value = a == "--operator" ? options.op
                                  : a == "--year"   ? options.year.emplace()
                                  : a == "--needed" ? options.neededCall.emplace()
                                  : a == "--band"   ? options.band.emplace()
                                  : a == "--mode"   ? options.mode.emplace()
+                                 : a == "--scope"  ? options.scope.emplace()
                                                    : options.neededFile.emplace();
             value = args[++i];
         } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
@@ -395,6 +405,14 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             return fail("--mode " + *options.mode + " is none of CW, PHONE, DIGITAL, SAT");
         }
     }
+    SubmissionScope scope = SubmissionScope::Mixed;
+    if (options.scope && !options.submission) return fail("--scope goes with --submission");
+    if (options.submission && needed) return fail("--submission and the needed check exclude each other");
+    if (options.scope) {
+        const std::optional<SubmissionScope> s = submissionScopeOf(*options.scope);
+        if (!s) return fail("--scope " + *options.scope + " is none of mixed, cw, phone, digital, sat, bands, 5band");
+        scope = *s;
+    }
     if (options.neededFile && !readWholeFile(*options.neededFile, neededText)) {
         return fail("the needed file " + quotedName(*options.neededFile) + " cannot be read");
     }
@@ -405,7 +423,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     // the conversion fills nothing.
     std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress || options.convert || needed) {
+    if (options.progress || options.convert || needed || options.submission) {
         const std::string path = countryFilePath(options.countryFile);
         std::string problem;
         countryFile = CountryFile::load(path, problem);
@@ -416,6 +434,9 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         if (!countryFile && options.progress) {
             warning = "tallyrig-report: country file " + path + " " + problem +
                       ": DXCC entities have no names and no not-worked lists\n";
+        } else if (!countryFile && options.submission) {
+            warning = "tallyrig-report: country file " + path + " " + problem +
+                      ": DXCC entities have no names\n";
         }
     }
 
@@ -471,6 +492,16 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                 for (const std::string& line : neededLines(answer)) out += line + "\n";
             }
             err += note;
+            return 0;
+        }
+        if (options.submission) {
+            const WalkState before = reportAwardStart(store, options.op);
+            const SubmissionList list =
+                dxccSubmission(store, Selection::fromOperatorItem(store.selectedOperator), before,
+                               scope, countryFile ? &*countryFile : nullptr)
+                    .tally;
+            out = options.json ? submissionJson(list, {}) : submissionText(list, {});
+            err += warning + note;
             return 0;
         }
         const JsonValue doc =

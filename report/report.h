@@ -28,6 +28,9 @@ struct ReportOptions {
     std::optional<std::string> mode;
     /// --needed-file FILE: the same for every callsign of FILE, one JSON line each.
     std::optional<std::string> neededFile;
+    /// --submission [--scope SCOPE]: the DXCC slots confirmed and not granted.
+    bool submission = false;
+    std::optional<std::string> scope;
 };
 
 class CountryFile;

@@ -67,8 +67,10 @@ std::string submissionJson(const SubmissionList& list, const RecordLine& lineOf)
             out += ',';
             member(out, "status", submissionStatusText(slot.status));
             out += ",\"qso\":{";
-            member(out, "line", lineOf(q.record));
-            out += ',';
+            if (lineOf) {
+                member(out, "line", lineOf(q.record));
+                out += ',';
+            }
             member(out, "call", q.call);
             out += ',';
             member(out, "date", q.date);
@@ -99,7 +101,7 @@ std::string submissionText(const SubmissionList& list, const RecordLine& lineOf)
             const SubmissionQso& q = slot.qso;
             rows.push_back({slot.value, slot.name, std::string(submissionStatusText(slot.status)),
                             q.call, q.date, q.band, q.mode, confirmedBy(q),
-                            "line " + std::to_string(lineOf(q.record))});
+                            lineOf ? "line " + std::to_string(lineOf(q.record)) : ""});
         }
         std::vector<std::size_t> widths;
         for (const auto& row : rows) {
@@ -112,6 +114,7 @@ std::string submissionText(const SubmissionList& list, const RecordLine& lineOf)
                 line += " " + row[i];
                 if (i + 1 < row.size()) line.append(widths[i] - row[i].size() + 1, ' ');
             }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
             out += line + "\n";
         }
     }

@@ -8,7 +8,8 @@
 
 namespace tallyrig {
 
-/// The 1-based line of the log a record of LogStore::allQso was read from.
+/// The 1-based line of the log a record of LogStore::allQso was read from; without one the
+/// lines go unnamed.
 using RecordLine = std::function<std::int64_t(std::uint32_t record)>;
 
 /// {"scope", "columns": [{"column", "granted", "submitted", "ready", "slots": [{"value",

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 #include "awards/award_summary.h"
+#include "report/report.h"
+#include "tests/scoped_dir.h"
 #include "store/log_scanner.h"
 #include "tools/log_generator.h"
 
@@ -132,6 +137,51 @@ TEST(DxccSubmission, AddsUpWithTheAwardTable) {
                 EXPECT_EQ(c.granted, t[AwardStatus::Granted].count()) << op << " " << c.column;
             }
         }
+    }
+}
+
+TEST(DxccSubmission, TheReportWritesTheListAsJsonAndText) {
+    testing::ScopedDir dir;
+    const std::string log = dir.file("log.adi");
+    std::ofstream(log, std::ios::binary) << kLog;
+    const std::string cty = dir.file("cty.csv");
+    std::ofstream(cty, std::ios::binary) << "K,United States,291,NA,5,8,0,0,0,K;\n"
+                                            "JA,Japan,339,AS,25,45,0,0,0,JA;\n";
+    std::string out;
+    std::string err;
+    ASSERT_EQ(runReport({"--submission", "--scope", "cw", "--json", "--cty", cty, log}, out, err), 0)
+        << err;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    EXPECT_EQ(doc["scope"], "cw");
+    ASSERT_EQ(doc["columns"].size(), 1u);
+    const nlohmann::json& cw = doc["columns"][0];
+    EXPECT_EQ(cw["column"], "CW");
+    EXPECT_EQ(cw["granted"], 1);
+    EXPECT_EQ(cw["submitted"], 1);
+    EXPECT_EQ(cw["ready"], 1);
+    EXPECT_EQ(cw["slots"][0]["value"], "291");
+    EXPECT_EQ(cw["slots"][0]["name"], "United States");
+    EXPECT_EQ(cw["slots"][0]["status"], "submitted");
+    const nlohmann::json& qso = cw["slots"][0]["qso"];
+    EXPECT_EQ(qso["call"], "QS1");
+    EXPECT_EQ(qso["date"], "20200101");
+    EXPECT_EQ(qso["lotw"], true);
+    EXPECT_EQ(qso["paper"], false);
+    EXPECT_EQ(cw["slots"][1]["name"], "Japan");
+
+    ASSERT_EQ(runReport({"--submission", "--scope", "5band", "--cty", cty, log}, out, err), 0);
+    EXPECT_NE(out.find("\n15m: granted 0, submitted 1, ready 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ntotal: granted 1, submitted 1, ready 3\n"), std::string::npos) << out;
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--submission", "--scope", "all", log}, "--scope all is none of"},
+        {{"--scope", "cw", log}, "--scope goes with --submission"},
+        {{"--submission", "--needed", "W1AW", log}, "exclude each other"},
+    };
+    for (const auto& [args, mention] : bad) {
+        err.clear();
+        EXPECT_EQ(runReport(args, out, err), 2) << mention;
+        EXPECT_NE(err.find(mention), std::string::npos) << err;
     }
 }
 
