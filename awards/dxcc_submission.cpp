@@ -126,6 +126,40 @@ std::string_view submissionStatusText(SubmissionStatus status) {
     return status == SubmissionStatus::Submitted ? "submitted" : "ready";
 }
 
+std::string submissionTotals(const SubmissionList& list) {
+    std::int64_t granted = 0;
+    std::int64_t submitted = 0;
+    std::int64_t ready = 0;
+    for (const SubmissionColumn& c : list.columns) {
+        granted += c.granted;
+        submitted += c.submitted;
+        ready += c.ready;
+    }
+    return "granted " + std::to_string(granted) + ", submitted " + std::to_string(submitted) +
+           ", ready " + std::to_string(ready);
+}
+
+std::string submissionAdif(const LogStore& store, const SubmissionList& list) {
+    std::vector<std::uint32_t> records;
+    for (const SubmissionColumn& c : list.columns)
+        for (const SubmissionSlot& s : c.slotList) records.push_back(s.qso.record);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::string out = "Tallyrig DXCC submission list (" +
+                      std::string(submissionScopeName(list.scope)) + ")<EOH>\r\n";
+    for (std::uint32_t r : records) {
+        std::string_view line = store.allQso[r].text();
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
+        out += line;
+        // The log's own records may end without the mark: ADIF needs it.
+        const std::string_view tail = line.substr(line.size() < 5 ? 0 : line.size() - 5);
+        if (!sameWord(tail, "<EOR>")) out += "<EOR>";
+        out += "\r\n";
+    }
+    return out;
+}
+
 bool submittedFor(std::string_view list, std::size_t column) {
     if (containsText(list, kDxccCredits[column]) != 0) return true;
     const std::string_view facet = facetCredit(column);
@@ -151,16 +185,16 @@ Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& se
     struct Collector : RecordSink {
         const LogStore& store;
         const std::vector<std::size_t>& columns;
-        std::vector<std::unordered_map<std::string, SlotState>> slots;
+        std::vector<std::unordered_map<std::string, SlotState>> seen;
 
         Collector(const LogStore& s, const std::vector<std::size_t>& c)
-            : store(s), columns(c), slots(c.size()) {}
+            : store(s), columns(c), seen(c.size()) {}
 
         void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 if (tally != tallyOfColumn(columns[c])) continue;
                 const Record& r = store.allQso[record];
-                SlotState& s = slots[c][std::string(value)];
+                SlotState& s = seen[c][std::string(value)];
                 const Rank rank = rankOf(r, record);
                 if (!s.any || s.best < rank) s.best = rank;
                 s.any = true;
@@ -191,9 +225,9 @@ Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& se
         column.granted = t[AwardStatus::Granted].count();
         for (const std::string& v : t[AwardStatus::Confirmed].entries()) {
             if (t[AwardStatus::Granted].contains(v)) continue;
-            const auto it = collector.slots[c].find(v);
+            const auto it = collector.seen[c].find(v);
             // A confirmed value was worked: its records were heard.
-            if (it == collector.slots[c].end() || !it->second.any) continue;
+            if (it == collector.seen[c].end() || !it->second.any) continue;
             const SlotState& s = it->second;
             SubmissionSlot slot;
             slot.value = v;
@@ -208,7 +242,7 @@ Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& se
                         std::string(fieldOf(r.text(), "<MODE:").value_or("")),
                         r.has(Lit::LotwRcvd), r.has(Lit::QslRcvd)};
             ++(s.submitted ? column.submitted : column.ready);
-            column.slots.push_back(std::move(slot));
+            column.slotList.push_back(std::move(slot));
         }
         list.columns.push_back(std::move(column));
     }

@@ -54,7 +54,7 @@ struct SubmissionColumn {
     std::int64_t granted = 0;
     std::int64_t submitted = 0;
     std::int64_t ready = 0;
-    std::vector<SubmissionSlot> slots;
+    std::vector<SubmissionSlot> slotList;
 };
 
 struct SubmissionList {
@@ -70,6 +70,13 @@ struct SubmissionList {
 Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& selection,
                                       const WalkState& before, SubmissionScope scope,
                                       const CountryFile* names, AwardTally* counted = nullptr);
+
+/// "granted N, submitted N, ready N" over every column.
+std::string submissionTotals(const SubmissionList& list);
+
+/// An ADIF file of the best QSOs of the list, each record once, as the log writes them: a
+/// header line, then the record lines in log order, each ending in <EOR> and CR LF.
+std::string submissionAdif(const LogStore& store, const SubmissionList& list);
 
 /// Whether a CREDIT_SUBMITTED list names the credit of the slot column (0..4 the
 /// categories, 5..14 the bands): the award table's credit name by substring, as it reads

@@ -22,6 +22,7 @@
 
 #include "awards/award_table_window.h"
 #include "awards/needed_window.h"
+#include "awards/submission_window.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
@@ -224,6 +225,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
     view->addSeparator();
     addSummary(view, "mnuNeeded", "Needed check...", Summary::Needed, Qt::CTRL | Qt::Key_N);
+    addSummary(view, "mnuSubmission", "DXCC submission list", Summary::Submission);
 
     QMenu* option = addMenu("mnuOption", "Option");
     addSummary(option, "mnuShowUnknown", "Show unknown QSOs", Summary::UnknownQsos);
@@ -294,6 +296,9 @@ void MainWindow::plugInSummaries() {
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
     setSummaryOpener(Summary::Needed, [this] {
         openSummary(new NeededWindow(store, progress(), countryFile()));
+    });
+    setSummaryOpener(Summary::Submission, [this] {
+        openSummary(new SubmissionWindow(store, progress(), countryFile()));
     });
     setSummaryOpener(Summary::UniqueCallsigns,
                      [this] { showUniqueCallsigns(this, store, progress()); });

@@ -36,8 +36,9 @@ enum class Summary {
     UnknownQsos,      // Option, "Show unknown QSOs"
     Year,             // a year picked in the year selector, after the operator is reset to "All"
     Needed,           // View, "Needed check..."
+    Submission,       // View, "DXCC submission list"
 };
-inline constexpr std::size_t kSummaryCount = 8;
+inline constexpr std::size_t kSummaryCount = 9;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.

@@ -27,19 +27,6 @@ std::string confirmedBy(const SubmissionQso& q) {
 
 }  // namespace
 
-std::string submissionTotals(const SubmissionList& list) {
-    std::int64_t granted = 0;
-    std::int64_t submitted = 0;
-    std::int64_t ready = 0;
-    for (const SubmissionColumn& c : list.columns) {
-        granted += c.granted;
-        submitted += c.submitted;
-        ready += c.ready;
-    }
-    return "granted " + std::to_string(granted) + ", submitted " + std::to_string(submitted) +
-           ", ready " + std::to_string(ready);
-}
-
 std::string submissionJson(const SubmissionList& list, const RecordLine& lineOf) {
     std::string out = "{";
     member(out, "scope", submissionScopeName(list.scope));
@@ -56,8 +43,8 @@ std::string submissionJson(const SubmissionList& list, const RecordLine& lineOf)
         out += ',';
         member(out, "ready", column.ready);
         out += ",\"slots\":[";
-        for (std::size_t s = 0; s < column.slots.size(); ++s) {
-            const SubmissionSlot& slot = column.slots[s];
+        for (std::size_t s = 0; s < column.slotList.size(); ++s) {
+            const SubmissionSlot& slot = column.slotList[s];
             const SubmissionQso& q = slot.qso;
             if (s > 0) out += ',';
             out += '{';
@@ -97,7 +84,7 @@ std::string submissionText(const SubmissionList& list, const RecordLine& lineOf)
                ", submitted " + std::to_string(column.submitted) + ", ready " +
                std::to_string(column.ready) + "\n";
         std::vector<std::vector<std::string>> rows;
-        for (const SubmissionSlot& slot : column.slots) {
+        for (const SubmissionSlot& slot : column.slotList) {
             const SubmissionQso& q = slot.qso;
             rows.push_back({slot.value, slot.name, std::string(submissionStatusText(slot.status)),
                             q.call, q.date, q.band, q.mode, confirmedBy(q),

@@ -20,7 +20,4 @@ std::string submissionJson(const SubmissionList& list, const RecordLine& lineOf)
 /// Per column a head with its counts and a table of its slots, then the total line.
 std::string submissionText(const SubmissionList& list, const RecordLine& lineOf);
 
-/// "granted N, submitted N, ready N" over every column.
-std::string submissionTotals(const SubmissionList& list);
-
 }  // namespace tallyrig

@@ -47,7 +47,7 @@ std::string shown(const SubmissionList& list) {
         if (!out.empty()) out += "; ";
         out += c.column + " " + std::to_string(c.granted) + "/" + std::to_string(c.submitted) + "/" +
                std::to_string(c.ready) + ":";
-        for (const SubmissionSlot& s : c.slots)
+        for (const SubmissionSlot& s : c.slotList)
             out += " " + s.value + " " + std::string(submissionStatusText(s.status)) + " " + s.qso.call;
     }
     return out;
@@ -73,7 +73,7 @@ TEST(DxccSubmission, SlotsTheirStatusAndTheirBestQso) {
     const SubmissionList bands =
         dxccSubmission(store, Selection{}, WalkState{}, SubmissionScope::Bands, nullptr).tally;
     ASSERT_EQ(bands.columns.size(), kAwardBandCount);
-    const SubmissionQso& best = bands.columns[5].slots.at(0).qso;  // 20m, 291: by LoTW
+    const SubmissionQso& best = bands.columns[5].slotList.at(0).qso;  // 20m, 291: by LoTW
     EXPECT_EQ(best.call, "QS1");
     EXPECT_EQ(best.date, "20200101");
     EXPECT_EQ(best.band, "20m");
@@ -133,7 +133,7 @@ TEST(DxccSubmission, AddsUpWithTheAwardTable) {
                 for (const std::string& v : t[AwardStatus::Confirmed].entries())
                     open += !t[AwardStatus::Granted].contains(v);
                 EXPECT_EQ(c.ready + c.submitted, open) << op << " " << c.column;
-                EXPECT_EQ(static_cast<std::int64_t>(c.slots.size()), open) << op << " " << c.column;
+                EXPECT_EQ(static_cast<std::int64_t>(c.slotList.size()), open) << op << " " << c.column;
                 EXPECT_EQ(c.granted, t[AwardStatus::Granted].count()) << op << " " << c.column;
             }
         }

@@ -1,0 +1,137 @@
+#include "awards/submission_window.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "store/atomic_file.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/grid_view.h"
+#include "ui/twips.h"
+
+namespace tallyrig {
+
+namespace {
+
+constexpr int kWindowWidth = 9000;
+constexpr int kWindowHeight = 7200;
+constexpr int kRowTop = 120;
+constexpr int kRowHeight = 315;
+constexpr int kGridTop = 600;
+constexpr int kGridHeight = 6400;
+
+constexpr SubmissionScope kScopes[] = {SubmissionScope::Mixed,   SubmissionScope::Cw,
+                                       SubmissionScope::Phone,   SubmissionScope::Digital,
+                                       SubmissionScope::Sat,     SubmissionScope::Bands,
+                                       SubmissionScope::FiveBand};
+
+std::string confirmedBy(const SubmissionQso& q) {
+    return q.lotw && q.paper ? "LoTW, card" : q.lotw ? "LoTW" : q.paper ? "card" : "";
+}
+
+}  // namespace
+
+SubmissionWindow::SubmissionWindow(LogStore& store, const Progress& progress,
+                                   const std::string& countryFilePath, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowStaysOnTopHint),
+      m_store(store),
+      m_selection(Selection::fromOperatorItem(store.selectedOperator)),
+      m_before{store.recordOperator, store.recordYear, store.recordDxcc} {
+    setObjectName(QStringLiteral("FormSubmission"));
+    setWindowTitle(QStringLiteral("DXCC submission list by Operator: ") +
+                   logText(store.selectedOperator));
+    setFont(appFont());
+    std::string problem;
+    m_countryFile = CountryFile::load(countryFilePath, problem);  // names only: may be missing
+    createControls();
+    layOut();
+    // Counted once as the award table counts; another scope counts again from the same start.
+    if (progress) progress(0, 0);
+    Walked<SubmissionList> first = dxccSubmission(store, m_selection, m_before, kScopes[0],
+                                                  m_countryFile ? &*m_countryFile : nullptr);
+    store.recordOperator = first.after.recordOperator;
+    m_list = std::move(first.tally);
+    showList();
+    centreOnScreen(this);
+}
+
+void SubmissionWindow::createControls() {
+    m_scopeSelector = new QComboBox(this);
+    m_scopeSelector->setObjectName(QStringLiteral("Combo1"));
+    for (SubmissionScope s : kScopes) m_scopeSelector->addItem(latin1(submissionScopeName(s)));
+    connect(m_scopeSelector, &QComboBox::activated, this, &SubmissionWindow::chooseScope);
+
+    m_totalLabel = new QLabel(this);
+    m_totalLabel->setObjectName(QStringLiteral("Label1"));
+
+    m_saveButton = new QPushButton(QStringLiteral("Save as ADIF..."), this);
+    m_saveButton->setObjectName(QStringLiteral("Command1"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] {
+        const QString path = chooseSaveFile(this, QStringLiteral("Save as ADIF"),
+                                            {QStringLiteral("ADIF file (*.adi)"),
+                                             QStringLiteral("All files (*)")});
+        if (!path.isEmpty()) saveAdif(path);
+    });
+
+    m_slotGrid = new GridView(this);
+    m_slotGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_slotGrid->keepHeaderRowInView();
+}
+
+void SubmissionWindow::layOut() {
+    setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
+    m_scopeSelector->setGeometry(twipsToPixels(120), twipsToPixels(kRowTop), twipsToPixels(1600),
+                                 twipsToPixels(kRowHeight));
+    m_totalLabel->setGeometry(twipsToPixels(1840), twipsToPixels(kRowTop), twipsToPixels(4600),
+                              twipsToPixels(kRowHeight));
+    m_saveButton->setGeometry(twipsToPixels(kWindowWidth - 2020), twipsToPixels(kRowTop),
+                              twipsToPixels(1900), twipsToPixels(kRowHeight));
+    m_slotGrid->moveTwips(0, kGridTop);
+    m_slotGrid->setSizeTwips(kWindowWidth, kGridHeight);
+    m_slotGrid->setRowHeightTwips(GridView::kAll, 240);
+}
+
+void SubmissionWindow::chooseScope(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= std::size(kScopes)) return;
+    if (m_list.scope == kScopes[index]) return;
+    m_list = dxccSubmission(m_store, m_selection, m_before, kScopes[index],
+                            m_countryFile ? &*m_countryFile : nullptr)
+                 .tally;
+    showList();
+}
+
+void SubmissionWindow::showList() {
+    GridText grid = {{"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode",
+                      "Confirmed"}};
+    for (const SubmissionColumn& c : m_list.columns) {
+        for (const SubmissionSlot& s : c.slotList) {
+            const SubmissionQso& q = s.qso;
+            grid.push_back({c.column, s.value, s.name, std::string(submissionStatusText(s.status)),
+                            q.call, q.date, q.band, q.mode, confirmedBy(q)});
+        }
+    }
+    m_slotGrid->setCells(grid);
+    m_slotGrid->setColumnWidthTwips(GridView::kAll, 800);
+    m_slotGrid->setColumnWidthTwips(2, 2200);
+    m_slotGrid->setColumnWidthTwips(4, 1100);
+    m_slotGrid->setColumnWidthTwips(5, 1000);
+    m_slotGrid->setColumnWidthTwips(8, 1000);
+    m_totalLabel->setText(latin1(submissionTotals(m_list)));
+    m_saveButton->setEnabled(grid.size() > 1);
+}
+
+bool SubmissionWindow::saveAdif(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const WriteResult written =
+        writeFileAtomically(std::string(file.constData(), static_cast<std::size_t>(file.size())),
+                            submissionAdif(m_store, m_list));
+    if (written.ok()) return true;
+    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message));
+    return false;
+}
+
+}  // namespace tallyrig
