@@ -115,11 +115,10 @@ void SubmissionWindow::showList() {
         }
     }
     m_slotGrid->setCells(grid);
-    m_slotGrid->setColumnWidthTwips(GridView::kAll, 800);
-    m_slotGrid->setColumnWidthTwips(2, 2200);
-    m_slotGrid->setColumnWidthTwips(4, 1100);
-    m_slotGrid->setColumnWidthTwips(5, 1000);
-    m_slotGrid->setColumnWidthTwips(8, 1000);
+    // Every column fits beside the scroll bar.
+    constexpr int kWidths[] = {700, 600, 2000, 900, 1000, 950, 600, 700, 1000};
+    for (int c = 0; c < static_cast<int>(std::size(kWidths)); ++c)
+        m_slotGrid->setColumnWidthTwips(c, kWidths[c]);
     m_totalLabel->setText(latin1(submissionTotals(m_list)));
     m_saveButton->setEnabled(grid.size() > 1);
 }

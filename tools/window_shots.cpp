@@ -253,6 +253,19 @@ void neededShots(tallyrig::MainWindow& window, const QString& out) {
     closeAndWait(box);
 }
 
+/// The DXCC submission list, mixed and by band.
+void submissionShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuSubmission");
+    QWidget* list = topLevel("FormSubmission");
+    if (list == nullptr) return;
+    save(list, out, "submission_mixed.png");
+    auto* scope = list->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    scope->setCurrentIndex(scope->findText(QStringLiteral("bands")));
+    emit scope->activated(scope->currentIndex());
+    save(list, out, "submission_bands.png");
+    closeAndWait(list);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
@@ -336,5 +349,6 @@ int main(int argc, char** argv) {
     qslShots(window, out);
     awardShots(window, out);
     neededShots(window, out);
+    submissionShots(window, out);
     return 0;
 }
