@@ -47,11 +47,12 @@ constexpr std::array<std::string_view, 6> kStatusTexts = {
 struct SlotTallies {
     const DistinctTally* worked = nullptr;
     const DistinctTally* confirmed = nullptr;
+    std::size_t tally = 0;  ///< the Worked tally's number
 };
 
 template <typename Tallies>
-SlotTallies slotOf(const Tallies& t) {
-    return {&t[AwardStatus::Worked], &t[AwardStatus::Confirmed]};
+SlotTallies slotOf(const Tallies& t, std::size_t workedTally) {
+    return {&t[AwardStatus::Worked], &t[AwardStatus::Confirmed], workedTally};
 }
 
 /// The spellings under which the tallies may hold one value (a zone 5 also as "05").
@@ -80,14 +81,15 @@ void climb(const LadderAward& a, const Spellings& values, std::vector<NeededItem
     const bool worked = holds(*a.mixed.worked, values);
     const bool bandNew = a.band && !holds(*a.band->second.worked, values);
     const bool modeNew = a.mode && !holds(*a.mode->second.worked, values);
-    out.push_back({a.award, "MIXED", worked ? workedStatus(a.mixed, values) : NeededStatus::NewOne});
+    out.push_back({a.award, "MIXED", worked ? workedStatus(a.mixed, values) : NeededStatus::NewOne,
+                   a.mixed.tally});
     if (a.mode) {
         NeededStatus s = NeededStatus::NewOne;
         if (worked) {
             s = modeNew ? (bandNew ? NeededStatus::NewBandAndMode : NeededStatus::NewMode)
                         : workedStatus(a.mode->second, values);
         }
-        out.push_back({a.award, a.mode->first, s});
+        out.push_back({a.award, a.mode->first, s, a.mode->second.tally});
     }
     if (a.band) {
         NeededStatus s = NeededStatus::NewOne;
@@ -95,8 +97,14 @@ void climb(const LadderAward& a, const Spellings& values, std::vector<NeededItem
             s = bandNew ? (modeNew ? NeededStatus::NewBandAndMode : NeededStatus::NewBand)
                         : workedStatus(a.band->second, values);
         }
-        out.push_back({a.award, a.band->first, s});
+        out.push_back({a.award, a.band->first, s, a.band->second.tally});
     }
+}
+
+Spellings zoneSpellings(int zone) {
+    Spellings spellings = {std::to_string(zone)};
+    if (zone < 10) spellings.push_back("0" + spellings[0]);
+    return spellings;
 }
 
 std::string dxccCode(int dxcc) {
@@ -194,55 +202,101 @@ NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
     const auto modeIndex = mode ? std::optional<std::size_t>(1 + static_cast<std::size_t>(*mode))
                                 : std::nullopt;
     auto category = [&](std::size_t index) { return static_cast<AwardCategory>(index); };
-    auto dxccAward = [&](const char* title, const auto& categories, const auto& bands) {
-        LadderAward a{title, slotOf(categories[AwardCategory::Mixed]), {}, {}};
+    auto dxccAward = [&](const char* title, bool current, const auto& categories, const auto& bands) {
+        const auto worked = AwardStatus::Worked;
+        LadderAward a{title,
+                      slotOf(categories[AwardCategory::Mixed],
+                             dxccTallyIndex(current, AwardCategory::Mixed, worked)),
+                      {},
+                      {}};
         if (modeIndex)
-            a.mode.emplace(kAwardCategoryHeads[*modeIndex], slotOf(categories[category(*modeIndex)]));
-        if (b) a.band.emplace(kAwardBandHeads[*b], slotOf(bands[*b]));
+            a.mode.emplace(kAwardCategoryHeads[*modeIndex],
+                           slotOf(categories[category(*modeIndex)],
+                                  dxccTallyIndex(current, category(*modeIndex), worked)));
+        if (b) a.band.emplace(kAwardBandHeads[*b], slotOf(bands[*b], bandTallyIndex(current, *b, worked)));
         return a;
     };
 
     const Spellings code = {dxccCode(match.dxcc)};
     std::vector<NeededItem>& out = answer.needed;
-    climb(dxccAward("DXCC all-time", m_tally.dxccAllTime, m_tally.bandAllTime), code, out);
+    climb(dxccAward("DXCC all-time", false, m_tally.dxccAllTime, m_tally.bandAllTime), code, out);
     // A deleted entity counts for no current award.
     if (!isDeletedDxcc(code[0])) {
-        climb(dxccAward("DXCC current", m_tally.dxccCurrent, m_tally.bandCurrent), code, out);
+        climb(dxccAward("DXCC current", true, m_tally.dxccCurrent, m_tally.bandCurrent), code, out);
         if (b) {
             // The Challenge counts entity and band: new where no current band holds it.
             const bool anyBand =
                 std::any_of(m_tally.bandCurrent.begin(), m_tally.bandCurrent.end(),
                             [&](const StatusTallies& t) { return holds(t[AwardStatus::Worked], code); });
-            const SlotTallies slot = slotOf(m_tally.bandCurrent[*b]);
+            const SlotTallies slot =
+                slotOf(m_tally.bandCurrent[*b], bandTallyIndex(true, *b, AwardStatus::Worked));
             const NeededStatus s = !anyBand                        ? NeededStatus::NewOne
                                    : holds(*slot.worked, code) ? workedStatus(slot, code)
                                                                : NeededStatus::NewBand;
-            out.push_back({"DXCC Challenge", kAwardBandHeads[*b], s});
+            out.push_back({"DXCC Challenge", kAwardBandHeads[*b], s, slot.tally});
         }
     }
     if (!answer.entity.continent.empty()) {
-        LadderAward wac{"WAC", slotOf(m_tally.wacTally[AwardCategory::Mixed]), {}, {}};
+        LadderAward wac{"WAC",
+                        slotOf(m_tally.wacTally[AwardCategory::Mixed],
+                               wacTallyIndex(AwardCategory::Mixed, AwardStatus::Worked)),
+                        {},
+                        {}};
         if (modeIndex)
             wac.mode.emplace(kAwardCategoryHeads[*modeIndex],
-                             slotOf(m_tally.wacTally[category(*modeIndex)]));
+                             slotOf(m_tally.wacTally[category(*modeIndex)],
+                                    wacTallyIndex(category(*modeIndex), AwardStatus::Worked)));
         climb(wac, {answer.entity.continent}, out);
     }
     if (answer.entity.cqZone > 0) {
         // Logs write a zone 5 as "5" or "05", and the tallies keep what they write.
-        Spellings zone = {std::to_string(answer.entity.cqZone)};
-        if (answer.entity.cqZone < 10) zone.push_back("0" + zone[0]);
-        LadderAward waz{"WAZ", slotOf(m_tally.wazTally[WazCategory::Mixed]), {}, {}};
+        const Spellings zone = zoneSpellings(answer.entity.cqZone);
+        LadderAward waz{"WAZ",
+                        slotOf(m_tally.wazTally[WazCategory::Mixed],
+                               wazTallyIndex(WazCategory::Mixed, AwardStatus::Worked)),
+                        {},
+                        {}};
         if (mode) {
             constexpr std::array<WazCategory, 4> kWaz = {WazCategory::Cw, WazCategory::Phone,
                                                          WazCategory::Digital, WazCategory::Sat};
             const WazCategory c = kWaz[static_cast<std::size_t>(*mode)];
-            waz.mode.emplace(kWazCategoryHeads[static_cast<std::size_t>(c)], slotOf(m_tally.wazTally[c]));
+            waz.mode.emplace(kWazCategoryHeads[static_cast<std::size_t>(c)],
+                             slotOf(m_tally.wazTally[c], wazTallyIndex(c, AwardStatus::Worked)));
         }
         climb(waz, zone, out);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const NeededItem& x, const NeededItem& y) { return x.status < y.status; });
     return answer;
+}
+
+std::vector<std::string> neededValues(const NeededAnswer& answer, const NeededItem& item) {
+    if (item.award == "WAC") return {answer.entity.continent};
+    if (item.award == "WAZ") return zoneSpellings(answer.entity.cqZone);
+    return {dxccCode(answer.entity.dxcc)};
+}
+
+void NeededQsos::take(std::size_t tally, std::uint32_t record, std::string_view value) {
+    // Worked tallies only: the first of each award's three (DXCC) or two (WAC, WAZ).
+    using namespace award_tally_at;
+    const bool worked = tally < kWac ? tally % 3 == 0 : tally < kIota && (tally - kWac) % 2 == 0;
+    if (!worked) return;
+    m_key.assign(std::to_string(tally)).append(1, '\t').append(value);
+    auto it = m_records.find(std::string_view(m_key));
+    if (it == m_records.end()) it = m_records.emplace(m_key, std::vector<std::uint32_t>{}).first;
+    it->second.push_back(record);
+}
+
+std::vector<std::uint32_t> NeededQsos::records(std::size_t tally,
+                                               const std::vector<std::string>& values) const {
+    std::vector<std::uint32_t> all;
+    for (const std::string& v : values) {
+        const auto it = m_records.find(std::to_string(tally) + "\t" + v);
+        if (it != m_records.end()) all.insert(all.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
 }
 
 std::vector<std::string> neededLines(const NeededAnswer& answer) {

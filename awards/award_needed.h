@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "awards/award_count.h"
+#include "store/record_sink.h"
 
 namespace tallyrig {
 
@@ -62,6 +64,9 @@ struct NeededItem {
     std::string award;
     std::string column;
     NeededStatus status = NeededStatus::NewOne;
+    /// The award count's number of the slot's Worked tally (tallyAt), whose records are
+    /// the QSOs behind a slot worked and not confirmed.
+    std::size_t tally = 0;
 };
 
 enum class CallResolution : std::uint8_t {
@@ -92,6 +97,27 @@ public:
 private:
     const AwardTally& m_tally;
     const CountryFile& m_countries;
+};
+
+/// The values under which the item's tallies may hold the answer's entity, continent or
+/// zone (a zone 5 also as "05").
+std::vector<std::string> neededValues(const NeededAnswer& answer, const NeededItem& item);
+
+/// The records behind the Worked tallies of an award walk, for the QSOs behind a needed
+/// answer: hand it to countAwards as its sink.
+class NeededQsos : public RecordSink {
+public:
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
+    /// The records the tally took with any of values, in record order, each once.
+    std::vector<std::uint32_t> records(std::size_t tally, const std::vector<std::string>& values) const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>> m_records;
+    std::string m_key;
 };
 
 /// The award table's index of a band (0 for 6m .. 9 for 160m); nothing for another band.

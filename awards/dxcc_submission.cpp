@@ -122,6 +122,17 @@ std::string_view submissionScopeName(SubmissionScope scope) {
     return kScopeNames[static_cast<std::size_t>(scope)];
 }
 
+SubmissionQso recordQso(const LogStore& store, std::uint32_t record) {
+    const Record& r = store.allQso[record];
+    return {record,
+            std::string(readCallsign(r.text(), r.pos(Prefix::Call), 6).value_or("")),
+            std::string(dateOf(r)),
+            std::string(fieldOf(r.text(), "<BAND:").value_or("")),
+            std::string(fieldOf(r.text(), "<MODE:").value_or("")),
+            r.has(Lit::LotwRcvd),
+            r.has(Lit::QslRcvd)};
+}
+
 std::string_view submissionStatusText(SubmissionStatus status) {
     return status == SubmissionStatus::Submitted ? "submitted" : "ready";
 }
@@ -234,13 +245,7 @@ Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& se
             if (const CountryEntity* e = names ? names->entity(std::atoi(v.c_str())) : nullptr)
                 slot.name = e->name;
             slot.status = s.submitted ? SubmissionStatus::Submitted : SubmissionStatus::Ready;
-            const Record& r = store.allQso[s.best.record];
-            slot.qso = {s.best.record,
-                        std::string(readCallsign(r.text(), r.pos(Prefix::Call), 6).value_or("")),
-                        std::string(s.best.date),
-                        std::string(fieldOf(r.text(), "<BAND:").value_or("")),
-                        std::string(fieldOf(r.text(), "<MODE:").value_or("")),
-                        r.has(Lit::LotwRcvd), r.has(Lit::QslRcvd)};
+            slot.qso = recordQso(store, s.best.record);
             ++(s.submitted ? column.submitted : column.ready);
             column.slotList.push_back(std::move(slot));
         }

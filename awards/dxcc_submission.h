@@ -33,6 +33,9 @@ struct SubmissionQso {
     bool paper = false;  ///< confirmed by a card
 };
 
+/// The fields of the record a list shows.
+SubmissionQso recordQso(const LogStore& store, std::uint32_t record);
+
 enum class SubmissionStatus : std::uint8_t {
     Ready,      ///< no QSO of the slot has the slot's credit in CREDIT_SUBMITTED
     Submitted,  ///< one has

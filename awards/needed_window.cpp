@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "awards/award_summary.h"
+#include "awards/dxcc_submission.h"
 #include "store/message_text.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
@@ -36,7 +37,8 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
                            const std::string& countryFilePath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
-                          Qt::WindowStaysOnTopHint) {
+                          Qt::WindowStaysOnTopHint),
+      m_store(store) {
     setObjectName(QStringLiteral("FormNeeded"));
     setWindowTitle(QStringLiteral("Needed check by Operator: ") + logText(store.selectedOperator));
     setFont(appFont());
@@ -45,7 +47,8 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
     // The award table's own count, as it would be counted if it opened now.
     const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
     Walked<AwardTally> counted =
-        countAwards(store, Selection::fromOperatorItem(store.selectedOperator), before, progress);
+        countAwards(store, Selection::fromOperatorItem(store.selectedOperator), before, progress,
+                    &m_behind);
     store.recordOperator = counted.after.recordOperator;
     m_tally = std::move(counted.tally);
     std::string problem;
@@ -122,9 +125,14 @@ void NeededWindow::layOut() {
                                     twipsToPixels(kWindowWidth - 240), twipsToPixels(400));
 }
 
+std::vector<std::uint32_t> NeededWindow::qsosBehind(const NeededItem& item) const {
+    return m_answer ? m_behind.records(item.tally, neededValues(*m_answer, item))
+                    : std::vector<std::uint32_t>();
+}
+
 void NeededWindow::refresh() {
     m_answer.reset();
-    GridText grid = {{"Award", "Column", "A QSO brings"}};
+    GridText grid = {{"Award", "Column", "A QSO brings", "QSOs behind it"}};
     const std::string call = m_callEdit->text().trimmed().toStdString();
     const std::string problem = call.empty() ? std::string() : callsignProblem(call);
     m_hintLabel->setText(logText(problem));
@@ -137,14 +145,23 @@ void NeededWindow::refresh() {
             mode = static_cast<QsoModeGroup>(m_modeSelector->currentIndex() - 1);
         m_answer = m_check->check(call, band, mode);
         m_entityLabel->setText(logText(neededLines(*m_answer).front()));
-        for (const NeededItem& item : m_answer->needed)
-            grid.push_back({item.award, item.column, std::string(neededStatusText(item.status))});
+        for (const NeededItem& item : m_answer->needed) {
+            std::string behind;
+            if (item.status == NeededStatus::WorkedNotConfirmed) {
+                for (std::uint32_t r : qsosBehind(item)) {
+                    const SubmissionQso q = recordQso(m_store, r);
+                    behind += (behind.empty() ? "" : ", ") + q.call + (q.date.empty() ? "" : " " + q.date);
+                }
+            }
+            grid.push_back({item.award, item.column, std::string(neededStatusText(item.status)), behind});
+        }
     }
     m_answerGrid->setCells(grid);
     // Widths name columns that exist only once the cells are there.
     m_answerGrid->setColumnWidthTwips(0, 2000);
     m_answerGrid->setColumnWidthTwips(1, 1200);
-    m_answerGrid->setColumnWidthTwips(2, 3200);
+    m_answerGrid->setColumnWidthTwips(2, 1900);
+    m_answerGrid->setColumnWidthTwips(3, 4000);
 }
 
 }  // namespace tallyrig

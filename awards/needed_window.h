@@ -29,6 +29,9 @@ public:
     NeededWindow(LogStore& store, const Progress& progress, const std::string& countryFilePath,
                  QWidget* parent = nullptr);
 
+    /// The QSOs behind a slot of the answer worked and not confirmed, in log order.
+    std::vector<std::uint32_t> qsosBehind(const NeededItem& item) const;
+
     /// The answer shown, once a valid callsign is in the box.
     const std::optional<NeededAnswer>& answer() const { return m_answer; }
 
@@ -37,7 +40,9 @@ private:
     void layOut();
     void refresh();
 
+    LogStore& m_store;
     AwardTally m_tally;
+    NeededQsos m_behind;
     std::optional<CountryFile> m_countryFile;
     std::optional<NeededCheck> m_check;
     std::optional<NeededAnswer> m_answer;

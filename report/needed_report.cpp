@@ -1,5 +1,6 @@
 #include "report/needed_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -45,7 +46,7 @@ bool isNumber(std::string_view text) {
 
 }  // namespace
 
-std::string neededJsonLine(const NeededAnswer& answer) {
+std::string neededJsonLine(const NeededAnswer& answer, const QsosBehind& qsos) {
     std::string out = "{";
     appendMember(out, "call", answer.call);
     out += ",\"entity\":";
@@ -70,6 +71,23 @@ std::string neededJsonLine(const NeededAnswer& answer) {
         appendMember(out, "column", item.column);
         out += ',';
         appendMember(out, "status", neededStatusText(item.status));
+        if (qsos && item.status == NeededStatus::WorkedNotConfirmed) {
+            out += ",\"qsos\":[";
+            const std::vector<SubmissionQso> list = qsos(item);
+            for (std::size_t q = 0; q < list.size(); ++q) {
+                if (q > 0) out += ',';
+                out += '{';
+                appendMember(out, "call", list[q].call);
+                out += ',';
+                appendMember(out, "date", list[q].date);
+                out += ',';
+                appendMember(out, "band", list[q].band);
+                out += ',';
+                appendMember(out, "mode", list[q].mode);
+                out += '}';
+            }
+            out += ']';
+        }
         out += '}';
     }
     out += ']';
@@ -81,6 +99,23 @@ std::string neededJsonLine(const NeededAnswer& answer) {
         appendMember(out, "problem", "no entity of the country file fits this callsign");
     }
     out += "}\n";
+    return out;
+}
+
+std::string neededText(const NeededAnswer& answer, const QsosBehind& qsos) {
+    const std::vector<std::string> lines = neededLines(answer);
+    std::string out = lines.front() + "\n";
+    for (std::size_t i = 0; i < answer.needed.size(); ++i) {
+        out += lines[i + 1] + "\n";
+        const NeededItem& item = answer.needed[i];
+        if (!qsos || item.status != NeededStatus::WorkedNotConfirmed) continue;
+        for (const SubmissionQso& q : qsos(item)) {
+            std::string line = "      ";
+            for (const auto& [text, width] : {std::pair{&q.call, 12}, {&q.date, 10}, {&q.band, 6}})
+                line += *text + std::string(std::max(0, width - static_cast<int>(text->size())), ' ');
+            out += line + q.mode + "\n";
+        }
+    }
     return out;
 }
 

@@ -1,17 +1,28 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "awards/award_needed.h"
+#include "awards/dxcc_submission.h"
 
 namespace tallyrig {
 
+/// The QSOs behind a slot worked and not confirmed.
+using QsosBehind = std::function<std::vector<SubmissionQso>(const NeededItem& item)>;
+
 /// One needed answer as one line of JSON: {"call", "entity": {...} or null, "needed":
 /// [{"award", "column", "status"}, ...]}, and "problem" for a call that resolves to no entity.
-std::string neededJsonLine(const NeededAnswer& answer);
+/// With qsos, each slot worked and not confirmed has "qsos": [{"call", "date", "band",
+/// "mode"}, ...].
+std::string neededJsonLine(const NeededAnswer& answer, const QsosBehind& qsos = {});
+
+/// The text answer: neededLines, with the QSOs behind each slot worked and not confirmed.
+std::string neededText(const NeededAnswer& answer, const QsosBehind& qsos = {});
 
 /// A line of a needed file: a callsign, then optionally a band or a frequency (in kHz as a
 /// cluster writes it, from 1000 up, else in MHz) and a mode, in either order. A cluster's

@@ -387,7 +387,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     const bool needed = options.neededCall || options.neededFile;
     std::string band;
     std::optional<QsoModeGroup> mode;
-    std::string neededText;
+    std::string neededFileText;
     if (options.neededCall && options.neededFile) return fail("--needed and --needed-file exclude each other");
     if ((options.band || options.mode) && !options.neededCall) {
         return fail(std::string(options.band ? "--band" : "--mode") + " goes with --needed CALL");
@@ -413,7 +413,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         if (!s) return fail("--scope " + *options.scope + " is none of mixed, cw, phone, digital, sat, bands, 5band");
         scope = *s;
     }
-    if (options.neededFile && !readWholeFile(*options.neededFile, neededText)) {
+    if (options.neededFile && !readWholeFile(*options.neededFile, neededFileText)) {
         return fail("the needed file " + quotedName(*options.neededFile) + " cannot be read");
     }
 
@@ -476,21 +476,27 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         }
         if (needed) {
             const WalkState before = reportAwardStart(store, options.op);
+            const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+            // One callsign lists the QSOs behind what is worked and not confirmed; a file of
+            // them is answered from the faster count without a sink.
+            NeededQsos behind;
             const AwardTally tally =
-                countAwards(store, Selection::fromOperatorItem(store.selectedOperator), before).tally;
+                countAwards(store, selection, before, {}, options.neededFile ? nullptr : &behind).tally;
             const NeededCheck check(tally, *countryFile);
             if (options.neededFile) {
                 const std::size_t bad =
-                    answerNeededLines(check, neededText, *options.neededFile, out, err);
+                    answerNeededLines(check, neededFileText, *options.neededFile, out, err);
                 err += note;
                 return bad == 0 ? 0 : 1;
             }
             const NeededAnswer answer = check.check(*options.neededCall, band, mode);
-            if (options.json) {
-                out = neededJsonLine(answer);
-            } else {
-                for (const std::string& line : neededLines(answer)) out += line + "\n";
-            }
+            const QsosBehind qsos = [&](const NeededItem& item) {
+                std::vector<SubmissionQso> list;
+                for (std::uint32_t r : behind.records(item.tally, neededValues(answer, item)))
+                    list.push_back(recordQso(store, r));
+                return list;
+            };
+            out = options.json ? neededJsonLine(answer, qsos) : neededText(answer, qsos);
             err += note;
             return 0;
         }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -109,6 +110,41 @@ TEST_F(NeededFiles, TheReportNamesTheEntityAndWhyACallHasNone) {
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "W1AW: United States (DXCC 291), NA, CQ zone 5, ITU zone 8");
     EXPECT_NE(text.find("DXCC all-time   40m    new band\n"), std::string::npos) << text;
+}
+
+TEST_F(NeededFiles, ASlotWorkedAndNotConfirmedNamesTheQsosBehindIt) {
+    const std::string log = m_dir.file("behind.adi");
+    std::ofstream(log, std::ios::binary)
+        << test::kNeededLog
+        << "<CALL:3>QN4<DXCC:3>230<BAND:3>20m<MODE:3>SSB<QSO_DATE:8:D>20240101<CONT:2>EU<CQZ:2>14\n";
+    int status = -1;
+    std::string err;
+    const nlohmann::json doc = nlohmann::json::parse(reportNeeded(
+        {"--json", "--cty", m_cty, "--needed", "DL2XYZ", "--band", "40m", "--mode", "SSB", log},
+        status, err));
+    ASSERT_EQ(status, 0) << err;
+    std::map<std::string, std::string> behind;  // award/column: the calls
+    for (const auto& item : doc["needed"]) {
+        const std::string slot = item["award"].get<std::string>() + "/" + item["column"].get<std::string>();
+        EXPECT_EQ(item.contains("qsos"), item["status"] == "worked, not confirmed") << slot;
+        std::string calls;
+        for (const auto& q : item.value("qsos", nlohmann::json::array())) calls += q["call"].get<std::string>() + " ";
+        if (!calls.empty()) behind[slot] = calls;
+    }
+    const std::map<std::string, std::string> expected = {
+        {"DXCC all-time/MIXED", "QN2 QN4 "}, {"DXCC all-time/PHO", "QN2 QN4 "},
+        {"DXCC all-time/40m", "QN2 "},       {"DXCC current/MIXED", "QN2 QN4 "},
+        {"DXCC current/PHO", "QN2 QN4 "},    {"DXCC current/40m", "QN2 "},
+        {"DXCC Challenge/40m", "QN2 "},      {"WAC/PHO", "QN2 QN4 "},
+        {"WAZ/PHO", "QN2 QN4 "},
+    };
+    EXPECT_EQ(behind, expected);
+    const std::string text = reportNeeded(
+        {"--cty", m_cty, "--needed", "DL2XYZ", "--band", "40m", "--mode", "SSB", log}, status, err);
+    EXPECT_NE(text.find("  DXCC all-time   40m    worked, not confirmed\n"
+                        "      QN2                   40m   SSB\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(NeededFiles, BadQuestionsAreOneLineAndStatus2) {

@@ -94,6 +94,16 @@ void NeededWindowTest::answersTheTableOfCasesAsTyped() {
         QVERIFY2(entity.startsWith(QString::fromLatin1(c.call).toUpper() + QStringLiteral(": ")), c.what);
         QVERIFY2(entity.contains(QStringLiteral("(DXCC %1)").arg(c.dxcc)) == (c.dxcc != 0), c.what);
     }
+    // What is worked and not confirmed names the QSOs behind it, and nothing else does.
+    QVERIFY(choose(bands, QStringLiteral("40m")));
+    QVERIFY(choose(modes, QStringLiteral("PHONE")));
+    type(w, QStringLiteral("DL2XYZ"));
+    const QList<QStringList> rows = cells(w->findChild<GridView*>(QStringLiteral("MSFlexGrid1")));
+    QCOMPARE(rows.value(0).value(3), QStringLiteral("QSOs behind it"));
+    for (int r = 1; r < rows.size(); ++r) {
+        const bool open = rows[r][2] == QStringLiteral("worked, not confirmed");
+        QCOMPARE(rows[r][3], open ? QStringLiteral("QN2") : QString());
+    }
     // A change of band alone answers again.
     type(w, QStringLiteral("W1AW"));
     QVERIFY(choose(modes, QStringLiteral("CW")));
