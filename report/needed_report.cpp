@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "convert/adif_bands.h"
-#include "report/json_value.h"
+#include "report/json_line.h"
 #include "store/message_text.h"
 
 namespace tallyrig {
 
 namespace {
-
-void appendMember(std::string& out, std::string_view key, std::string_view text) {
-    out += jsonQuote(key);
-    out += ':';
-    out += jsonQuote(text);
-}
 
 /// The band of a frequency in kHz (from 1000 up) or in MHz; "" for text that is none.
 std::string bandOfFrequency(std::string_view text) {
@@ -47,59 +41,47 @@ bool isNumber(std::string_view text) {
 }  // namespace
 
 std::string neededJsonLine(const NeededAnswer& answer, const QsosBehind& qsos) {
-    std::string out = "{";
-    appendMember(out, "call", answer.call);
-    out += ",\"entity\":";
+    JsonLine json;
+    json.open('{').field("call", answer.call);
     if (answer.resolution == CallResolution::Found) {
         const NeededEntity& e = answer.entity;
-        out += "{\"dxcc\":" + std::to_string(e.dxcc) + ",";
-        appendMember(out, "name", e.name);
-        out += ',';
-        appendMember(out, "cont", e.continent);
-        out += ",\"cqz\":" + std::to_string(e.cqZone) + ",\"ituz\":" + std::to_string(e.ituZone) +
-               "}";
+        json.open("entity", '{')
+            .field("dxcc", std::int64_t{e.dxcc})
+            .field("name", e.name)
+            .field("cont", e.continent)
+            .field("cqz", std::int64_t{e.cqZone})
+            .field("ituz", std::int64_t{e.ituZone})
+            .close('}');
     } else {
-        out += "null";
+        json.null("entity");
     }
-    out += ",\"needed\":[";
-    for (std::size_t i = 0; i < answer.needed.size(); ++i) {
-        const NeededItem& item = answer.needed[i];
-        if (i > 0) out += ',';
-        out += '{';
-        appendMember(out, "award", item.award);
-        out += ',';
-        appendMember(out, "column", item.column);
-        out += ',';
-        appendMember(out, "status", neededStatusText(item.status));
+    json.open("needed", '[');
+    for (const NeededItem& item : answer.needed) {
+        json.open('{')
+            .field("award", item.award)
+            .field("column", item.column)
+            .field("status", neededStatusText(item.status));
         if (qsos && item.status == NeededStatus::WorkedNotConfirmed) {
-            out += ",\"qsos\":[";
-            const std::vector<SubmissionQso> list = qsos(item);
-            for (std::size_t q = 0; q < list.size(); ++q) {
-                if (q > 0) out += ',';
-                out += '{';
-                appendMember(out, "call", list[q].call);
-                out += ',';
-                appendMember(out, "date", list[q].date);
-                out += ',';
-                appendMember(out, "band", list[q].band);
-                out += ',';
-                appendMember(out, "mode", list[q].mode);
-                out += '}';
+            json.open("qsos", '[');
+            for (const SubmissionQso& q : qsos(item)) {
+                json.open('{')
+                    .field("call", q.call)
+                    .field("date", q.date)
+                    .field("band", q.band)
+                    .field("mode", q.mode)
+                    .close('}');
             }
-            out += ']';
+            json.close(']');
         }
-        out += '}';
+        json.close('}');
     }
-    out += ']';
+    json.close(']');
     if (answer.resolution == CallResolution::MobileAtSea) {
-        out += ',';
-        appendMember(out, "problem", "maritime or aeronautical mobile, no DXCC entity");
+        json.field("problem", "maritime or aeronautical mobile, no DXCC entity");
     } else if (answer.resolution == CallResolution::Unknown) {
-        out += ',';
-        appendMember(out, "problem", "no entity of the country file fits this callsign");
+        json.field("problem", "no entity of the country file fits this callsign");
     }
-    out += "}\n";
-    return out;
+    return std::move(json.close('}')).line();
 }
 
 std::string neededText(const NeededAnswer& answer, const QsosBehind& qsos) {

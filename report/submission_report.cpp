@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "report/json_value.h"
+#include "report/json_line.h"
 
 namespace tallyrig {
 
 namespace {
-
-void member(std::string& out, std::string_view key, std::string_view text) {
-    out += jsonQuote(key) + ":" + jsonQuote(text);
-}
-
-void member(std::string& out, std::string_view key, std::int64_t n) {
-    out += jsonQuote(key) + ":" + std::to_string(n);
-}
-
-void member(std::string& out, std::string_view key, bool b) {
-    out += jsonQuote(key) + ":" + (b ? "true" : "false");
-}
 
 std::string confirmedBy(const SubmissionQso& q) {
     return q.lotw && q.paper ? "LoTW, card" : q.lotw ? "LoTW" : q.paper ? "card" : "";
@@ -28,53 +16,35 @@ std::string confirmedBy(const SubmissionQso& q) {
 }  // namespace
 
 std::string submissionJson(const SubmissionList& list, const RecordLine& lineOf) {
-    std::string out = "{";
-    member(out, "scope", submissionScopeName(list.scope));
-    out += ",\"columns\":[";
-    for (std::size_t c = 0; c < list.columns.size(); ++c) {
-        const SubmissionColumn& column = list.columns[c];
-        if (c > 0) out += ',';
-        out += '{';
-        member(out, "column", column.column);
-        out += ',';
-        member(out, "granted", column.granted);
-        out += ',';
-        member(out, "submitted", column.submitted);
-        out += ',';
-        member(out, "ready", column.ready);
-        out += ",\"slots\":[";
-        for (std::size_t s = 0; s < column.slotList.size(); ++s) {
-            const SubmissionSlot& slot = column.slotList[s];
+    JsonLine json;
+    json.open('{').field("scope", submissionScopeName(list.scope)).open("columns", '[');
+    for (const SubmissionColumn& column : list.columns) {
+        json.open('{')
+            .field("column", column.column)
+            .field("granted", column.granted)
+            .field("submitted", column.submitted)
+            .field("ready", column.ready)
+            .open("slots", '[');
+        for (const SubmissionSlot& slot : column.slotList) {
             const SubmissionQso& q = slot.qso;
-            if (s > 0) out += ',';
-            out += '{';
-            member(out, "value", slot.value);
-            out += ',';
-            member(out, "name", slot.name);
-            out += ',';
-            member(out, "status", submissionStatusText(slot.status));
-            out += ",\"qso\":{";
-            if (lineOf) {
-                member(out, "line", lineOf(q.record));
-                out += ',';
-            }
-            member(out, "call", q.call);
-            out += ',';
-            member(out, "date", q.date);
-            out += ',';
-            member(out, "band", q.band);
-            out += ',';
-            member(out, "mode", q.mode);
-            out += ',';
-            member(out, "lotw", q.lotw);
-            out += ',';
-            member(out, "paper", q.paper);
-            out += "}}";
+            json.open('{')
+                .field("value", slot.value)
+                .field("name", slot.name)
+                .field("status", submissionStatusText(slot.status))
+                .open("qso", '{');
+            if (lineOf) json.field("line", lineOf(q.record));
+            json.field("call", q.call)
+                .field("date", q.date)
+                .field("band", q.band)
+                .field("mode", q.mode)
+                .field("lotw", q.lotw)
+                .field("paper", q.paper)
+                .close('}')
+                .close('}');
         }
-        out += "]}";
+        json.close(']').close('}');
     }
-    out += "]}\n";
-    return out;
+    return std::move(json.close(']').close('}')).line();
 }
 
 std::string submissionText(const SubmissionList& list, const RecordLine& lineOf) {
