@@ -28,14 +28,17 @@ struct ModeWord {
 
 // The groups' own names first, then what loggers, clusters and contest logs write.
 constexpr std::array<ModeWord, 22> kModeWords = {{
-    {"CW", QsoModeGroup::Cw},         {"PHONE", QsoModeGroup::Phone},  {"DIGITAL", QsoModeGroup::Digital},
-    {"SAT", QsoModeGroup::Sat},       {"PH", QsoModeGroup::Phone},     {"SSB", QsoModeGroup::Phone},
-    {"USB", QsoModeGroup::Phone},     {"LSB", QsoModeGroup::Phone},    {"FM", QsoModeGroup::Phone},
-    {"DG", QsoModeGroup::Digital},    {"DATA", QsoModeGroup::Digital}, {"RY", QsoModeGroup::Digital},
-    {"RTTY", QsoModeGroup::Digital},  {"FT8", QsoModeGroup::Digital},  {"FT4", QsoModeGroup::Digital},
-    {"PSK", QsoModeGroup::Digital},   {"PSK31", QsoModeGroup::Digital}, {"MFSK", QsoModeGroup::Digital},
-    {"JT9", QsoModeGroup::Digital},   {"JT65", QsoModeGroup::Digital}, {"JS8", QsoModeGroup::Digital},
-    {"Q65", QsoModeGroup::Digital},
+    {"CW", QsoModeGroup::Cw},           {"PHONE", QsoModeGroup::Phone},
+    {"DIGITAL", QsoModeGroup::Digital}, {"SAT", QsoModeGroup::Sat},
+    {"PH", QsoModeGroup::Phone},        {"SSB", QsoModeGroup::Phone},
+    {"USB", QsoModeGroup::Phone},       {"LSB", QsoModeGroup::Phone},
+    {"FM", QsoModeGroup::Phone},        {"DG", QsoModeGroup::Digital},
+    {"DATA", QsoModeGroup::Digital},    {"RY", QsoModeGroup::Digital},
+    {"RTTY", QsoModeGroup::Digital},    {"FT8", QsoModeGroup::Digital},
+    {"FT4", QsoModeGroup::Digital},     {"PSK", QsoModeGroup::Digital},
+    {"PSK31", QsoModeGroup::Digital},   {"MFSK", QsoModeGroup::Digital},
+    {"JT9", QsoModeGroup::Digital},     {"JT65", QsoModeGroup::Digital},
+    {"JS8", QsoModeGroup::Digital},     {"Q65", QsoModeGroup::Digital},
 }};
 
 constexpr std::array<std::string_view, 4> kModeGroupNames = {"CW", "PHONE", "DIGITAL", "SAT"};
@@ -162,10 +165,10 @@ std::string callsignProblem(std::string_view text) {
         const char u = upper(c);
         if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/')) {
             const auto byte = static_cast<unsigned char>(c);
-            const std::string shown =
-                c == ' '                      ? std::string("a blank")
-                : byte >= 0x21 && byte < 0x7F ? "'" + std::string(1, c) + "'"
-                                              : "byte " + std::to_string(static_cast<int>(byte));
+            const std::string shown = c == ' ' ? std::string("a blank")
+                                      : byte >= 0x21 && byte < 0x7F
+                                          ? "'" + std::string(1, c) + "'"
+                                          : "byte " + std::to_string(static_cast<int>(byte));
             return "a callsign holds letters, digits and '/' only, not " + shown;
         }
     }
@@ -199,10 +202,11 @@ NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
                      match.cqZone, match.ituZone};
 
     const std::optional<std::size_t> b = awardBandIndex(band);
-    const auto modeIndex = mode ? std::optional<std::size_t>(1 + static_cast<std::size_t>(*mode))
-                                : std::nullopt;
+    const auto modeIndex =
+        mode ? std::optional<std::size_t>(1 + static_cast<std::size_t>(*mode)) : std::nullopt;
     auto category = [&](std::size_t index) { return static_cast<AwardCategory>(index); };
-    auto dxccAward = [&](const char* title, bool current, const auto& categories, const auto& bands) {
+    auto dxccAward = [&](const char* title, bool current, const auto& categories,
+                         const auto& bands) {
         const auto worked = AwardStatus::Worked;
         LadderAward a{title,
                       slotOf(categories[AwardCategory::Mixed],
@@ -213,7 +217,9 @@ NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
             a.mode.emplace(kAwardCategoryHeads[*modeIndex],
                            slotOf(categories[category(*modeIndex)],
                                   dxccTallyIndex(current, category(*modeIndex), worked)));
-        if (b) a.band.emplace(kAwardBandHeads[*b], slotOf(bands[*b], bandTallyIndex(current, *b, worked)));
+        if (b)
+            a.band.emplace(kAwardBandHeads[*b],
+                           slotOf(bands[*b], bandTallyIndex(current, *b, worked)));
         return a;
     };
 
@@ -225,12 +231,12 @@ NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
         climb(dxccAward("DXCC current", true, m_tally.dxccCurrent, m_tally.bandCurrent), code, out);
         if (b) {
             // The Challenge counts entity and band: new where no current band holds it.
-            const bool anyBand =
-                std::any_of(m_tally.bandCurrent.begin(), m_tally.bandCurrent.end(),
-                            [&](const StatusTallies& t) { return holds(t[AwardStatus::Worked], code); });
+            const bool anyBand = std::any_of(
+                m_tally.bandCurrent.begin(), m_tally.bandCurrent.end(),
+                [&](const StatusTallies& t) { return holds(t[AwardStatus::Worked], code); });
             const SlotTallies slot =
                 slotOf(m_tally.bandCurrent[*b], bandTallyIndex(true, *b, AwardStatus::Worked));
-            const NeededStatus s = !anyBand                        ? NeededStatus::NewOne
+            const NeededStatus s = !anyBand                    ? NeededStatus::NewOne
                                    : holds(*slot.worked, code) ? workedStatus(slot, code)
                                                                : NeededStatus::NewBand;
             out.push_back({"DXCC Challenge", kAwardBandHeads[*b], s, slot.tally});

@@ -109,12 +109,15 @@ class NeededQsos : public RecordSink {
 public:
     void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
     /// The records the tally took with any of values, in record order, each once.
-    std::vector<std::uint32_t> records(std::size_t tally, const std::vector<std::string>& values) const;
+    std::vector<std::uint32_t> records(std::size_t tally,
+                                       const std::vector<std::string>& values) const;
 
 private:
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>> m_records;
     std::string m_key;

@@ -43,7 +43,8 @@ std::vector<std::size_t> columnsOf(SubmissionScope scope) {
             std::vector<std::size_t> five;
             for (std::size_t b = 0; b < kAwardBandCount; ++b) {
                 const std::string_view band = kAwardBandHeads[b];
-                if (band == "10m" || band == "15m" || band == "20m" || band == "40m" || band == "80m")
+                if (band == "10m" || band == "15m" || band == "20m" || band == "40m" ||
+                    band == "80m")
                     five.push_back(kCategorySlots + b);
             }
             return five;
@@ -96,12 +97,15 @@ struct Rank {
 };
 
 std::string_view dateOf(const Record& r) {
-    return r.has(Lit::QsoDate) ? midText(r.text(), r.pos(Prefix::QsoDate) + 14, 8) : std::string_view();
+    return r.has(Lit::QsoDate) ? midText(r.text(), r.pos(Prefix::QsoDate) + 14, 8)
+                               : std::string_view();
 }
 
 Rank rankOf(const Record& r, std::uint32_t record) {
-    return {r.has(Lit::LotwRcvd) ? 2 : r.has(Lit::QslRcvd) ? 1 : 0, dateOf(r),
-            fieldOf(r.text(), "<TIME_ON:").value_or(std::string_view()), record};
+    return {r.has(Lit::LotwRcvd)  ? 2
+            : r.has(Lit::QslRcvd) ? 1
+                                  : 0,
+            dateOf(r), fieldOf(r.text(), "<TIME_ON:").value_or(std::string_view()), record};
 }
 
 struct SlotState {
@@ -218,7 +222,8 @@ Walked<SubmissionList> dxccSubmission(const LogStore& store, const Selection& se
         }
         static std::size_t tallyOfColumn(std::size_t column) {
             return column < kCategorySlots
-                       ? dxccTallyIndex(false, static_cast<AwardCategory>(column), AwardStatus::Worked)
+                       ? dxccTallyIndex(false, static_cast<AwardCategory>(column),
+                                        AwardStatus::Worked)
                        : bandTallyIndex(false, column - kCategorySlots, AwardStatus::Worked);
         }
     } collector(store, columns);

@@ -46,9 +46,8 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
     layOut();
     // The award table's own count, as it would be counted if it opened now.
     const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-    Walked<AwardTally> counted =
-        countAwards(store, Selection::fromOperatorItem(store.selectedOperator), before, progress,
-                    &m_behind);
+    Walked<AwardTally> counted = countAwards(
+        store, Selection::fromOperatorItem(store.selectedOperator), before, progress, &m_behind);
     store.recordOperator = counted.after.recordOperator;
     m_tally = std::move(counted.tally);
     std::string problem;
@@ -58,10 +57,10 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
         m_countryFileLabel->setText(QStringLiteral("Country file: ") +
                                     logText(countryFileText(*m_countryFile)));
     } else {
-        m_countryFileLabel->setText(QStringLiteral("No country file: ") +
-                                    logText(quotedName(countryFilePath)) + QLatin1Char(' ') +
-                                    logText(problem) +
-                                    QStringLiteral(". Use File > Use country file... to give one."));
+        m_countryFileLabel->setText(
+            QStringLiteral("No country file: ") + logText(quotedName(countryFilePath)) +
+            QLatin1Char(' ') + logText(problem) +
+            QStringLiteral(". Use File > Use country file... to give one."));
         paint(m_countryFileLabel, Qt::red);
         m_callEdit->setEnabled(false);
     }
@@ -84,8 +83,8 @@ void NeededWindow::createControls() {
     m_modeSelector = new QComboBox(this);
     m_modeSelector->setObjectName(QStringLiteral("Combo2"));
     m_modeSelector->addItem(QString::fromLatin1(kAnyMode));
-    for (QsoModeGroup g : {QsoModeGroup::Cw, QsoModeGroup::Phone, QsoModeGroup::Digital,
-                           QsoModeGroup::Sat}) {
+    for (QsoModeGroup g :
+         {QsoModeGroup::Cw, QsoModeGroup::Phone, QsoModeGroup::Digital, QsoModeGroup::Sat}) {
         m_modeSelector->addItem(latin1(modeGroupName(g)));
     }
     connect(m_modeSelector, &QComboBox::currentIndexChanged, this, &NeededWindow::refresh);
@@ -150,10 +149,12 @@ void NeededWindow::refresh() {
             if (item.status == NeededStatus::WorkedNotConfirmed) {
                 for (std::uint32_t r : qsosBehind(item)) {
                     const SubmissionQso q = recordQso(m_store, r);
-                    behind += (behind.empty() ? "" : ", ") + q.call + (q.date.empty() ? "" : " " + q.date);
+                    behind += (behind.empty() ? "" : ", ") + q.call +
+                              (q.date.empty() ? "" : " " + q.date);
                 }
             }
-            grid.push_back({item.award, item.column, std::string(neededStatusText(item.status)), behind});
+            grid.push_back(
+                {item.award, item.column, std::string(neededStatusText(item.status)), behind});
         }
     }
     m_answerGrid->setCells(grid);

@@ -71,9 +71,9 @@ void SubmissionWindow::createControls() {
     m_saveButton = new QPushButton(QStringLiteral("Save as ADIF..."), this);
     m_saveButton->setObjectName(QStringLiteral("Command1"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        const QString path = chooseSaveFile(this, QStringLiteral("Save as ADIF"),
-                                            {QStringLiteral("ADIF file (*.adi)"),
-                                             QStringLiteral("All files (*)")});
+        const QString path =
+            chooseSaveFile(this, QStringLiteral("Save as ADIF"),
+                           {QStringLiteral("ADIF file (*.adi)"), QStringLiteral("All files (*)")});
         if (!path.isEmpty()) saveAdif(path);
     });
 
@@ -105,8 +105,8 @@ void SubmissionWindow::chooseScope(int index) {
 }
 
 void SubmissionWindow::showList() {
-    GridText grid = {{"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode",
-                      "Confirmed"}};
+    GridText grid = {
+        {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed"}};
     for (const SubmissionColumn& c : m_list.columns) {
         for (const SubmissionSlot& s : c.slotList) {
             const SubmissionQso& q = s.qso;

@@ -23,8 +23,8 @@ const AwardTally& countedTally() {
 /// Calls of every entity's prefixes with bands and modes, some portable and some written
 /// as a cluster spot, as a contest or a cluster feed gives them.
 std::string neededFileText(const CountryFile& countries) {
-    static const char* const kTails[] = {"", " 20m CW", " 40m SSB", " 14074 FT8", " 7.030 CW",
-                                         " 6m", "/P 15m PHONE", " SAT"};
+    static const char* const kTails[] = {"",          " 20m CW", " 40m SSB",     " 14074 FT8",
+                                         " 7.030 CW", " 6m",     "/P 15m PHONE", " SAT"};
     std::string text;
     std::size_t n = 0;
     while (static_cast<int>(n) < kCallsigns) {

@@ -14,15 +14,23 @@ namespace tallyrig {
 class JsonLine {
 public:
     JsonLine& open(char bracket) { return put(std::string_view(&bracket, 1), true); }
-    JsonLine& open(std::string_view key, char bracket) { return name(key).put(std::string_view(&bracket, 1), true); }
+    JsonLine& open(std::string_view key, char bracket) {
+        return name(key).put(std::string_view(&bracket, 1), true);
+    }
     JsonLine& close(char bracket) {
         m_out += bracket;
         m_first = false;
         return *this;
     }
-    JsonLine& field(std::string_view key, std::string_view text) { return name(key).put(jsonQuote(text)); }
-    JsonLine& field(std::string_view key, const char* text) { return field(key, std::string_view(text)); }
-    JsonLine& field(std::string_view key, std::int64_t n) { return name(key).put(std::to_string(n)); }
+    JsonLine& field(std::string_view key, std::string_view text) {
+        return name(key).put(jsonQuote(text));
+    }
+    JsonLine& field(std::string_view key, const char* text) {
+        return field(key, std::string_view(text));
+    }
+    JsonLine& field(std::string_view key, std::int64_t n) {
+        return name(key).put(std::to_string(n));
+    }
     JsonLine& field(std::string_view key, bool b) { return name(key).put(b ? "true" : "false"); }
     JsonLine& null(std::string_view key) { return name(key).put("null"); }
     /// The text, ended by a line break.

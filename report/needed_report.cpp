@@ -94,7 +94,8 @@ std::string neededText(const NeededAnswer& answer, const QsosBehind& qsos) {
         for (const SubmissionQso& q : qsos(item)) {
             std::string line = "      ";
             for (const auto& [text, width] : {std::pair{&q.call, 12}, {&q.date, 10}, {&q.band, 6}})
-                line += *text + std::string(std::max(0, width - static_cast<int>(text->size())), ' ');
+                line +=
+                    *text + std::string(std::max(0, width - static_cast<int>(text->size())), ' ');
             out += line + q.mode + "\n";
         }
     }
@@ -126,11 +127,13 @@ std::optional<NeededRequest> readNeededLine(std::string_view line, std::string& 
         } else if (isNumber(word) && !haveBand) {
             request.band = bandOfFrequency(word);
             if (request.band.empty()) {
-                problem = "\"" + oneLine(std::string(word)) + "\" is no frequency of an amateur band";
+                problem =
+                    "\"" + oneLine(std::string(word)) + "\" is no frequency of an amateur band";
                 return std::nullopt;
             }
             haveBand = true;
-        } else if (const std::optional<QsoModeGroup> mode = modeGroupOf(word); mode && !request.mode) {
+        } else if (const std::optional<QsoModeGroup> mode = modeGroupOf(word);
+                   mode && !request.mode) {
             request.mode = mode;
         } else {
             problem = "\"" + oneLine(std::string(word)) +
@@ -156,8 +159,8 @@ std::size_t answerNeededLines(const NeededCheck& check, std::string_view text,
             out += neededJsonLine(check.check(request->call, request->band, request->mode));
         } else if (!problem.empty()) {
             ++bad;
-            err += "tallyrig-report: " + quotedName(name) + " line " + std::to_string(number) + ": " +
-                   problem + "\n";
+            err += "tallyrig-report: " + quotedName(name) + " line " + std::to_string(number) +
+                   ": " + problem + "\n";
         }
     }
     return bad;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "awards/award_needed.h"
 #include "awards/dxcc_submission.h"

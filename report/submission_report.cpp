@@ -48,7 +48,8 @@ std::string submissionJson(const SubmissionList& list, const RecordLine& lineOf)
 }
 
 std::string submissionText(const SubmissionList& list, const RecordLine& lineOf) {
-    std::string out = "DXCC submission list (" + std::string(submissionScopeName(list.scope)) + ")\n";
+    std::string out =
+        "DXCC submission list (" + std::string(submissionScopeName(list.scope)) + ")\n";
     for (const SubmissionColumn& column : list.columns) {
         out += "\n" + column.column + ": granted " + std::to_string(column.granted) +
                ", submitted " + std::to_string(column.submitted) + ", ready " +
@@ -63,7 +64,8 @@ std::string submissionText(const SubmissionList& list, const RecordLine& lineOf)
         std::vector<std::size_t> widths;
         for (const auto& row : rows) {
             widths.resize(row.size());
-            for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+            for (std::size_t i = 0; i < row.size(); ++i)
+                widths[i] = std::max(widths[i], row[i].size());
         }
         for (const auto& row : rows) {
             std::string line = " ";

@@ -97,16 +97,17 @@ TEST_F(NeededFiles, TheReportNamesTheEntityAndWhyACallHasNone) {
     const nlohmann::json found = nlohmann::json::parse(
         reportNeeded({"--json", "--cty", m_cty, "--needed", "3y0k", m_log}, status, err));
     EXPECT_EQ(found["call"], "3Y0K");
-    EXPECT_EQ(found["entity"], (nlohmann::json{{"dxcc", 13}, {"name", "Antarctica"},
-                                               {"cont", "SA"}, {"cqz", 13}, {"ituz", 73}}));
+    EXPECT_EQ(
+        found["entity"],
+        (nlohmann::json{
+            {"dxcc", 13}, {"name", "Antarctica"}, {"cont", "SA"}, {"cqz", 13}, {"ituz", 73}}));
     const nlohmann::json mobile = nlohmann::json::parse(
         reportNeeded({"--json", "--cty", m_cty, "--needed", "W1AW/AM", m_log}, status, err));
     EXPECT_TRUE(mobile["entity"].is_null());
     EXPECT_NE(mobile["problem"].get<std::string>().find("no DXCC entity"), std::string::npos);
 
-    const std::string text = reportNeeded({"--cty", m_cty, "--needed", "W1AW", "--band", "40M",
-                                           "--mode", "cw", m_log},
-                                          status, err);
+    const std::string text = reportNeeded(
+        {"--cty", m_cty, "--needed", "W1AW", "--band", "40M", "--mode", "cw", m_log}, status, err);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "W1AW: United States (DXCC 291), NA, CQ zone 5, ITU zone 8");
     EXPECT_NE(text.find("DXCC all-time   40m    new band\n"), std::string::npos) << text;
@@ -114,9 +115,9 @@ TEST_F(NeededFiles, TheReportNamesTheEntityAndWhyACallHasNone) {
 
 TEST_F(NeededFiles, ASlotWorkedAndNotConfirmedNamesTheQsosBehindIt) {
     const std::string log = m_dir.file("behind.adi");
-    std::ofstream(log, std::ios::binary)
-        << test::kNeededLog
-        << "<CALL:3>QN4<DXCC:3>230<BAND:3>20m<MODE:3>SSB<QSO_DATE:8:D>20240101<CONT:2>EU<CQZ:2>14\n";
+    std::ofstream(log, std::ios::binary) << test::kNeededLog
+                                         << "<CALL:3>QN4<DXCC:3>230<BAND:3>20m<MODE:3>SSB<QSO_DATE:"
+                                            "8:D>20240101<CONT:2>EU<CQZ:2>14\n";
     int status = -1;
     std::string err;
     const nlohmann::json doc = nlohmann::json::parse(reportNeeded(
@@ -125,17 +126,23 @@ TEST_F(NeededFiles, ASlotWorkedAndNotConfirmedNamesTheQsosBehindIt) {
     ASSERT_EQ(status, 0) << err;
     std::map<std::string, std::string> behind;  // award/column: the calls
     for (const auto& item : doc["needed"]) {
-        const std::string slot = item["award"].get<std::string>() + "/" + item["column"].get<std::string>();
+        const std::string slot =
+            item["award"].get<std::string>() + "/" + item["column"].get<std::string>();
         EXPECT_EQ(item.contains("qsos"), item["status"] == "worked, not confirmed") << slot;
         std::string calls;
-        for (const auto& q : item.value("qsos", nlohmann::json::array())) calls += q["call"].get<std::string>() + " ";
+        for (const auto& q : item.value("qsos", nlohmann::json::array()))
+            calls += q["call"].get<std::string>() + " ";
         if (!calls.empty()) behind[slot] = calls;
     }
     const std::map<std::string, std::string> expected = {
-        {"DXCC all-time/MIXED", "QN2 QN4 "}, {"DXCC all-time/PHO", "QN2 QN4 "},
-        {"DXCC all-time/40m", "QN2 "},       {"DXCC current/MIXED", "QN2 QN4 "},
-        {"DXCC current/PHO", "QN2 QN4 "},    {"DXCC current/40m", "QN2 "},
-        {"DXCC Challenge/40m", "QN2 "},      {"WAC/PHO", "QN2 QN4 "},
+        {"DXCC all-time/MIXED", "QN2 QN4 "},
+        {"DXCC all-time/PHO", "QN2 QN4 "},
+        {"DXCC all-time/40m", "QN2 "},
+        {"DXCC current/MIXED", "QN2 QN4 "},
+        {"DXCC current/PHO", "QN2 QN4 "},
+        {"DXCC current/40m", "QN2 "},
+        {"DXCC Challenge/40m", "QN2 "},
+        {"WAC/PHO", "QN2 QN4 "},
         {"WAZ/PHO", "QN2 QN4 "},
     };
     EXPECT_EQ(behind, expected);
@@ -178,9 +185,16 @@ TEST_F(NeededFiles, BadQuestionsAreOneLineAndStatus2) {
 
 TEST(NeededCheck, CallsignProblems) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"", false},          {"W1AW", true},         {"dl/w1aw/p", true},
-        {std::string(20, 'K'), true}, {std::string(21, 'K'), false}, {"W1AW-1", false},
-        {"W1AW\n", false},    {"\xc3\x84" "A1", false},
+        {"", false},
+        {"W1AW", true},
+        {"dl/w1aw/p", true},
+        {std::string(20, 'K'), true},
+        {std::string(21, 'K'), false},
+        {"W1AW-1", false},
+        {"W1AW\n", false},
+        {"\xc3\x84"
+         "A1",
+         false},
     };
     for (const auto& [call, ok] : cases) EXPECT_EQ(callsignProblem(call).empty(), ok) << call;
 }
@@ -268,8 +282,9 @@ TEST_F(NeededFiles, TheAnswerFollowsTheOperatorOfTheAwardTable) {
         const nlohmann::json doc = nlohmann::json::parse(reportNeeded(
             {"--json", "--cty", m_cty, "--operator", op, "--needed", "W1AW", log}, rc, err));
         // DXCC first: the log has no continents, so WAC ranks first with "new one".
-        const auto& dxcc = *std::find_if(doc["needed"].begin(), doc["needed"].end(),
-                                         [](const auto& item) { return item["award"] == "DXCC all-time"; });
+        const auto& dxcc =
+            *std::find_if(doc["needed"].begin(), doc["needed"].end(),
+                          [](const auto& item) { return item["award"] == "DXCC all-time"; });
         EXPECT_EQ(dxcc["status"], status) << op;
     }
 }
@@ -294,7 +309,8 @@ TEST(NeededCheck, ConfirmedExactlyWhereTheAwardTableHoldsTheEntityConfirmed) {
             if (code.size() != 3 || code.find_first_not_of("0123456789") != std::string::npos)
                 continue;
             rows.push_back(r);
-            cty += "QX" + code + ",Entity " + code + "," + code + ",EU,14,28,0,0,0,=QX" + code + ";\n";
+            cty +=
+                "QX" + code + ",Entity " + code + "," + code + ",EU,14,28,0,0,0,=QX" + code + ";\n";
         }
         ASSERT_FALSE(cty.empty());
         const CountryFile countries = countryFileOf(cty);
@@ -363,8 +379,10 @@ TEST(CountryFileChoice, TheVersionLineDatesAFileAndThePerUserCopyComesFirst) {
     EXPECT_EQ(std::filesystem::directory_iterator(dir.path() / "tallyrig")->path().filename(),
               "cty.csv");  // no temporary left
 
-    if (home) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (home)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

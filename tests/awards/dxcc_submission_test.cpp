@@ -4,15 +4,14 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
 #include "awards/award_summary.h"
 #include "report/report.h"
+#include "store/log_scanner.h"
 #include "tests/awards/submission_fixture.h"
 #include "tests/scoped_dir.h"
-#include "store/log_scanner.h"
 #include "tools/log_generator.h"
 
 namespace tallyrig {
@@ -25,10 +24,11 @@ std::string shown(const SubmissionList& list) {
     std::string out;
     for (const SubmissionColumn& c : list.columns) {
         if (!out.empty()) out += "; ";
-        out += c.column + " " + std::to_string(c.granted) + "/" + std::to_string(c.submitted) + "/" +
-               std::to_string(c.ready) + ":";
+        out += c.column + " " + std::to_string(c.granted) + "/" + std::to_string(c.submitted) +
+               "/" + std::to_string(c.ready) + ":";
         for (const SubmissionSlot& s : c.slotList)
-            out += " " + s.value + " " + std::string(submissionStatusText(s.status)) + " " + s.qso.call;
+            out += " " + s.value + " " + std::string(submissionStatusText(s.status)) + " " +
+                   s.qso.call;
     }
     return out;
 }
@@ -47,7 +47,8 @@ TEST(DxccSubmission, SlotsTheirStatusAndTheirBestQso) {
          "40m 0/0/1: 230 ready QS3; 80m 0/0/0:"},
     };
     for (const auto& [scope, expected] : cases) {
-        const Walked<SubmissionList> list = dxccSubmission(store, Selection{}, WalkState{}, scope, nullptr);
+        const Walked<SubmissionList> list =
+            dxccSubmission(store, Selection{}, WalkState{}, scope, nullptr);
         EXPECT_EQ(shown(list.tally), expected) << submissionScopeName(scope);
     }
     const SubmissionList bands =
@@ -65,17 +66,18 @@ TEST(DxccSubmission, SlotsTheirStatusAndTheirBestQso) {
 TEST(DxccSubmission, ScopesAndSubmittedItems) {
     for (const char* word : {"mixed", "CW", "Phone", "digital", "sat", "bands", "5BAND"})
         EXPECT_TRUE(submissionScopeOf(word)) << word;
-    for (const char* word : {"", "all", "5 band", "am"}) EXPECT_FALSE(submissionScopeOf(word)) << word;
+    for (const char* word : {"", "all", "5 band", "am"})
+        EXPECT_FALSE(submissionScopeOf(word)) << word;
 
     constexpr std::size_t kMixed = 0, kCw = 1, kSat = 4, k20m = 10;
     const std::vector<std::tuple<const char*, std::size_t, bool>> cases = {
-        {"DXCC_MIXED", kMixed, true},       {"xDXCC_MIXEDx", kMixed, true},
-        {"DXCC", kMixed, true},             {"WAS,dxcc:LOTW&CARD", kMixed, true},
-        {"DXCC_BAND", kMixed, false},       {"DXCCX", kMixed, false},
-        {"DXCC_MODE:CARD", kCw, true},      {"DXCC_CW", kCw, true},
-        {"DXCC_PHONE", kCw, false},         {"DXCC_SATELLITE", kSat, true},
-        {"DXCC_SAT", kSat, true},           {" DXCC_BAND : LOTW", k20m, true},
-        {"DXCC_20m", k20m, true},           {"DXCC_20M", k20m, false},
+        {"DXCC_MIXED", kMixed, true},  {"xDXCC_MIXEDx", kMixed, true},
+        {"DXCC", kMixed, true},        {"WAS,dxcc:LOTW&CARD", kMixed, true},
+        {"DXCC_BAND", kMixed, false},  {"DXCCX", kMixed, false},
+        {"DXCC_MODE:CARD", kCw, true}, {"DXCC_CW", kCw, true},
+        {"DXCC_PHONE", kCw, false},    {"DXCC_SATELLITE", kSat, true},
+        {"DXCC_SAT", kSat, true},      {" DXCC_BAND : LOTW", k20m, true},
+        {"DXCC_20m", k20m, true},      {"DXCC_20M", k20m, false},
         {"CQWAZ_BAND", k20m, false},
     };
     for (const auto& [list, column, submitted] : cases)
@@ -113,7 +115,8 @@ TEST(DxccSubmission, AddsUpWithTheAwardTable) {
                 for (const std::string& v : t[AwardStatus::Confirmed].entries())
                     open += !t[AwardStatus::Granted].contains(v);
                 EXPECT_EQ(c.ready + c.submitted, open) << op << " " << c.column;
-                EXPECT_EQ(static_cast<std::int64_t>(c.slotList.size()), open) << op << " " << c.column;
+                EXPECT_EQ(static_cast<std::int64_t>(c.slotList.size()), open)
+                    << op << " " << c.column;
                 EXPECT_EQ(c.granted, t[AwardStatus::Granted].count()) << op << " " << c.column;
             }
         }
@@ -129,7 +132,8 @@ TEST(DxccSubmission, TheReportWritesTheListAsJsonAndText) {
                                             "JA,Japan,339,AS,25,45,0,0,0,JA;\n";
     std::string out;
     std::string err;
-    ASSERT_EQ(runReport({"--submission", "--scope", "cw", "--json", "--cty", cty, log}, out, err), 0)
+    ASSERT_EQ(runReport({"--submission", "--scope", "cw", "--json", "--cty", cty, log}, out, err),
+              0)
         << err;
     const nlohmann::json doc = nlohmann::json::parse(out);
     EXPECT_EQ(doc["scope"], "cw");

@@ -48,7 +48,8 @@ private slots:
 private:
     NeededWindow* open() {
         QAction* item = m_app->find<QAction>("mnuNeeded");
-        if (item == nullptr || item->shortcut() != QKeySequence(Qt::CTRL | Qt::Key_N)) return nullptr;
+        if (item == nullptr || item->shortcut() != QKeySequence(Qt::CTRL | Qt::Key_N))
+            return nullptr;
         item->trigger();
         return qobject_cast<NeededWindow*>(topLevel("FormNeeded"));
     }
@@ -63,9 +64,11 @@ private:
             std::string award, column, status;
         };
         std::vector<Item> items;
-        const QList<QStringList> rows = cells(w->findChild<GridView*>(QStringLiteral("MSFlexGrid1")));
+        const QList<QStringList> rows =
+            cells(w->findChild<GridView*>(QStringLiteral("MSFlexGrid1")));
         for (int r = 1; r < rows.size(); ++r)
-            items.push_back({rows[r][0].toStdString(), rows[r][1].toStdString(), rows[r][2].toStdString()});
+            items.push_back(
+                {rows[r][0].toStdString(), rows[r][1].toStdString(), rows[r][2].toStdString()});
         return joinedNeeded(items, [](const std::string& s) { return s; });
     }
     QString label(NeededWindow* w, const char* name) {
@@ -91,7 +94,8 @@ void NeededWindowTest::answersTheTableOfCasesAsTyped() {
         QVERIFY2(label(w, "Label1").isEmpty(), c.what);
         // The line above the grid names the entity, or why there is none.
         const QString entity = label(w, "Label2");
-        QVERIFY2(entity.startsWith(QString::fromLatin1(c.call).toUpper() + QStringLiteral(": ")), c.what);
+        QVERIFY2(entity.startsWith(QString::fromLatin1(c.call).toUpper() + QStringLiteral(": ")),
+                 c.what);
         QVERIFY2(entity.contains(QStringLiteral("(DXCC %1)").arg(c.dxcc)) == (c.dxcc != 0), c.what);
     }
     // What is worked and not confirmed names the QSOs behind it, and nothing else does.
@@ -132,8 +136,8 @@ void NeededWindowTest::aBadCallsignGetsAHintAndNoAnswer() {
 void NeededWindowTest::namesTheCountryFileWithItsDate() {
     NeededWindow* w = open();
     QVERIFY(w != nullptr);
-    const QString named = QStringLiteral("Country file: \"") + m_countryFile +
-                          QStringLiteral("\" of 2025-01-01");
+    const QString named =
+        QStringLiteral("Country file: \"") + m_countryFile + QStringLiteral("\" of 2025-01-01");
     QCOMPARE(label(w, "Label3"), named);
     w->close();
     QVERIFY(m_app->window->aboutText().endsWith(named));
@@ -145,7 +149,8 @@ void NeededWindowTest::namesTheCountryFileWithItsDate() {
 void NeededWindowTest::useCountryFileChecksTheFileAndCopiesIt() {
     const QString target = m_app->dir.filePath(QStringLiteral("data/tallyrig/cty.csv"));
     // Not a country file: it says why, and nothing is copied.
-    m_app->openFileAnswer = m_app->writeLog("cty.dat", "Spain:  14:  37:  EU:  40.37:  3.70:  -1.0:  EA:\n");
+    m_app->openFileAnswer =
+        m_app->writeLog("cty.dat", "Spain:  14:  37:  EU:  40.37:  3.70:  -1.0:  EA:\n");
     m_app->find<QAction>("mnuUseCountryFile")->trigger();
     QCOMPARE(m_app->messages.value(0), QStringLiteral("The country file was not changed."));
     QVERIFY(m_app->details.value(0).contains(QStringLiteral("cty.dat form")));
@@ -153,8 +158,8 @@ void NeededWindowTest::useCountryFileChecksTheFileAndCopiesIt() {
 
     m_app->openFileAnswer = m_countryFile;
     m_app->find<QAction>("mnuUseCountryFile")->trigger();
-    QCOMPARE(m_app->messages.value(1), QStringLiteral("The country file is now \"") + target +
-                                           QStringLiteral("\""));
+    QCOMPARE(m_app->messages.value(1),
+             QStringLiteral("The country file is now \"") + target + QStringLiteral("\""));
     QFile copy(target);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), datedCountryFile());

@@ -51,19 +51,22 @@ void SubmissionWindowTest::showsTheSlotsOfEachScope() {
     QVERIFY(!m_app->window->isVisible());  // in the main window's place
     QCOMPARE(w->windowTitle(), QStringLiteral("DXCC submission list by Operator: All"));
     auto* scopes = w->findChild<QComboBox*>(QStringLiteral("Combo1"));
-    QCOMPARE(items(scopes), QStringList({"mixed", "cw", "phone", "digital", "sat", "bands", "5band"}));
-    QCOMPARE(rows(w), (QList<QStringList>{
-                          {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed"},
-                          {"MIXED", "230", "", "submitted", "QS3", "20200101", "40m", "SSB", "card"},
-                          {"MIXED", "100", "", "ready", "QS6", "20200101", "15m", "FT8", "card"},
-                          {"MIXED", "339", "", "ready", "QS7", "19700101", "10m", "CW", "card"},
-                      }));
+    QCOMPARE(items(scopes),
+             QStringList({"mixed", "cw", "phone", "digital", "sat", "bands", "5band"}));
+    QCOMPARE(
+        rows(w),
+        (QList<QStringList>{
+            {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed"},
+            {"MIXED", "230", "", "submitted", "QS3", "20200101", "40m", "SSB", "card"},
+            {"MIXED", "100", "", "ready", "QS6", "20200101", "15m", "FT8", "card"},
+            {"MIXED", "339", "", "ready", "QS7", "19700101", "10m", "CW", "card"},
+        }));
     QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
              QStringLiteral("granted 2, submitted 1, ready 2"));
 
     QVERIFY(choose(scopes, QStringLiteral("cw")));
-    QCOMPARE(rows(w).value(1), (QStringList{"CW", "291", "United States", "submitted", "QS1", "20200101",
-                                            "20m", "CW", "LoTW"}));
+    QCOMPARE(rows(w).value(1), (QStringList{"CW", "291", "United States", "submitted", "QS1",
+                                            "20200101", "20m", "CW", "LoTW"}));
     QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
              QStringLiteral("granted 1, submitted 1, ready 1"));
     QVERIFY(choose(scopes, QStringLiteral("sat")));
