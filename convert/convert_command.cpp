@@ -1,7 +1,8 @@
 #include "convert/convert_command.h"
 
+#include "base/command_line.h"
 #include "store/atomic_file.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/worker_threads.h"
 
 #include <fcntl.h>
@@ -28,8 +29,6 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: tallyrig-convert [--strict] [--no-fill] [--cty FILE] IN OUT\n"
     "       tallyrig-convert --help | --version\n";
-
-constexpr const char* kSeeUsage = "(usage: tallyrig-convert IN OUT, or --help)";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -89,9 +88,12 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 on success, 2 on any error.\n";
 
+constexpr std::string_view kProgram = "tallyrig-convert";
+
+constexpr OptionSpec kOptions[] = {{"--strict"}, {"--no-fill"}, {"--cty", true}};
+
 int fail(std::string& err, const std::string& message) {
-    err += "tallyrig-convert: " + message + "\n";
-    return static_cast<int>(ConvertExit::Failure);
+    return failProgram(err, kProgram, message);
 }
 
 std::string plural(std::int64_t n, const char* one, const char* many) {
@@ -612,53 +614,33 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
                    " left without an entity; " + (fill ? countryNote : "no country file (--no-fill)");
     }
     err += summary + "\n";
-    return static_cast<int>(ConvertExit::Ok);
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace
 
 int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err,
                std::string_view countryFile) {
-    std::vector<std::string> files;
-    bool optionsEnd = false;
-    bool strict = false;
-    bool fill = true;
-    bool ctyGiven = false;
-    std::string ctyPath(countryFile);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsEnd && (a == "--help" || a == "-h")) {
-            out += std::string(kUsage) + std::string(kHelp);
-            return static_cast<int>(ConvertExit::Ok);
-        }
-        if (!optionsEnd && a == "--version") {
-            out += "tallyrig-convert " TALLYRIG_VERSION "\n";
-            return static_cast<int>(ConvertExit::Ok);
-        }
-        if (!optionsEnd && a == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && a == "--strict") {
-            strict = true;
-        } else if (!optionsEnd && a == "--no-fill") {
-            fill = false;
-        } else if (!optionsEnd && (a == "--cty" || a.rfind("--cty=", 0) == 0)) {
-            if (a == "--cty") {
-                if (i + 1 >= args.size()) return fail(err, "--cty needs a FILE " + std::string(kSeeUsage));
-                ctyPath = args[++i];
-            } else {
-                ctyPath = a.substr(6);
-            }
-            ctyGiven = true;
-        } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-            return fail(err, "unknown option \"" + a + "\" " + kSeeUsage);
-        } else {
-            files.push_back(a);
-        }
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(err, line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out += std::string(kUsage) + std::string(kHelp);
+        return exitStatus(ExitCode::Ok);
     }
+    if (line->ask == CommandLine::Ask::Version) {
+        out += std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const std::vector<std::string>& files = line->operands;
     if (files.size() != 2) {
         return fail(err, "expected two files, IN and OUT, got " + std::to_string(files.size()) +
-                             " " + kSeeUsage);
+                             seeHelp(kProgram));
     }
+    const bool strict = line->has("--strict");
+    const bool fill = !line->has("--no-fill");
+    const std::string* cty = line->value("--cty");
+    const bool ctyGiven = cty != nullptr;
+    const std::string ctyPath = ctyGiven ? *cty : std::string(countryFile);
     try {
         return convertFiles(files[0], files[1], strict, fill, ctyPath, ctyGiven, out, err);
     } catch (const std::bad_alloc&) {

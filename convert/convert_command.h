@@ -14,8 +14,6 @@
 
 namespace tallyrig {
 
-enum class ConvertExit : int { Ok = 0, Failure = 2 };
-
 struct ConvertResult {
     AdiStatus status = AdiStatus::Ok;
     /// For a failure: the line of the fault and what it is.

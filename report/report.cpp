@@ -10,10 +10,11 @@
 #include "main_window/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
+#include "base/command_line.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/text_encoding.h"
 #include "unknown/unique_callsigns.h"
 #include "year/year_counter.h"
@@ -288,56 +289,54 @@ std::string reportText(const JsonValue& report) {
     return out;
 }
 
-int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+namespace {
+
+constexpr std::string_view kProgram = "tallyrig-report";
+
+constexpr OptionSpec kOptions[] = {
+    {"--json"},        {"--convert"},          {"--progress"},
+    {"--cty", true},   {"--operator", true},   {"--year", true},
+};
+
+/// The options of a command line that asks for a report; a failure names the mistake.
+Result<ReportOptions> reportOptions(const CommandLine& line) {
     ReportOptions options;
-    bool haveFile = false;
-    bool optionsDone = false;
+    options.json = line.has("--json");
+    options.convert = line.has("--convert");
+    options.progress = line.has("--progress");
+    if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
+    if (const std::string* op = line.value("--operator")) options.op = *op;
+    if (const std::string* year = line.value("--year")) options.year = *year;
+    if (line.operands.empty()) return Status(StatusCode::BadInput, "missing LOGFILE" + seeHelp(kProgram));
+    if (line.operands.size() > 1) {
+        return Status(StatusCode::BadInput, "more than one LOGFILE given: " +
+                                                quotedName(line.operands[0]) + " and " +
+                                                quotedName(line.operands[1]) + seeHelp(kProgram));
+    }
+    options.logFile = line.operands[0];
+    return options;
+}
+
+}  // namespace
+
+int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
     auto fail = [&](const std::string& message) {
         out.clear();
-        // A file name or an option may hold a line break: the message stays one line.
-        err = "tallyrig-report: " + oneLine(message) + "\n";
-        return 2;
+        return failProgram(err, kProgram, message);
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && (a == "--help" || a == "-h")) {
-            out = kUsage;
-            return 0;
-        }
-        if (!optionsDone && a == "--version") {
-            out = std::string("tallyrig-report ") + TALLYRIG_VERSION + "\n";
-            return 0;
-        }
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--json") {
-            options.json = true;
-        } else if (!optionsDone && a == "--convert") {
-            options.convert = true;
-        } else if (!optionsDone && a == "--progress") {
-            options.progress = true;
-        } else if (!optionsDone && a == "--cty") {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            options.countryFile = args[++i];
-        } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
-            options.countryFile = a.substr(6);
-        } else if (!optionsDone && (a == "--operator" || a == "--year")) {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
-        } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.op = a.substr(11);
-        } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
-            options.year = a.substr(7);
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (haveFile) {
-            return fail("more than one LOGFILE given: " + options.logFile + " and " + a);
-        } else {
-            options.logFile = a;
-            haveFile = true;
-        }
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out = kUsage;
+        return exitStatus(ExitCode::Ok);
     }
-    if (!haveFile) return fail("missing LOGFILE (see --help)");
+    if (line->ask == CommandLine::Ask::Version) {
+        out = std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const Result<ReportOptions> parsed = reportOptions(*line);
+    if (!parsed.ok()) return fail(parsed.status().message());
+    const ReportOptions& options = *parsed;
 
     // The progress names entities from the country file and --convert fills them from it,
     // as tallyrig-convert does. A file named on the command line must be read; without one
@@ -401,7 +400,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                     ": the report is too large for the memory available");
     }
     err += warning + note;
-    return 0;
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace tallyrig

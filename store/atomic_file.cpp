@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 

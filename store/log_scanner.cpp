@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/records.h"
 #include "store/worker_threads.h"
 

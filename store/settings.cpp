@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/text_encoding.h"
 
 namespace tallyrig {

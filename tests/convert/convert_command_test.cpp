@@ -159,7 +159,7 @@ TEST_F(ConvertCommandTest, CommandLineMistakesAreUsageErrors) {
     for (const auto& args : mistakes) {
         EXPECT_EQ(run(args), 2);
         EXPECT_EQ(m_out, "");
-        EXPECT_NE(m_err.find("(usage: tallyrig-convert IN OUT, or --help)\n"), std::string::npos)
+        EXPECT_NE(m_err.find(" (see tallyrig-convert --help)\n"), std::string::npos)
             << m_err;
         EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
     }
