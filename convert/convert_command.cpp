@@ -1,9 +1,10 @@
 #include "convert/convert_command.h"
 
 #include "base/command_line.h"
-#include "store/atomic_file.h"
+#include "base/file.h"
 #include "base/message_text.h"
-#include "store/worker_threads.h"
+#include "base/workers.h"
+#include "store/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -401,79 +402,9 @@ std::optional<ConvertResult> convertInParts(std::string_view in, std::string& ou
 
 }  // namespace
 
-bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message) {
-    auto failed = [&](const std::string& reason) {
-        message = "cannot read " + quotedName(path) + ": " + reason;
-        return false;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed(std::strerror(errno));
-    struct stat info {};
-    std::string reason;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        reason = "it is a folder";
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-    }
-    // The file as it is now: a log that grows meanwhile is read up to its size at the start.
-    const std::size_t size = reason.empty() ? static_cast<std::size_t>(info.st_size) : 0;
-    in = ConvertInput{};
-    if (size > 0) {
-        in.buffer = TextBuffer(size);
-        if (!in.buffer.data()) {
-            ::close(fd);
-            throw std::bad_alloc();
-        }
-    }
-    // A big file is read in slices on several threads: the copy and the first touch of
-    // fresh memory then share the processors. A slice that ends early (the file shrank)
-    // ends the text there.
-    struct Slice {
-        std::size_t from = 0;
-        std::size_t to = 0;
-        std::size_t got = 0;
-        int error = 0;
-    };
-    const unsigned threads = size >= (std::size_t{16} << 20) ? workerThreads(kMostConvertThreads) : 1;
-    std::vector<Slice> slices(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        slices[i].from = size / threads * i;
-        slices[i].to = i + 1 == threads ? size : size / threads * (i + 1);
-    }
-    auto readSlice = [&](Slice& slice) {
-        for (std::size_t at = slice.from; at < slice.to;) {
-            const ssize_t n = ::pread(fd, in.buffer.data() + at, slice.to - at,
-                                      static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) slice.error = errno;
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-            slice.got = at - slice.from;
-        }
-    };
-    if (reason.empty() && size > 0) {
-        std::vector<std::thread> readers;
-        for (std::size_t i = 1; i < slices.size(); ++i) {
-            try {
-                readers.emplace_back(readSlice, std::ref(slices[i]));
-            } catch (const std::system_error&) {
-                readSlice(slices[i]);
-            }
-        }
-        readSlice(slices[0]);
-        for (std::thread& t : readers) t.join();
-    }
-    std::size_t got = 0;
-    for (const Slice& slice : slices) {
-        if (slice.error != 0 && reason.empty()) reason = std::strerror(slice.error);
-        got = slice.from + slice.got;
-        if (slice.from + slice.got < slice.to) break;
-    }
-    in.size = reason.empty() ? got : 0;
-    ::close(fd);
-    return reason.empty() || failed(reason);
+Status readConvertInput(const std::string& path, FileText& in) {
+    const Status read = readFileText(path, in, workerThreads(kMostConvertThreads));
+    return read.withContext("cannot read " + quotedName(path) + ": ");
 }
 
 ConvertResult convertAdiText(std::string_view in, std::string& out,
@@ -511,93 +442,91 @@ ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertO
 
 namespace {
 
-int convertFiles(const std::string& inPath, const std::string& outPath, bool strict, bool fill,
-                 const std::string& ctyPath, bool ctyGiven, std::string& out, std::string& err) {
-    const bool toStdout = outPath == "-";
-    const std::string outName = toStdout ? "standard output" : quotedName(outPath);
-    if (!toStdout) {
-        struct stat inInfo {};
-        struct stat outInfo {};
-        if (::stat(inPath.c_str(), &inInfo) == 0 && ::stat(outPath.c_str(), &outInfo) == 0 &&
-            inInfo.st_dev == outInfo.st_dev && inInfo.st_ino == outInfo.st_ino) {
-            return fail(err, quotedName(inPath) + " and " + quotedName(outPath) +
-                                 " are the same file; give OUT another name");
-        }
-    }
+/// The country file a conversion asks for: the one named with --cty, or the default one.
+struct CountryFileChoice {
+    std::string path;
+    bool named = false;
+};
 
-    std::optional<CountryFile> countryFile;
-    std::string countryNote;
-    if (fill) {
-        std::string why;
-        countryFile = CountryFile::load(ctyPath, why);
-        if (!countryFile) {
-            if (ctyGiven) return fail(err, "the country file " + quotedName(ctyPath) + " " + why);
-            countryNote = "country file " + quotedName(ctyPath) + " " + why;
-            err += "tallyrig-convert: no country file at " + quotedName(ctyPath) +
-                   " (install hamradio-files, or give one with --cty FILE): entities are not "
-                   "filled\n";
-        }
-    }
+/// What the command says after OUT's name when nothing could be written.
+std::string notWritten(const std::string& outPath) {
+    return outPath == "-" ? "nothing was written" : quotedName(outPath) + " was not written";
+}
 
-    ConvertInput input;
-    std::string message;
-    if (!readConvertInput(inPath, input, message)) return fail(err, message);
+std::string outOfMemory(const std::string& inPath, const std::string& outPath) {
+    return "cannot convert " + quotedName(inPath) +
+           ": the file is too large for the memory available; " + notWritten(outPath);
+}
+
+/// Whether IN and OUT are one file: converting would then destroy the log.
+bool sameFile(const std::string& inPath, const std::string& outPath) {
+    struct stat inInfo {};
+    struct stat outInfo {};
+    return outPath != "-" && ::stat(inPath.c_str(), &inInfo) == 0 &&
+           ::stat(outPath.c_str(), &outInfo) == 0 && inInfo.st_dev == outInfo.st_dev &&
+           inInfo.st_ino == outInfo.st_ino;
+}
+
+/// Converts text into OUT: standard output, or a file written as the text is converted,
+/// which a log that cannot be converted leaves as it was. A failed write gives its status.
+Status convertInto(const std::string& outPath, FileText& input, const ConvertOptions& options,
+                   ConvertResult& result, std::string& out) {
     const std::string_view text = input.text();
-
-    ConvertOptions options;
-    options.strict = strict;
-    options.fill = fill && countryFile;
-    options.countryFile = countryFile ? &*countryFile : nullptr;
-    auto refused = [&](const ConvertResult& r) {
-        return fail(err, "cannot convert " + quotedName(inPath) + ": line " + std::to_string(r.line) +
-                             ": " + r.problem + "; " +
-                             (toStdout ? "nothing was written" : outName + " was not written"));
-    };
-    ConvertResult result;
-    if (toStdout) {
+    if (outPath == "-") {
         std::string converted;
         result = convertAdiText(text, converted, options);
-        if (!result.ok()) return refused(result);
-        input = ConvertInput{};
-        out += converted;
-    } else {
-        // Written as it is converted; a log that cannot be converted leaves OUT as it was.
-        const WriteResult w = writeFileAtomically(outPath, [&](FileBytes& file) {
-            result = convertAdiText(text, file, options);
-            return result.ok();
-        });
-        if (!result.ok()) return refused(result);
-        if (!w.ok()) return fail(err, w.message);
+        input = FileText{};  // given back before the copy, to keep the peak low
+        if (result.ok()) out += converted;
+        return {};
     }
+    const Status written = writeFileAtomically(outPath, [&](FileBytes& file) {
+        result = convertAdiText(text, file, options);
+        return result.ok();
+    });
+    return result.ok() ? written : Status();
+}
+
+/// The lines on standard error that say what the conversion repaired, dropped and changed.
+std::string conversionNotes(const std::string& inPath, const ConvertResult& result) {
     const LineLogStats& s = result.stats;
-    const std::string prefix = "tallyrig-convert: " + quotedName(inPath) + ": ";
+    const std::string prefix = std::string(kProgram) + ": " + quotedName(inPath) + ": ";
+    std::string notes;
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
         if (result.repairs[k].count > 0)
-            err += prefix + repairText(static_cast<AdiRepair>(k), result.repairs[k]) + "\n";
+            notes += prefix + repairText(static_cast<AdiRepair>(k), result.repairs[k]) + "\n";
     }
-    if (result.lengthsInCharacters) err += prefix + "its lengths count UTF-8 characters, not bytes\n";
+    if (result.lengthsInCharacters) notes += prefix + "its lengths count UTF-8 characters, not bytes\n";
     if (result.emptyRecords > 0)
-        err += prefix + plural(result.emptyRecords, "empty record", "empty records") + " dropped\n";
+        notes += prefix + plural(result.emptyRecords, "empty record", "empty records") + " dropped\n";
     if (s.lineBreaks > 0) {
-        err += prefix + plural(s.lineBreaks, "line break", "line breaks") +
-               " inside values replaced by blanks\n";
+        notes += prefix + plural(s.lineBreaks, "line break", "line breaks") +
+                 " inside values replaced by blanks\n";
     }
     if (s.modesMoved > 0) {
-        err += prefix + plural(s.modesMoved, "MODE value", "MODE values") +
-               " that ADIF lists as a submode written as the mode, with the old value as SUBMODE\n";
+        notes += prefix + plural(s.modesMoved, "MODE value", "MODE values") +
+                 " that ADIF lists as a submode written as the mode, with the old value as SUBMODE\n";
     }
     if (s.bandsFilled > 0) {
-        err += prefix + plural(s.bandsFilled, "record", "records") +
-               " without BAND given the band of their FREQ\n";
+        notes += prefix + plural(s.bandsFilled, "record", "records") +
+                 " without BAND given the band of their FREQ\n";
     }
     if (s.serviceQsls > 0) {
         const bool lotw = s.service == QslService::Lotw;
-        err += prefix + "a " + (lotw ? "LoTW report" : "eQSL download") + ": " +
-               plural(s.serviceQsls, "QSL received", "QSLs received") + " written as " +
-               (lotw ? "LOTW_QSL_RCVD" : "eQSL_QSL_RCVD") + ", not as paper cards\n";
+        notes += prefix + "a " + (lotw ? "LoTW report" : "eQSL download") + ": " +
+                 plural(s.serviceQsls, "QSL received", "QSLs received") + " written as " +
+                 (lotw ? "LOTW_QSL_RCVD" : "eQSL_QSL_RCVD") + ", not as paper cards\n";
     }
+    return notes;
+}
 
-    std::string summary = "tallyrig-convert: " + plural(s.records, "record", "records") +
+/// The last line: the records written, the entities filled and the country file used, or
+/// why none was (countryNote).
+std::string summaryLine(const std::string& outPath, const ConvertResult& result,
+                        const ConvertOptions& options, const CountryFileChoice& cty,
+                        const std::string& countryNote) {
+    const LineLogStats& s = result.stats;
+    const std::string outName = outPath == "-" ? "standard output" : quotedName(outPath);
+    std::string summary = std::string(kProgram) + ": " + plural(s.records, "record", "records") +
                           " written to " + outName + "; ";
     if (options.countryFile) {
         summary += plural(s.entitiesFilled, "entity", "entities") + " filled from the callsign";
@@ -606,14 +535,61 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
                        plural(s.cqZonesFilled, "CQ zone", "CQ zones") + ", " +
                        plural(s.ituZonesFilled, "ITU zone", "ITU zones") + ")";
         }
+        const std::string& date = options.countryFile->date();
         summary += "; " + plural(s.withoutEntity, "record", "records") + " left without an entity" +
-                   "; country file " + quotedName(ctyPath) +
-                   (countryFile->date().empty() ? "" : " of " + countryFile->date());
+                   "; country file " + quotedName(cty.path) + (date.empty() ? "" : " of " + date);
     } else {
         summary += "no entity filled; " + plural(s.withoutEntity, "record", "records") +
-                   " left without an entity; " + (fill ? countryNote : "no country file (--no-fill)");
+                   " left without an entity; " + countryNote;
     }
-    err += summary + "\n";
+    return summary + "\n";
+}
+
+int convertFiles(const std::string& inPath, const std::string& outPath, ConvertOptions options,
+                 const CountryFileChoice& cty, std::string& out, std::string& err) {
+    if (sameFile(inPath, outPath)) {
+        return fail(err, quotedName(inPath) + " and " + quotedName(outPath) +
+                             " are the same file; give OUT another name");
+    }
+
+    std::optional<CountryFile> countryFile;
+    std::string countryNote = "no country file (--no-fill)";
+    if (options.fill) {
+        Result<CountryFile> loaded = CountryFile::load(cty.path);
+        if (loaded.ok()) {
+            countryFile = std::move(loaded).value();
+        } else if (cty.named) {
+            return fail(err, loaded.status().message());
+        } else {
+            // The default one missing is the usual case, with its own advice; one that is
+            // there but cannot be used says why first.
+            const bool missing = loaded.status().code() == StatusCode::Missing;
+            countryNote = missing ? "country file " + quotedName(cty.path) + " cannot be read"
+                                  : loaded.status().message();
+            err += std::string(kProgram) + ": " +
+                   (missing ? "no country file at " + quotedName(cty.path) +
+                                  " (install hamradio-files, or give one with --cty FILE)"
+                            : loaded.status().message()) +
+                   ": entities are not filled\n";
+        }
+    }
+    options.fill = options.fill && countryFile;
+    options.countryFile = countryFile ? &*countryFile : nullptr;
+
+    FileText input;
+    if (const Status read = readConvertInput(inPath, input); !read.ok()) {
+        if (read.code() == StatusCode::OutOfMemory) return fail(err, outOfMemory(inPath, outPath));
+        return fail(err, read.message());
+    }
+    ConvertResult result;
+    const Status written = convertInto(outPath, input, options, result, out);
+    if (!result.ok()) {
+        return fail(err, "cannot convert " + quotedName(inPath) + ": line " + std::to_string(result.line) +
+                             ": " + result.problem + "; " + notWritten(outPath));
+    }
+    if (!written.ok()) return fail(err, written.message());
+    err += conversionNotes(inPath, result);
+    err += summaryLine(outPath, result, options, cty, countryNote);
     return exitStatus(ExitCode::Ok);
 }
 
@@ -636,20 +612,18 @@ int runConvert(const std::vector<std::string>& args, std::string& out, std::stri
         return fail(err, "expected two files, IN and OUT, got " + std::to_string(files.size()) +
                              seeHelp(kProgram));
     }
-    const bool strict = line->has("--strict");
-    const bool fill = !line->has("--no-fill");
-    const std::string* cty = line->value("--cty");
-    const bool ctyGiven = cty != nullptr;
-    const std::string ctyPath = ctyGiven ? *cty : std::string(countryFile);
+    ConvertOptions options;
+    options.strict = line->has("--strict");
+    options.fill = !line->has("--no-fill");
+    const std::string* named = line->value("--cty");
+    const CountryFileChoice cty{named ? *named : std::string(countryFile), named != nullptr};
     try {
-        return convertFiles(files[0], files[1], strict, fill, ctyPath, ctyGiven, out, err);
+        return convertFiles(files[0], files[1], options, cty, out, err);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
     out.clear();
-    return fail(err, "cannot convert " + quotedName(files[0]) +
-                         ": the file is too large for the memory available; " +
-                         (files[1] == "-" ? "nothing was written" : quotedName(files[1]) + " was not written"));
+    return fail(err, outOfMemory(files[0], files[1]));
 }
 
 }  // namespace tallyrig

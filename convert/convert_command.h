@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file.h"
+#include "base/status.h"
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
 #include "store/atomic_file.h"
 #include "store/country_file.h"
 #include "store/progress.h"
-#include "store/text_buffer.h"
+#include "base/text_buffer.h"
 
 namespace tallyrig {
 
@@ -55,18 +57,9 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
 ConvertResult convertAdiText(std::string_view in, FileBytes& out,
                              const ConvertOptions& options = {});
 
-/// A log file read whole for converting.
-struct ConvertInput {
-    TextBuffer buffer;
-    std::size_t size = 0;
-    std::string_view text() const { return {buffer.data(), size}; }
-};
-
-/// Reads the file at path as it is when the reading starts: a file that grows meanwhile is
-/// read up to its size then. Folders, FIFOs and devices are refused without blocking on
-/// them. On failure message names the file and the reason. Throws std::bad_alloc when the
-/// memory cannot be had.
-bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message);
+/// Reads the file at path whole, as it is when the reading starts (readFileText). On
+/// failure the message names the file and the reason.
+Status readConvertInput(const std::string& path, FileText& in);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status. countryFile names the country file

@@ -20,9 +20,9 @@ SeedResult seedSettings(const std::string& settingsPath, const std::string& firs
     std::filesystem::path full = std::filesystem::absolute(firstLog, ec);
     if (ec) full = firstLog;
     full = full.lexically_normal();
-    const WriteResult written =
+    const Status written =
         writeSettings(settingsPath, LogChoice{full.string(), full.filename().string()});
-    if (!written.ok()) return {SeedStatus::WriteFailed, written.message};
+    if (!written.ok()) return {SeedStatus::WriteFailed, written.message()};
     return {SeedStatus::Seeded, {}};
 }
 

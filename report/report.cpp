@@ -346,13 +346,13 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     std::string warning;
     if (options.progress || options.convert) {
         const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
-        std::string problem;
-        countryFile = CountryFile::load(path, problem);
-        if (!countryFile && options.countryFile) {
-            return fail("country file " + path + " " + problem);
-        }
-        if (!countryFile && options.progress) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
+        Result<CountryFile> loaded = CountryFile::load(path);
+        if (loaded.ok()) {
+            countryFile = std::move(loaded).value();
+        } else if (options.countryFile) {
+            return fail(loaded.status().message());
+        } else if (options.progress) {
+            warning = std::string(kProgram) + ": " + loaded.status().message() +
                       ": DXCC entities have no names and no not-worked lists\n";
         }
     }
@@ -360,10 +360,10 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     // "-" is standard input, as for other command-line tools.
     LogText text;
     const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
+    if (const Status read = fromInput ? readLogStream(0, "standard input", text)
                                           : readLogFile(options.logFile, text);
         !read.ok()) {
-        return fail(read.message);
+        return fail(read.message());
     }
     LogStore store;
     const std::string_view bytes(text.data.data(), text.size);
@@ -388,8 +388,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             } else if (!form.ok()) {
                 note = formNote(options.logFile, form);
             }
-            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-            if (!scanned.ok()) return fail(scanned.message);
+            const Status scanned = scanReadLog(store, std::move(text), options.logFile);
+            if (!scanned.ok()) return fail(scanned.message());
         }
         const JsonValue doc =
             buildReport(store, options, countryFile ? &*countryFile : nullptr);

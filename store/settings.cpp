@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/file.h"
 #include "base/message_text.h"
 #include "store/text_encoding.h"
 
@@ -15,20 +17,11 @@ namespace {
 
 constexpr std::string_view kSection = "User";
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using ascii::sameNoCase;
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
+// The lines are split at every line end: only blanks are left to take off.
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+    return ascii::trimSpaceOrTab(s);
 }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
@@ -115,8 +108,8 @@ std::string encodeValue(std::string_view v) {
         return escaped(v);
     }
     const bool needsQuotes =
-        !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' ||
-                       v.back() == '\t' || isQuote(v.front()) || isQuote(v.back()));
+        !v.empty() && (ascii::isSpaceOrTab(v.front()) || ascii::isSpaceOrTab(v.back()) ||
+                       isQuote(v.front()) || isQuote(v.back()));
     return needsQuotes ? '"' + std::string(v) + '"' : std::string(v);
 }
 
@@ -219,15 +212,15 @@ LogChoice parseSettings(std::string_view text) {
     for (std::string_view line : splitLines(text)) {
         std::string_view name;
         if (sectionName(line, name)) {
-            inUser = sameName(name, kSection);
+            inUser = sameNoCase(name, kSection);
             continue;
         }
         std::string_view key, raw;
         if (!inUser || !keyOf(line, key, raw)) continue;
-        if (!haveName && sameName(key, "FileName")) {
+        if (!haveName && sameNoCase(key, "FileName")) {
             choice.fileName = readValue(raw);
             haveName = true;
-        } else if (!haveTitle && sameName(key, "FileTitle")) {
+        } else if (!haveTitle && sameNoCase(key, "FileTitle")) {
             choice.fileTitle = readValue(raw);
             haveTitle = true;
         }
@@ -237,7 +230,7 @@ LogChoice parseSettings(std::string_view text) {
 
 LogChoice readSettings(const std::string& settingsPath) {
     std::string text;
-    if (!readWholeFile(settingsPath, text)) return {};
+    if (!readWholeFile(settingsPath, text).ok()) return {};
     return parseSettings(text);
 }
 
@@ -261,7 +254,7 @@ std::string updatedSettingsText(std::string_view oldText, const LogChoice& choic
         std::string_view name;
         if (sectionName(line, name)) {
             if (inUser) addMissing();
-            inUser = !sawUser && sameName(name, kSection);
+            inUser = !sawUser && sameNoCase(name, kSection);
             sawUser = sawUser || inUser;
             out.append(line);
             out += "\r\n";
@@ -269,12 +262,12 @@ std::string updatedSettingsText(std::string_view oldText, const LogChoice& choic
         }
         std::string_view key, raw;
         if (inUser && keyOf(line, key, raw)) {
-            if (sameName(key, "FileName")) {
+            if (sameNoCase(key, "FileName")) {
                 if (!wroteName) out += nameLine + "\r\n";
                 wroteName = true;
                 continue;
             }
-            if (sameName(key, "FileTitle")) {
+            if (sameNoCase(key, "FileTitle")) {
                 if (!wroteTitle) out += titleLine + "\r\n";
                 wroteTitle = true;
                 continue;
@@ -301,25 +294,25 @@ std::string presetSettingsPath(const std::string& appFolder, const std::string& 
     return preset;
 }
 
-WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
+Status writeSettings(const std::string& settingsPath, const LogChoice& choice,
                           const std::string& presetPath) {
     std::string old;
     struct stat info {};
     const bool exists = ::stat(settingsPath.c_str(), &info) == 0;
-    if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old)) {
+    if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old).ok()) {
         // Rewriting a file we could not read would lose what it holds.
-        return {WriteStatus::Failed, "cannot read " + quotedName(settingsPath) + " to update it"};
+        return Status(StatusCode::WriteFailed, "cannot read " + quotedName(settingsPath) + " to update it");
     }
     // A first file of the user's own starts as a copy of the preset.
-    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old)) old.clear();
+    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old).ok()) old.clear();
 
     const TextEncoding enc = byteOrderMarkEncoding(old);
     if (enc == TextEncoding::Bytes) {
         return writeFileAtomically(settingsPath, updatedSettingsText(old, choice));
     }
     auto leftAsItWas = [&](const std::string& why) {
-        return WriteResult{WriteStatus::Failed, "cannot write " + quotedName(settingsPath) + ": " +
-                                                    why + ": it was left as it was"};
+        return Status(StatusCode::WriteFailed,
+                      "cannot write " + quotedName(settingsPath) + ": " + why + ": it was left as it was");
     };
     if (enc != TextEncoding::Utf16Le && enc != TextEncoding::Utf16Be) {
         return leftAsItWas("it is " + std::string(encodingName(enc)) + " text");

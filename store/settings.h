@@ -45,7 +45,7 @@ LogChoice parseSettings(std::string_view text);
 /// file (its byte-order mark and, for UTF-16, its encoding too); creates the file or the
 /// section when missing, from the text of presetPath when that is given. The old file
 /// stays intact on failure; a file in an encoding we cannot write is never changed.
-WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
+Status writeSettings(const std::string& settingsPath, const LogChoice& choice,
                           const std::string& presetPath = {});
 /// The new text of the file: old text with both keys set. A value holding a line break
 /// is written escaped, so that every value reads back as it was written.

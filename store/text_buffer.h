@@ -1,30 +1,4 @@
 #pragma once
 
-#include <cstddef>
-
-namespace tallyrig {
-
-/// Memory for a whole log file, taken from the system in one piece (in large pages where
-/// it can), so that reading a big file does not pay a page fault every 4 KiB.
-class TextBuffer {
-public:
-    TextBuffer() = default;
-    /// Empty (data() null) when the memory cannot be had.
-    explicit TextBuffer(std::size_t capacity);
-    ~TextBuffer();
-    TextBuffer(TextBuffer&& other) noexcept;
-    TextBuffer& operator=(TextBuffer&& other) noexcept;
-    TextBuffer(const TextBuffer&) = delete;
-    TextBuffer& operator=(const TextBuffer&) = delete;
-
-    char* data() const { return m_data; }
-    std::size_t capacity() const { return m_capacity; }
-
-private:
-    void release();
-    char* m_data = nullptr;
-    std::size_t m_capacity = 0;
-    std::size_t m_mapped = 0;
-};
-
-}  // namespace tallyrig
+// The text buffer moved to base/; this keeps the store's includes working.
+#include "base/text_buffer.h"
