@@ -1,9 +1,11 @@
 #include "convert/convert_command.h"
 
+#include "base/ascii.h"
 #include "base/command_line.h"
 #include "base/file.h"
 #include "base/message_text.h"
 #include "base/workers.h"
+#include "store/adi_tag.h"
 #include "store/atomic_file.h"
 
 #include <fcntl.h>
@@ -140,18 +142,13 @@ std::string repairText(AdiRepair kind, const AdiRepairCount& r) {
 
 namespace {
 
-bool sameNoCase(char a, char b) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return up(a) == up(b);
-}
-
 // The start of the first tag after an <EOR> at or after from, or npos. A value may hold
 // "<EOR>"; the part readings then disagree and the log is converted in one piece.
 std::size_t recordStartAfter(std::string_view in, std::size_t from) {
     for (std::size_t p = in.find('<', from); p != std::string_view::npos; p = in.find('<', p + 1)) {
-        if (p + 5 <= in.size() && sameNoCase(in[p + 1], 'E') && sameNoCase(in[p + 2], 'O') &&
-            sameNoCase(in[p + 3], 'R') && in[p + 4] == '>') {
-            return in.find('<', p + 5);
+        const AdiTag tag = readAdiTag(in, p);
+        if (tag.kind == AdiTag::Kind::Mark && ascii::sameNoCase(tag.name, "EOR")) {
+            return in.find('<', tag.end);
         }
     }
     return std::string_view::npos;
