@@ -468,20 +468,25 @@ AdiRead readAdi(std::string_view text, const AdiReadOptions& options, AdiSink& s
     return characters;
 }
 
+void AdiRead::merge(const AdiRead& later) {
+    emptyRecords += later.emptyRecords;
+    for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
+        AdiRepairCount& r = repairs[k];
+        const AdiRepairCount& p = later.repairs[k];
+        if (r.count == 0) {
+            r.firstLine = p.firstLine;
+            r.firstTag = p.firstTag;
+        }
+        r.count += p.count;
+    }
+}
+
 AdiParse parseAdi(std::string_view text, const AdiReadOptions& options) {
     AdiParse parse;
     Collector collector(parse.records);
-    AdiRead read = readAdi(text, options, collector);
-    parse.status = read.status;
-    parse.line = read.line;
-    parse.problem = std::move(read.problem);
-    parse.emptyRecords = read.emptyRecords;
-    parse.lengthsInCharacters = read.lengthsInCharacters;
-    if (!read.ok()) {
-        parse.records.clear();
-        parse.emptyRecords = 0;
-        parse.lengthsInCharacters = false;
-    }
+    static_cast<AdiRead&>(parse) = readAdi(text, options, collector);
+    // A failed reading hands on no records, nor the counts that went with them.
+    if (!parse.ok()) parse.records.clear();
     return parse;
 }
 

@@ -154,14 +154,6 @@ std::size_t recordStartAfter(std::string_view in, std::size_t from) {
     return std::string_view::npos;
 }
 
-ConvertResult failed(AdiRead& read) {
-    ConvertResult result;
-    result.status = read.status;
-    result.line = read.line;
-    result.problem = std::move(read.problem);
-    return result;
-}
-
 // Large pages for a big text, where the system offers them: writing 100 MB then costs
 // some fifty page faults instead of 25000.
 void preferLargePages(std::string& text) {
@@ -197,11 +189,9 @@ ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertO
     AdiRead read = readAdi(in, reading, writer);
     if (!read.ok()) {
         out.clear();
-        return failed(read);
+        result = ConvertResult{};
     }
-    result.emptyRecords = read.emptyRecords;
-    result.lengthsInCharacters = read.lengthsInCharacters;
-    for (std::size_t k = 0; k < kAdiRepairKinds; ++k) result.repairs[k] = std::move(read.repairs[k]);
+    static_cast<AdiRead&>(result) = std::move(read);
     return result;
 }
 
@@ -219,8 +209,8 @@ struct Part {
     std::string out;
     LineLogStats stats;
     AdiRead read;
+    /// How far the reading has got; npos once the part is done.
     std::atomic<std::size_t> bytesRead{0};
-    bool outOfMemory = false;
 };
 
 class PartWriter : public LineLogWriter {
@@ -236,166 +226,165 @@ private:
 };
 
 // The log in parts, each begun at a record, read on several threads. Into out, joined; or
-// into stream when not null, each part put as soon as it and those before it are done, so
-// that the write overlaps the reading. Empty when the parts do not join up (a value holding
+// into a stream, each part put as soon as it and those before it are done, so that the
+// write overlaps the reading. No result when the parts do not join up (a value holding
 // "<EOR>" was taken for a record's end) or one of them fails: the log is then converted in
 // one piece, which also finds the first fault (a stream must be restarted for it).
-std::optional<ConvertResult> convertInParts(std::string_view in, std::string& out,
-                                            FileBytes* stream, const ConvertOptions& options,
-                                            std::int64_t total, unsigned threads) {
-    const CountryFile* countryFile = options.fill ? options.countryFile : nullptr;
-    AdiReadOptions reading;
-    reading.repair = !options.strict;
-    reading.countLines = false;
-    reading.lengths = AdiLengths::Bytes;
-
-    // The header first: it says whether the file is a LoTW or eQSL download.
-    std::string headerOut;
-    LineLogStats headerStats;
-    LineLogWriter headerWriter(headerOut, headerStats, nullptr, false);
-    AdiReadOptions headerReading = reading;
-    headerReading.stopAt = 1;
-    const AdiRead header = readAdi(in, headerReading, headerWriter);
-    if (!header.ok() || header.stoppedAt >= in.size()) return std::nullopt;
-
-    // A stream takes several parts a thread, in order, so that the first are written while
-    // the later are read.
-    const unsigned count = stream ? threads * kStreamPartsPerThread : threads;
-    std::vector<std::unique_ptr<Part>> parts;
-    const std::size_t step = (in.size() - header.stoppedAt) / count;
-    std::size_t begin = 0;
-    for (unsigned i = 1; i <= count; ++i) {
-        std::size_t next = i == count ? std::string_view::npos
-                                      : recordStartAfter(in, header.stoppedAt + i * step);
-        if (next != std::string_view::npos && next <= begin) continue;
-        auto part = std::make_unique<Part>();
-        part->begin = begin;
-        part->stopAt = next;
-        parts.push_back(std::move(part));
-        if (next == std::string_view::npos) break;
-        begin = next;
+class PartedConversion {
+public:
+    PartedConversion(std::string_view in, const ConvertOptions& options, std::int64_t total,
+                     unsigned threads)
+        : m_in(in), m_options(options), m_total(total), m_threads(threads) {
+        m_reading.repair = !options.strict;
+        m_reading.countLines = false;
+        m_reading.lengths = AdiLengths::Bytes;
     }
-    auto endOf = [&](const Part& part) {
-        return part.stopAt == std::string_view::npos ? in.size() : part.stopAt;
-    };
-    // Whether part i was read whole and ends where the next begins.
-    auto joins = [&](std::size_t i) {
-        const Part& part = *parts[i];
-        if (part.outOfMemory || !part.read.ok()) return false;
-        const std::size_t next = i + 1 < parts.size() ? parts[i + 1]->begin : in.size();
-        return part.read.stoppedAt == next;
-    };
 
-    std::atomic<std::size_t> nextPart{0};
-    std::atomic<bool> stop{false};
-    std::atomic<unsigned> running{0};
-    auto convertPart = [&](std::size_t i) {
-        Part& part = *parts[i];
+    std::optional<ConvertResult> run(std::string& out, FileBytes* stream) {
+        // A stream takes several parts a thread, in order, so that the first are written
+        // while the later are read.
+        if (!plan(stream ? m_threads * kStreamPartsPerThread : m_threads)) return std::nullopt;
+        bool going = true;
+        {
+            WorkerPool pool(m_threads, m_parts.size(), [this, stream](std::size_t i) {
+                convertPart(i, stream != nullptr);
+            });
+            // Progress is told on the caller's thread, as the parts get on; a stream is
+            // written there too.
+            while (going && !allDone()) {
+                if (stream) going = putDone(*stream);
+                tellProgress();
+                std::this_thread::sleep_for(std::chrono::microseconds(stream ? 200 : 1000));
+            }
+            if (!going) pool.stop();
+            pool.join();
+        }
+        if (stream && going) going = putDone(*stream);
+        if (stream && m_written < m_parts.size()) return std::nullopt;
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            if (!joins(i)) return std::nullopt;
+        return merge(out, stream != nullptr);
+    }
+
+private:
+    // The header first: it says whether the file is a LoTW or eQSL download. Then the
+    // parts, each from the start of a record; false when the text has no record to part.
+    bool plan(unsigned count) {
+        std::string headerOut;
+        LineLogWriter headerWriter(headerOut, m_headerStats, nullptr, false);
+        AdiReadOptions headerReading = m_reading;
+        headerReading.stopAt = 1;
+        const AdiRead header = readAdi(m_in, headerReading, headerWriter);
+        if (!header.ok() || header.stoppedAt >= m_in.size()) return false;
+        const std::size_t step = (m_in.size() - header.stoppedAt) / count;
+        std::size_t begin = 0;
+        for (unsigned i = 1; i <= count; ++i) {
+            const std::size_t next = i == count ? std::string_view::npos
+                                                : recordStartAfter(m_in, header.stoppedAt + i * step);
+            if (next != std::string_view::npos && next <= begin) continue;
+            auto part = std::make_unique<Part>();
+            part->begin = begin;
+            part->stopAt = next;
+            m_parts.push_back(std::move(part));
+            if (next == std::string_view::npos) break;
+            begin = next;
+        }
+        return true;
+    }
+
+    std::size_t endOf(const Part& part) const {
+        return part.stopAt == std::string_view::npos ? m_in.size() : part.stopAt;
+    }
+
+    void convertPart(std::size_t i, bool streamed) {
+        Part& part = *m_parts[i];
         try {
             // The first part's text becomes the whole joined output: room for all of it.
-            reserveFor(part.out, i == 0 && !stream ? in.size() : endOf(part) - part.begin);
-            PartWriter writer(part, countryFile, i == 0);
-            writer.setService(headerStats.service);
-            AdiReadOptions mine = reading;
+            reserveFor(part.out, i == 0 && !streamed ? m_in.size() : endOf(part) - part.begin);
+            PartWriter writer(part, m_options.fill ? m_options.countryFile : nullptr, i == 0);
+            writer.setService(m_headerStats.service);
+            AdiReadOptions mine = m_reading;
             mine.begin = part.begin;
             mine.stopAt = part.stopAt;
-            part.read = readAdi(in, mine, writer);
+            part.read = readAdi(m_in, mine, writer);
         } catch (const std::bad_alloc&) {
-            part.outOfMemory = true;
+            part.read = AdiRead{};
+            part.read.status = AdiStatus::OutOfMemory;
         }
         part.bytesRead.store(std::string_view::npos, std::memory_order_release);
-    };
-    auto work = [&] {
-        for (std::size_t i = nextPart++; i < parts.size() && !stop.load(std::memory_order_relaxed);
-             i = nextPart++) {
-            convertPart(i);
-        }
-        running.fetch_sub(1, std::memory_order_acq_rel);
-    };
-    std::vector<std::thread> workers;
-    bool started = true;
-    for (unsigned t = 0; t < std::min<std::size_t>(threads, parts.size()); ++t) {
-        running.fetch_add(1, std::memory_order_acq_rel);
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No thread to be had (a memory cap counts their stacks): one piece then.
-            running.fetch_sub(1, std::memory_order_acq_rel);
-            started = false;
-            stop.store(true, std::memory_order_relaxed);
-            break;
-        }
     }
-    // Progress is told on the caller's thread, as the parts get on; a stream is written
-    // there too.
-    std::size_t written = 0;
-    bool writing = stream != nullptr && started;
-    auto putDone = [&] {
-        while (writing && written < parts.size() &&
-               parts[written]->bytesRead.load(std::memory_order_acquire) == std::string_view::npos) {
-            if (!joins(written)) {
-                writing = false;
-                stop.store(true, std::memory_order_relaxed);
-                break;
-            }
-            if (!stream->put(parts[written]->out)) {
-                writing = false;
-                stop.store(true, std::memory_order_relaxed);
-                break;
-            }
-            std::string().swap(parts[written]->out);
-            ++written;
+
+    bool isDone(std::size_t i) const {
+        return m_parts[i]->bytesRead.load(std::memory_order_acquire) == std::string_view::npos;
+    }
+
+    bool allDone() const {
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            if (!isDone(i)) return false;
+        return true;
+    }
+
+    // Whether part i was read whole and ends where the next begins.
+    bool joins(std::size_t i) const {
+        const Part& part = *m_parts[i];
+        if (!part.read.ok()) return false;
+        const std::size_t next = i + 1 < m_parts.size() ? m_parts[i + 1]->begin : m_in.size();
+        return part.read.stoppedAt == next;
+    }
+
+    // Puts the parts done so far, in order, each freed once put; false once a part does
+    // not join up or a put failed: nothing more is then put.
+    bool putDone(FileBytes& stream) {
+        for (; m_written < m_parts.size() && isDone(m_written); ++m_written) {
+            if (!joins(m_written) || !stream.put(m_parts[m_written]->out)) return false;
+            std::string().swap(m_parts[m_written]->out);
         }
-    };
-    while (running.load(std::memory_order_acquire) > 0) {
-        putDone();
+        return true;
+    }
+
+    void tellProgress() const {
+        if (!m_options.progress) return;
         std::size_t done = 0;
-        for (const auto& part : parts) {
+        for (const auto& part : m_parts) {
             const std::size_t n = part->bytesRead.load(std::memory_order_acquire);
             done += n == std::string_view::npos ? endOf(*part) - part->begin : n;
         }
-        if (options.progress) options.progress(static_cast<std::int64_t>(done), total);
-        std::this_thread::sleep_for(std::chrono::microseconds(stream ? 200 : 1000));
+        m_options.progress(static_cast<std::int64_t>(done), m_total);
     }
-    for (std::thread& t : workers) t.join();
-    if (!started) return std::nullopt;
-    putDone();
-    if (stream && written < parts.size()) return std::nullopt;
 
-    // A part that failed, ran out of memory or did not end where the next begins sends the
-    // log to the reading in one piece.
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (!joins(i)) return std::nullopt;
-
-    ConvertResult result;
-    result.parts = parts.size();
-    std::size_t bytes = 0;
-    for (const auto& part : parts) bytes += part->out.size();
-    const bool inPlace = stream || parts[0]->out.capacity() >= bytes;
-    if (!stream && inPlace) {
-        out.swap(parts[0]->out);
-    } else if (!stream) {
-        out.reserve(bytes);
-        preferLargePages(out);
-    }
-    result.stats.service = headerStats.service;
-    for (auto& part : parts) {
-        if (!stream && !(inPlace && part == parts[0])) out += part->out;
-        std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
-        result.stats += part->stats;
-        result.emptyRecords += part->read.emptyRecords;
-        for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
-            AdiRepairCount& r = result.repairs[k];
-            const AdiRepairCount& p = part->read.repairs[k];
-            if (r.count == 0) {
-                r.firstLine = p.firstLine;
-                r.firstTag = p.firstTag;
-            }
-            r.count += p.count;
+    // The parts' counts added up, and for out their texts joined: into the first part's
+    // text when it has the room, each part freed as soon as it is copied.
+    ConvertResult merge(std::string& out, bool streamed) {
+        ConvertResult result;
+        result.parts = m_parts.size();
+        std::size_t bytes = 0;
+        for (const auto& part : m_parts) bytes += part->out.size();
+        const bool inPlace = streamed || m_parts[0]->out.capacity() >= bytes;
+        if (!streamed && inPlace) {
+            out.swap(m_parts[0]->out);
+        } else if (!streamed) {
+            out.reserve(bytes);
+            preferLargePages(out);
         }
+        result.stats.service = m_headerStats.service;
+        for (auto& part : m_parts) {
+            if (!streamed && !(inPlace && part == m_parts[0])) out += part->out;
+            std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
+            result.stats += part->stats;
+            result.merge(part->read);
+        }
+        return result;
     }
-    return result;
-}
+
+    std::string_view m_in;
+    const ConvertOptions& m_options;
+    std::int64_t m_total;
+    unsigned m_threads;
+    AdiReadOptions m_reading;
+    LineLogStats m_headerStats;
+    std::vector<std::unique_ptr<Part>> m_parts;
+    std::size_t m_written = 0;  // parts put into the stream
+};
 
 }  // namespace
 
@@ -413,7 +402,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     std::optional<ConvertResult> result;
     // Parts that do not join up leave out as it was: empty.
     if (in.size() >= options.partsFrom && threads > 1)
-        result = convertInParts(in, out, nullptr, options, total, threads);
+        result = PartedConversion(in, options, total, threads).run(out, nullptr);
     if (!result) result = convertWhole(in, out, options, total);
     if (options.progress) options.progress(0, total);
     return std::move(*result);
@@ -426,7 +415,7 @@ ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertO
     std::optional<ConvertResult> result;
     std::string text;
     if (in.size() >= options.partsFrom && threads > 1) {
-        result = convertInParts(in, text, &out, options, total, threads);
+        result = PartedConversion(in, options, total, threads).run(text, &out);
         if (!result && !out.restart()) return ConvertResult{};
     }
     if (!result) {

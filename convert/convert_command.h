@@ -16,20 +16,12 @@
 
 namespace tallyrig {
 
-struct ConvertResult {
-    AdiStatus status = AdiStatus::Ok;
-    /// For a failure: the line of the fault and what it is.
-    std::size_t line = 0;
-    std::string problem;
+/// A conversion: its reading (the fault, or what was repaired and dropped), and what the
+/// writer changed and filled.
+struct ConvertResult : AdiRead {
     LineLogStats stats;
-    std::int64_t emptyRecords = 0;
-    /// The whole file counts its lengths in UTF-8 characters (a strict reading).
-    bool lengthsInCharacters = false;
-    /// The values a forgiving reading repaired, by kind (AdiRepair).
-    AdiRepairCount repairs[kAdiRepairKinds];
     /// How many parts the text was read in, each on a thread of its own (1: in one piece).
     std::size_t parts = 1;
-    bool ok() const { return status == AdiStatus::Ok; }
 };
 
 /// How a conversion reads its input and what it adds.

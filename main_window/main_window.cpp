@@ -402,7 +402,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             // bad_alloc, or length_error for a string past its limit.
             out.clear();
             result = ConvertResult{};
-            result.status = AdiStatus::PastEnd;
+            result.status = AdiStatus::OutOfMemory;
             result.problem = "the log is too large for the memory available";
         }
         finished = true;
