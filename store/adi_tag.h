@@ -69,6 +69,7 @@ inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
     std::size_t colon = std::string_view::npos;
     std::size_t colon2 = std::string_view::npos;
     const std::size_t stop = longest < text.size() - lt ? lt + longest : text.size();
+    bool controlInName = false;  // checked on the way, so that a name is read once
     for (; gt < stop; ++gt) {
         const char c = text[gt];
         if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
@@ -78,6 +79,9 @@ inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
             } else if (colon2 == std::string_view::npos) {
                 colon2 = gt;
             }
+        } else if (colon == std::string_view::npos) {
+            const auto u = static_cast<unsigned char>(c);
+            controlInName |= u < 0x20 || u == 0x7F;
         }
     }
     if (gt >= stop || text[gt] != '>') {
@@ -95,7 +99,7 @@ inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
     const std::size_t lengthEnd = colon2 == std::string_view::npos ? gt : colon2;
     tag.lengthText = text.substr(colon + 1, lengthEnd - colon - 1);
     if (colon2 != std::string_view::npos) tag.type = text.substr(colon2 + 1, gt - colon2 - 1);
-    if (!isAdiFieldName(tag.name)) {
+    if (controlInName || tag.name.empty() || tag.name.front() == ' ' || tag.name.back() == ' ') {
         tag.kind = AdiTag::Kind::BadName;
     } else if (!readAdiLength(tag.lengthText, tag.length)) {
         tag.kind = AdiTag::Kind::BadLength;

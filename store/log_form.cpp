@@ -1,5 +1,6 @@
 #include "store/log_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,8 @@ constexpr std::array<std::string_view, 19> kTestedNames = {
 /// letters the tests do not have. EQSL_QSL_RCVD, all capitals, is left alone: logs in the
 /// form carry it too, and the counters pass it over on purpose.
 std::optional<std::string_view> testedSpelling(std::string_view name) {
+    // Most names are all capitals: nothing to look up then.
+    if (std::none_of(name.begin(), name.end(), ascii::isLower)) return std::nullopt;
     for (std::string_view tested : kTestedNames) {
         if (name.size() != tested.size() || !ascii::sameNoCase(name, tested) || name == tested) continue;
         for (std::size_t i = 0; i < name.size(); ++i) {
@@ -39,27 +42,25 @@ std::optional<std::string_view> testedSpelling(std::string_view name) {
     return std::nullopt;
 }
 
+/// The tag at t[p] == '<' as the converter reads it, when it is a field or a mark; text
+/// such as an e-mail address in a header, or a tag without a length, is none.
 struct Tag {
     std::string_view text;  // "<NAME:LEN:TYPE>"
     std::string_view name;
-    std::string_view type;
     std::size_t length = 0;
     bool mark = false;  // <EOH> or <EOR>
-};
 
-/// Reads the tag at t[p] == '<' as the converter reads it; nothing when it is no field or
-/// mark (text such as an e-mail address in a header, or a tag without a length).
-std::optional<Tag> readTag(std::string_view t, std::size_t p) {
-    const AdiTag read = readAdiTag(t, p);
-    if (!read.isFieldOrMark()) return std::nullopt;
-    Tag tag;
-    tag.text = t.substr(p, read.end - p);
-    tag.name = read.name;
-    tag.type = read.type;
-    tag.length = read.length;
-    tag.mark = read.kind == AdiTag::Kind::Mark || (isAdiMarkName(read.name) && read.length == 0);
-    return tag;
-}
+    bool read(std::string_view t, std::size_t p) {
+        const AdiTag tag = readAdiTag(t, p);
+        if (!tag.isFieldOrMark()) return false;
+        text = t.substr(p, tag.end - p);
+        name = tag.name;
+        length = tag.length;
+        mark = tag.kind == AdiTag::Kind::Mark ||
+               (tag.length == 0 && tag.name.size() == 3 && isAdiMarkName(tag.name));
+        return true;
+    }
+};
 
 bool isBandInCapitals(std::string_view value) {
     // "20M", "70CM", "2M": a number, then a unit the tests spell in lower case.
@@ -147,23 +148,25 @@ public:
     explicit FormWalk(std::string_view text) : m_text(text) {}
 
     LogForm run() {
+        const std::string_view t = m_text;
         std::size_t p = 0;
-        while (p < m_text.size() && m_records < kFormRecords && !m_decided) {
-            const char c = m_text[p];
+        while (p < t.size() && m_records < kFormRecords && !m_decided) {
+            // Most bytes are neither a tag nor a line end: passed over in a tight loop.
+            while (p < t.size() && t[p] != '<' && t[p] != '\r' && t[p] != '\n') ++p;
+            if (p >= t.size()) break;
+            const char c = t[p];
             if (c == '\r') {
                 ++m_line;
-                p += (p + 1 < m_text.size() && m_text[p + 1] == '\n') ? 2 : 1;
+                p += (p + 1 < t.size() && t[p + 1] == '\n') ? 2 : 1;
             } else if (c == '\n') {
                 ++m_line;
                 ++p;
-            } else if (c != '<') {
-                ++p;
-            } else if (const std::optional<Tag> tag = readTag(m_text, p)) {
-                p += tag->text.size();
-                if (tag->mark) {
-                    mark(*tag);
+            } else if (Tag tag; tag.read(t, p)) {
+                p += tag.text.size();
+                if (tag.mark) {
+                    mark(tag);
                 } else {
-                    p = field(*tag, p);
+                    p = field(tag, p);
                 }
             } else {
                 ++p;
