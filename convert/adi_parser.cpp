@@ -237,7 +237,8 @@ private:
         return std::nullopt;
     }
 
-    Fault badTag(const AdiTag& tag, std::size_t lt) {
+    // The faults are built out of the reading's way: it runs for every field of a log.
+    [[gnu::cold, gnu::noinline]] Fault badTag(const AdiTag& tag, std::size_t lt) {
         if (tag.kind == AdiTag::Kind::NotClosed) {
             return Fault{AdiStatus::TagNotClosed, lineOf(lt),
                          "the tag " + quoted(m_text.substr(lt, tag.end - lt)) +
@@ -258,17 +259,9 @@ private:
         std::size_t end = m_characters                          ? utf8End(m_text, start, tag.length)
                           : tag.length <= m_text.size() - start ? start + tag.length
                                                                 : std::string_view::npos;
-        if (end == std::string_view::npos) {
-            return Fault{AdiStatus::PastEnd, lineOf(lt),
-                         "the value of <" + std::string(tag.name) + ":" + std::string(tag.lengthText) +
-                             "> runs past the end of the file (" +
-                             std::to_string(m_text.size() - start) + " bytes left)"};
-        }
+        if (end == std::string_view::npos) return pastEnd(tag, lt);
         if (isAdiMarkName(tag.name)) {
-            if (tag.length != 0) {
-                return Fault{AdiStatus::BadLength, lineOf(lt),
-                             "the end mark <" + std::string(tag.inside) + "> carries a value"};
-            }
+            if (tag.length != 0) return markWithValue(tag, lt);
             pos = start;
             return handleMark(tag.name, lt, result);
         }
@@ -282,6 +275,18 @@ private:
         pos = end;
         afterValue = true;
         return std::nullopt;
+    }
+
+    [[gnu::cold, gnu::noinline]] Fault pastEnd(const AdiTag& tag, std::size_t lt) {
+        return Fault{AdiStatus::PastEnd, lineOf(lt),
+                     "the value of <" + std::string(tag.name) + ":" + std::string(tag.lengthText) +
+                         "> runs past the end of the file (" +
+                         std::to_string(m_text.size() - tag.end) + " bytes left)"};
+    }
+
+    [[gnu::cold, gnu::noinline]] Fault markWithValue(const AdiTag& tag, std::size_t lt) {
+        return Fault{AdiStatus::BadLength, lineOf(lt),
+                     "the end mark <" + std::string(tag.inside) + "> carries a value"};
     }
 
     // The text has ended: a header or a record left open is a fault.

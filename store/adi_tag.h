@@ -64,49 +64,47 @@ inline bool readAdiLength(std::string_view digits, std::size_t& out) {
 /// `longest` bytes counts as not closed.
 inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
                          std::size_t longest = std::string_view::npos) {
-    AdiTag tag;
+    using Kind = AdiTag::Kind;
+    constexpr std::size_t npos = std::string_view::npos;
     std::size_t gt = lt + 1;
-    std::size_t colon = std::string_view::npos;
-    std::size_t colon2 = std::string_view::npos;
-    const std::size_t stop = longest < text.size() - lt ? lt + longest : text.size();
+    std::size_t colon = npos;
+    std::size_t colon2 = npos;
     bool controlInName = false;  // checked on the way, so that a name is read once
+    const std::size_t stop = longest < text.size() - lt ? lt + longest : text.size();
     for (; gt < stop; ++gt) {
         const char c = text[gt];
         if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
         if (c == ':') {
-            if (colon == std::string_view::npos) {
+            if (colon == npos) {
                 colon = gt;
-            } else if (colon2 == std::string_view::npos) {
+            } else if (colon2 == npos) {
                 colon2 = gt;
             }
-        } else if (colon == std::string_view::npos) {
+        } else if (colon == npos) {
             const auto u = static_cast<unsigned char>(c);
             controlInName |= u < 0x20 || u == 0x7F;
         }
     }
-    if (gt >= stop || text[gt] != '>') {
-        tag.end = gt;
-        return tag;
+    // Each return names every member: a tag is read for every field of a log, and a
+    // tag cleared first and filled after costs a good part of the reading.
+    if (gt >= stop || text[gt] != '>') return AdiTag{Kind::NotClosed, gt, {}, {}, {}, {}, 0};
+    const std::string_view inside = text.substr(lt + 1, gt - lt - 1);
+    if (colon == npos) {
+        return AdiTag{isAdiMarkName(inside) ? Kind::Mark : Kind::Bare, gt + 1, inside, inside, {}, {}, 0};
     }
-    tag.end = gt + 1;
-    tag.inside = text.substr(lt + 1, gt - lt - 1);
-    if (colon == std::string_view::npos) {
-        tag.name = tag.inside;
-        tag.kind = isAdiMarkName(tag.name) ? AdiTag::Kind::Mark : AdiTag::Kind::Bare;
-        return tag;
+    const std::string_view name = text.substr(lt + 1, colon - lt - 1);
+    const std::size_t lengthEnd = colon2 == npos ? gt : colon2;
+    const std::string_view lengthText = text.substr(colon + 1, lengthEnd - colon - 1);
+    const std::string_view type =
+        colon2 == npos ? std::string_view() : text.substr(colon2 + 1, gt - colon2 - 1);
+    std::size_t length = 0;
+    Kind kind = Kind::Field;
+    if (controlInName || name.empty() || name.front() == ' ' || name.back() == ' ') {
+        kind = Kind::BadName;
+    } else if (!readAdiLength(lengthText, length)) {
+        kind = Kind::BadLength;
     }
-    tag.name = text.substr(lt + 1, colon - lt - 1);
-    const std::size_t lengthEnd = colon2 == std::string_view::npos ? gt : colon2;
-    tag.lengthText = text.substr(colon + 1, lengthEnd - colon - 1);
-    if (colon2 != std::string_view::npos) tag.type = text.substr(colon2 + 1, gt - colon2 - 1);
-    if (controlInName || tag.name.empty() || tag.name.front() == ' ' || tag.name.back() == ' ') {
-        tag.kind = AdiTag::Kind::BadName;
-    } else if (!readAdiLength(tag.lengthText, tag.length)) {
-        tag.kind = AdiTag::Kind::BadLength;
-    } else {
-        tag.kind = AdiTag::Kind::Field;
-    }
-    return tag;
+    return AdiTag{kind, gt + 1, inside, name, lengthText, type, length};
 }
 
 }  // namespace tallyrig
