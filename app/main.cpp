@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QByteArray>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "base/command_line.h"
-#include "base/message_text.h"
 #include "ui/application.h"
 #include "main_window/first_log.h"
 #include "main_window/main_window.h"
@@ -115,21 +113,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
     QApplication::setFont(tallyrig::appFont());
 
-    std::vector<std::string> args;
-    for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
-    const tallyrig::Result<tallyrig::CommandLine> line = tallyrig::parseCommandLine(args, {}, kProgram);
-    if (!line.ok()) return fail(line.status().message());
-    std::string startLog;
-    if (line->operands.size() > 1) {
-        return fail("more than one LOG given: " + tallyrig::quotedName(line->operands[0]) + " and " +
-                    tallyrig::quotedName(line->operands[1]) + tallyrig::seeHelp(kProgram));
-    }
-    if (!line->operands.empty()) {
-        // Kept in full, as the file dialog reports a choice.
-        startLog = QFile::encodeName(
-                       QFileInfo(QString::fromStdString(line->operands[0])).absoluteFilePath())
-                       .toStdString();
-    }
+    // From argv, which Qt has left without its own options: the arguments it hands back as
+    // QStrings lose the bytes of a file name that is not UTF-8.
+    const tallyrig::StartLog start = tallyrig::startLogFromArguments(argc, argv);
+    if (!start.error.empty()) return fail(start.error);
+    const std::string& startLog = start.path;
 
     const std::string folder = tallyrig::applicationFolder();
     // A start script may name the log of a first start; an existing settings file wins.

@@ -37,7 +37,7 @@ constexpr std::size_t kSlicedFrom = std::size_t{16} << 20;
 
 }  // namespace
 
-Status readFileText(const std::string& path, FileText& out, unsigned threads) {
+Status readFileText(const std::string& path, FileText& out, unsigned threads, std::size_t largest) {
     if (path.empty()) return Status(StatusCode::Missing, "no file name given");
     // Not blocking: a FIFO or a device is refused below, never waited on.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -46,10 +46,15 @@ Status readFileText(const std::string& path, FileText& out, unsigned threads) {
     if (::fstat(fd.get(), &info) != 0) return Status(StatusCode::ReadFailed, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) return Status(StatusCode::NotAFile, "it is a folder");
     if (!S_ISREG(info.st_mode)) return Status(StatusCode::NotAFile, "not a regular file");
-    return readFileText(fd.get(), 0, static_cast<std::size_t>(info.st_size), out, threads);
+    return readFileText(fd.get(), 0, static_cast<std::size_t>(info.st_size), out, threads, largest);
 }
 
-Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out, unsigned threads) {
+Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out, unsigned threads,
+                    std::size_t largest) {
+    if (size > largest) {
+        return Status(StatusCode::TooLarge,
+                      "it is larger than the " + std::to_string(largest) + " bytes it may have");
+    }
     FileText text;
     if (size > 0) {
         text.data = TextBuffer(size);

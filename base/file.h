@@ -48,12 +48,14 @@ struct FileText {
 /// FIFOs and devices are refused without blocking on them. A big file is read in slices on
 /// up to `threads` threads, which share the first touch of the fresh memory. A failure's
 /// message is the reason alone ("it is a folder", the system's words); the code says which:
-/// Missing, NoAccess, NotAFile, ReadFailed or OutOfMemory.
-Status readFileText(const std::string& path, FileText& out, unsigned threads = 1);
+/// Missing, NoAccess, NotAFile, ReadFailed, OutOfMemory, or TooLarge for a file of more
+/// than `largest` bytes, refused before anything is read.
+Status readFileText(const std::string& path, FileText& out, unsigned threads = 1,
+                    std::size_t largest = std::string_view::npos);
 
 /// The same from an open descriptor of a regular file, `size` bytes from offset `from`.
 Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out,
-                    unsigned threads = 1);
+                    unsigned threads = 1, std::size_t largest = std::string_view::npos);
 
 /// readFileText for a small file (settings, a country file), into a string.
 Status readWholeFile(const std::string& path, std::string& out);

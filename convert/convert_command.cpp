@@ -6,6 +6,7 @@
 #include "base/message_text.h"
 #include "base/workers.h"
 #include "store/adi_tag.h"
+#include "store/log_scanner.h"
 #include "store/atomic_file.h"
 
 #include <fcntl.h>
@@ -37,7 +38,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Rewrites the ADIF log IN (ADI format, as any logger writes it) into OUT in the form\n"
     "Tallyrig reads: a header line, then one record per line ending in <EOR>, lines ended\n"
-    "by CR LF. OUT \"-\" writes the log to standard output.\n"
+    "by CR LF. IN \"-\" reads the log from standard input, OUT \"-\" writes it to standard\n"
+    "output.\n"
     "\n"
     "Options:\n"
     "  --strict     refuse a value whose stated length does not fit, instead of repairing it\n"
@@ -50,7 +52,8 @@ constexpr std::string_view kHelp =
     "    or several on one line;\n"
     "  - values by their stated length in bytes. A value whose length does not end where a\n"
     "    blank or the next tag begins is repaired: read as UTF-8 characters when that fits,\n"
-    "    else up to the next tag when it is close. Each kind of repair is named once on\n"
+    "    else up to the next tag when it is close; a repaired value never takes in a tag,\n"
+    "    so that no repair joins two fields or two records. Each kind of repair is named once on\n"
     "    standard error, with its first line and a count. With --strict such a file is\n"
     "    refused, unless reading every length as UTF-8 characters fits the whole file;\n"
     "  - an optional header: text before the first \"<\", up to <EOH>; it is not copied.\n"
@@ -388,8 +391,25 @@ private:
 
 }  // namespace
 
+/// Whether path names this process's standard input (/dev/stdin, /proc/self/fd/0).
+bool isStandardInput(const std::string& path) {
+    struct stat named {};
+    struct stat input {};
+    return ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
+           ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == named.st_dev &&
+           input.st_ino == named.st_ino;
+}
+
 Status readConvertInput(const std::string& path, FileText& in) {
-    const Status read = readFileText(path, in, workerThreads(kMostConvertThreads));
+    // Standard input, as "-" or by a name of its own (/dev/stdin), is read to its end.
+    if (path == "-" || isStandardInput(path)) return readLogStream(STDIN_FILENO, "standard input", in);
+    const Status read = readFileText(path, in, workerThreads(kMostConvertThreads), kLargestLog);
+    if (read.code() == StatusCode::TooLarge) {
+        return Status(StatusCode::TooLarge, "cannot read " + quotedName(path) +
+                                                ": the log is larger than the " +
+                                                std::to_string(kLargestLog) +
+                                                " bytes the largest log may have");
+    }
     return read.withContext("cannot read " + quotedName(path) + ": ");
 }
 
@@ -439,6 +459,11 @@ std::string notWritten(const std::string& outPath) {
     return outPath == "-" ? "nothing was written" : quotedName(outPath) + " was not written";
 }
 
+/// IN as messages name it.
+std::string inName(const std::string& inPath) {
+    return inPath == "-" ? "standard input" : quotedName(inPath);
+}
+
 std::string outOfMemory(const std::string& inPath, const std::string& outPath) {
     return "cannot convert " + quotedName(inPath) +
            ": the file is too large for the memory available; " + notWritten(outPath);
@@ -475,7 +500,7 @@ Status convertInto(const std::string& outPath, FileText& input, const ConvertOpt
 /// The lines on standard error that say what the conversion repaired, dropped and changed.
 std::string conversionNotes(const std::string& inPath, const ConvertResult& result) {
     const LineLogStats& s = result.stats;
-    const std::string prefix = std::string(kProgram) + ": " + quotedName(inPath) + ": ";
+    const std::string prefix = std::string(kProgram) + ": " + inName(inPath) + ": ";
     std::string notes;
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
         if (result.repairs[k].count > 0)
@@ -570,7 +595,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, ConvertO
     ConvertResult result;
     const Status written = convertInto(outPath, input, options, result, out);
     if (!result.ok()) {
-        return fail(err, "cannot convert " + quotedName(inPath) + ": line " + std::to_string(result.line) +
+        return fail(err, "cannot convert " + inName(inPath) + ": line " + std::to_string(result.line) +
                              ": " + result.problem + "; " + notWritten(outPath));
     }
     if (!written.ok()) return fail(err, written.message());

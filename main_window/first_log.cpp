@@ -4,10 +4,41 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "base/command_line.h"
+#include "base/message_text.h"
 #include "store/settings.h"
 
 namespace tallyrig {
+
+namespace {
+
+// In full and without "." or ".." steps, as the file dialog names a choice.
+std::string fullPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    full = full.lexically_normal();
+    std::string bytes = full.string();
+    if (bytes.size() > 1 && bytes.back() == '/') bytes.pop_back();
+    return bytes;
+}
+
+}  // namespace
+
+StartLog startLogFromArguments(int argc, const char* const* argv) {
+    constexpr std::string_view kProgram = "tallyrig";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const Result<CommandLine> line = parseCommandLine(args, {}, kProgram);
+    if (!line.ok()) return {{}, line.status().message()};
+    const std::vector<std::string>& logs = line->operands;
+    if (logs.size() > 1) {
+        return {{}, "more than one LOG given: " + quotedName(logs[0]) + " and " +
+                        quotedName(logs[1]) + seeHelp(kProgram)};
+    }
+    return {logs.empty() ? std::string() : fullPath(logs[0]), {}};
+}
 
 SeedResult seedSettings(const std::string& settingsPath, const std::string& firstLog) {
     struct stat info {};
@@ -16,10 +47,7 @@ SeedResult seedSettings(const std::string& settingsPath, const std::string& firs
     if (firstLog.empty() || ::stat(firstLog.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return {SeedStatus::NoFirstLog, {}};
     }
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(firstLog, ec);
-    if (ec) full = firstLog;
-    full = full.lexically_normal();
+    const std::filesystem::path full = fullPath(firstLog);
     const Status written =
         writeSettings(settingsPath, LogChoice{full.string(), full.filename().string()});
     if (!written.ok()) return {SeedStatus::WriteFailed, written.message()};

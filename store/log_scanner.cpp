@@ -11,13 +11,15 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "base/message_text.h"
-#include "store/records.h"
 #include "base/workers.h"
+#include "store/records.h"
+#include "store/text_encoding.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +31,18 @@ namespace {
 
 std::string failure(const std::string& path, const std::string& reason) {
     return "cannot read log " + quotedName(path) + ": " + reason;
+}
+
+Status tooLarge(const std::string& path, std::size_t largest) {
+    return Status(StatusCode::TooLarge, failure(path, "the log is larger than the " +
+                                                          std::to_string(largest) +
+                                                          " bytes the largest log may have"));
+}
+
+/// A read of a whole file told as the log's: the file named, a file too large as such.
+Status asLogRead(const Status& read, const std::string& path) {
+    if (read.code() == StatusCode::TooLarge) return tooLarge(path, kLargestLog);
+    return read.withContext(failure(path, ""));
 }
 
 const char* findLineEnd(const char* p, const char* end) {
@@ -276,11 +290,10 @@ std::vector<std::string> selectorItems(std::string first, const DistinctTally& l
 }  // namespace
 
 Status readLogFile(const std::string& path, LogText& out) {
-    const Status read = readFileText(path, out);
-    return read.withContext(failure(path, ""));
+    return asLogRead(readFileText(path, out, 1, kLargestLog), path);
 }
 
-Status readLogStream(int fd, const std::string& name, LogText& out) {
+Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return Status(StatusCode::ReadFailed, failure(name, std::strerror(errno)));
@@ -289,16 +302,31 @@ Status readLogStream(int fd, const std::string& name, LogText& out) {
         // A file given as input: read from where the descriptor stands, as cat would.
         const off_t at = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
         const off_t left = std::max<off_t>(0, info.st_size - at);
-        const Status read = readFileText(fd, static_cast<std::size_t>(at),
-                                         static_cast<std::size_t>(left), out);
-        return read.withContext(failure(name, ""));
+        return asLogRead(readFileText(fd, static_cast<std::size_t>(at),
+                                      static_cast<std::size_t>(left), out, 1, kLargestLog),
+                         name);
     }
-    // A pipe or a terminal: its size is known at its end only; the buffer doubles as it fills.
+    // A pipe, a terminal or a device: its size is known at its end only. The buffer doubles
+    // as it fills, up to one byte past the largest log, which is enough to refuse it.
     LogText text;
     std::size_t got = 0;
+    bool formChecked = false;
+    auto checkForm = [&]() -> std::optional<Status> {
+        formChecked = true;
+        const std::string_view start(text.data.data(), std::min(got, kFormCheckBytes));
+        if (const TextEncoding enc = recogniseEncoding(start); enc != TextEncoding::Bytes)
+            return Status(StatusCode::BadInput,
+                          failure(name, "it is " + std::string(encodingName(enc)) +
+                                            " text, not ADIF: save the log as UTF-8 (or ASCII)"));
+        if (looksBinary(start))
+            return Status(StatusCode::BadInput, failure(name, "it holds binary data, not ADIF text"));
+        return std::nullopt;
+    };
     for (;;) {
         if (got == text.data.capacity()) {
-            const std::size_t capacity = std::max<std::size_t>(std::size_t{1} << 20, 2 * got);
+            if (got > largest) return tooLarge(name, largest);
+            const std::size_t capacity = std::min(
+                largest + 1, std::max<std::size_t>(std::size_t{1} << 16, 2 * got));
             TextBuffer bigger(capacity);
             if (bigger.data() == nullptr) {
                 return Status(StatusCode::OutOfMemory,
@@ -321,7 +349,12 @@ Status readLogStream(int fd, const std::string& name, LogText& out) {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        if (!formChecked && got >= kFormCheckBytes)
+            if (auto refused = checkForm()) return *refused;
     }
+    if (!formChecked)
+        if (auto refused = checkForm()) return *refused;
+    if (got > largest) return tooLarge(name, largest);
     text.size = got;
     out = std::move(text);
     return {};
