@@ -365,7 +365,7 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // Not remembered when the settings cannot be written: the offer then comes back,
         // and closing tells why the settings were not kept.
         if (!store.settingsPath.empty())
-            writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
+            (void)writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
         return Conversion::AsItIs;
     }
 
