@@ -1,6 +1,6 @@
 #include "unknown/unknown_qso_file.h"
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 

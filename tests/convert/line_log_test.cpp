@@ -10,7 +10,7 @@
 #include "store/country_file.h"
 #include "store/log_scanner.h"
 #include "store/log_store.h"
-#include "store/worker_threads.h"
+#include "base/workers.h"
 
 namespace tallyrig {
 namespace {

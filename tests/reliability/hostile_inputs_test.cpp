@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "store/log_scanner.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/records.h"
 #include "tests/support/json_read.h"
 #include "tests/support/run_program.h"
