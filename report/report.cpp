@@ -324,6 +324,62 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
 
 }  // namespace
 
+namespace {
+
+/// The country file the report asks for. The progress names entities from it and --convert
+/// fills them from it, as tallyrig-convert does. A file named on the command line must be
+/// read; without one the default one is used where it can be, else the progress names it
+/// in a warning and the conversion fills nothing.
+Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
+                                                     std::string& warning) {
+    if (!options.progress && !options.convert) return std::optional<CountryFile>();
+    const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
+    Result<CountryFile> loaded = CountryFile::load(path);
+    if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
+    if (options.countryFile) return loaded.status();
+    if (options.progress) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names and no not-worked lists\n";
+    }
+    return std::optional<CountryFile>();
+}
+
+/// Reads the log ("-" is standard input, as for other command-line tools) into store,
+/// through the converter for --convert; a log not in the form leaves a note.
+Status loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                     LogStore& store, std::string& note) {
+    LogText text;
+    const bool fromInput = options.logFile == "-";
+    if (Status read = fromInput ? readLogStream(0, "standard input", text)
+                                : readLogFile(options.logFile, text);
+        !read.ok()) {
+        return read;
+    }
+    const std::string_view bytes = text.text();
+    if (options.convert) {
+        std::string converted;
+        const ConvertResult result = convertLogText(bytes, converted, countryFile);
+        if (!result.ok()) return Status(StatusCode::BadInput, convertFailureText(options.logFile, result));
+        text = LogText{};
+        scanLogText(store, converted);
+        return {};
+    }
+    // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
+    // cannot read it either: named as such, then counted as it is.
+    const LogForm form = checkLogForm(bytes);
+    if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
+        note = std::string(kProgram) + ": note: " +
+               foreignEncodingNote(fromInput ? "standard input" : options.logFile,
+                                   recogniseEncoding(bytes)) +
+               "\n";
+    } else if (!form.ok()) {
+        note = formNote(options.logFile, form);
+    }
+    return scanReadLog(store, std::move(text), options.logFile);
+}
+
+}  // namespace
+
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
     auto fail = [&](const std::string& message) {
         out.clear();
@@ -343,61 +399,17 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     if (!parsed.ok()) return fail(parsed.status().message());
     const ReportOptions& options = *parsed;
 
-    // The progress names entities from the country file and --convert fills them from it,
-    // as tallyrig-convert does. A file named on the command line must be read; without one
-    // the default one is used where it can be, else the progress names it in a warning and
-    // the conversion fills nothing.
-    std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress || options.convert) {
-        const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
-        Result<CountryFile> loaded = CountryFile::load(path);
-        if (loaded.ok()) {
-            countryFile = std::move(loaded).value();
-        } else if (options.countryFile) {
-            return fail(loaded.status().message());
-        } else if (options.progress) {
-            warning = std::string(kProgram) + ": " + loaded.status().message() +
-                      ": DXCC entities have no names and no not-worked lists\n";
-        }
-    }
+    const Result<std::optional<CountryFile>> countries = reportCountryFile(options, warning);
+    if (!countries.ok()) return fail(countries.status().message());
+    const CountryFile* countryFile = countries->has_value() ? &**countries : nullptr;
 
-    // "-" is standard input, as for other command-line tools.
-    LogText text;
-    const bool fromInput = options.logFile == "-";
-    if (const Status read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
-        !read.ok()) {
-        return fail(read.message());
-    }
-    LogStore store;
-    const std::string_view bytes(text.data.data(), text.size);
     std::string note;
     try {
-        if (options.convert) {
-            std::string converted;
-            const ConvertResult result =
-                convertLogText(bytes, converted, countryFile ? &*countryFile : nullptr);
-            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
-            text = LogText{};
-            scanLogText(store, converted);
-        } else {
-            // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
-            // cannot read it either: named as such, then counted as it is.
-            const LogForm form = checkLogForm(bytes);
-            if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-                note = "tallyrig-report: note: " +
-                       foreignEncodingNote(fromInput ? "standard input" : options.logFile,
-                                           recogniseEncoding(bytes)) +
-                       "\n";
-            } else if (!form.ok()) {
-                note = formNote(options.logFile, form);
-            }
-            const Status scanned = scanReadLog(store, std::move(text), options.logFile);
-            if (!scanned.ok()) return fail(scanned.message());
-        }
-        const JsonValue doc =
-            buildReport(store, options, countryFile ? &*countryFile : nullptr);
+        LogStore store;
+        if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
+            return fail(loaded.message());
+        const JsonValue doc = buildReport(store, options, countryFile);
         out = options.json ? toJson(doc) : reportText(doc);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
