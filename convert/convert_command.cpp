@@ -6,8 +6,8 @@
 #include "base/message_text.h"
 #include "base/workers.h"
 #include "store/adi_tag.h"
-#include "store/log_scanner.h"
 #include "store/atomic_file.h"
+#include "store/log_scanner.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

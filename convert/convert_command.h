@@ -7,12 +7,12 @@
 
 #include "base/file.h"
 #include "base/status.h"
+#include "base/text_buffer.h"
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
 #include "store/atomic_file.h"
 #include "store/country_file.h"
 #include "store/progress.h"
-#include "base/text_buffer.h"
 
 namespace tallyrig {
 

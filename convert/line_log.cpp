@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "convert/adif_bands.h"
 #include "convert/adif_modes.h"
-#include "base/ascii.h"
 #include "store/country_file.h"
 
 namespace tallyrig {

@@ -5,18 +5,18 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "band_mode/band_mode_counter.h"
+#include "base/command_line.h"
+#include "base/message_text.h"
+#include "callsigns/unique_callsigns.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
-#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
-#include "base/command_line.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
-#include "base/message_text.h"
 #include "store/text_encoding.h"
-#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {

@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "base/ascii.h"
-#include "base/message_text.h"
 #include "base/file.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 namespace {

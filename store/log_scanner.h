@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/log_store.h"
 #include "base/file.h"
 #include "base/status.h"
+#include "store/log_store.h"
 
 namespace tallyrig {
 
