@@ -6,7 +6,7 @@
 
 #include "awards/award_summary.h"
 #include "awards/dxcc_submission.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
 #include "ui/twips.h"
@@ -50,16 +50,15 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
         store, Selection::fromOperatorItem(store.selectedOperator), before, progress, &m_behind);
     store.recordOperator = counted.after.recordOperator;
     m_tally = std::move(counted.tally);
-    std::string problem;
-    m_countryFile = CountryFile::load(countryFilePath, problem);
+    Result<CountryFile> loaded = CountryFile::load(countryFilePath);
+    if (loaded.ok()) m_countryFile = std::move(loaded).value();
     if (m_countryFile) {
         m_check.emplace(m_tally, *m_countryFile);
         m_countryFileLabel->setText(QStringLiteral("Country file: ") +
                                     logText(countryFileText(*m_countryFile)));
     } else {
         m_countryFileLabel->setText(
-            QStringLiteral("No country file: ") + logText(quotedName(countryFilePath)) +
-            QLatin1Char(' ') + logText(problem) +
+            QStringLiteral("No country file: ") + logText(loaded.status().message()) +
             QStringLiteral(". Use File > Use country file... to give one."));
         paint(m_countryFileLabel, Qt::red);
         m_callEdit->setEnabled(false);

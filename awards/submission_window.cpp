@@ -45,8 +45,9 @@ SubmissionWindow::SubmissionWindow(LogStore& store, const Progress& progress,
     setWindowTitle(QStringLiteral("DXCC submission list by Operator: ") +
                    logText(store.selectedOperator));
     setFont(appFont());
-    std::string problem;
-    m_countryFile = CountryFile::load(countryFilePath, problem);  // names only: may be missing
+    // It names the entities only: the list goes on without it.
+    if (Result<CountryFile> loaded = CountryFile::load(countryFilePath); loaded.ok())
+        m_countryFile = std::move(loaded).value();
     createControls();
     layOut();
     // Counted once as the award table counts; another scope counts again from the same start.
@@ -125,11 +126,11 @@ void SubmissionWindow::showList() {
 
 bool SubmissionWindow::saveAdif(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
-    const WriteResult written =
+    const Status written =
         writeFileAtomically(std::string(file.constData(), static_cast<std::size_t>(file.size())),
                             submissionAdif(m_store, m_list));
     if (written.ok()) return true;
-    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message));
+    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message()));
     return false;
 }
 

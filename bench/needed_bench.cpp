@@ -44,10 +44,8 @@ std::string neededFileText(const CountryFile& countries) {
 }
 
 void BM_NeededFile(benchmark::State& state) {
-    std::string error;
-    const std::optional<CountryFile> countries =
-        CountryFile::load(std::string(kDefaultCountryFile), error);
-    if (!countries) {
+    const Result<CountryFile> countries = CountryFile::load(std::string(kDefaultCountryFile));
+    if (!countries.ok()) {
         state.SkipWithError("no country file at /usr/share/hamradio-files/cty.csv");
         return;
     }

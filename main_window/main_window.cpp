@@ -34,7 +34,7 @@
 #include "qsl/qsl_summary_window.h"
 #include "store/atomic_file.h"
 #include "store/country_file.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/log_form.h"
 #include "store/settings.h"
 #include "callsigns/unique_callsign_command.h"
@@ -242,12 +242,10 @@ std::string MainWindow::countryFile() const {
 }
 
 QString MainWindow::aboutText() const {
-    const std::string path = countryFile();
-    std::string problem;
-    const std::optional<CountryFile> file = CountryFile::load(path, problem);
-    const QString country = file ? QStringLiteral("Country file: ") + logText(countryFileText(*file))
-                                 : QStringLiteral("No country file: ") + logText(quotedName(path)) +
-                                       QLatin1Char(' ') + logText(problem);
+    const Result<CountryFile> file = CountryFile::load(countryFile());
+    const QString country = file.ok()
+                                ? QStringLiteral("Country file: ") + logText(countryFileText(*file))
+                                : QStringLiteral("No country file: ") + logText(file.status().message());
     return QString::fromLatin1(kApplicationName) + QStringLiteral(" ") +
            QStringLiteral(TALLYRIG_VERSION) + QStringLiteral("\n") + country;
 }
@@ -256,17 +254,19 @@ void MainWindow::chooseCountryFile() {
     const QString chosen = chooseOpenFile(this);
     if (chosen.isEmpty()) return;
     const std::string target = userCountryFilePath();
-    std::string problem;
-    if (target.empty()) {
-        problem = "there is no per-user data folder to keep it in (HOME is not set)";
-    } else if (installCountryFile(QFile::encodeName(chosen).toStdString(), target, problem)) {
+    const Status installed =
+        target.empty() ? Status(StatusCode::Missing,
+                                "there is no per-user data folder to keep it in (HOME is not set)")
+                       : installCountryFile(QFile::encodeName(chosen).toStdString(), target);
+    if (installed.ok()) {
         // The copy is the country file from now on, unless the command line named one.
         showMessage(this, QStringLiteral("The country file is now ") + logText(quotedName(target)),
                     m_countryFileGiven ? QStringLiteral("This run keeps the file given with --cty.")
                                        : QString());
         return;
     }
-    showMessage(this, QStringLiteral("The country file was not changed."), logText(problem));
+    showMessage(this, QStringLiteral("The country file was not changed."),
+                logText(installed.message()));
 }
 
 void MainWindow::plugInSummaries() {
@@ -342,11 +342,11 @@ void MainWindow::load() {
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(store.logTitle));
     paintNow();
-    const ReadResult scanned = scanReadLog(store, std::move(text), store.logPath);
+    const Status scanned = scanReadLog(store, std::move(text), store.logPath);
     if (!scanned.ok()) {
         // As when the file cannot be opened: no log, and the caption without its name.
         setWindowTitle(QString::fromLatin1(kApplicationName));
-        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message));
+        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message()));
         return;
     }
     fillSelectors();
@@ -416,7 +416,7 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // Not remembered when the settings cannot be written: the offer then comes back,
         // and closing tells why the settings were not kept.
         if (!store.settingsPath.empty())
-            writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
+            (void)writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
         return Conversion::AsItIs;
     }
 
@@ -429,15 +429,15 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     // Beside the log, or where the program keeps its files when that folder is not ours to
     // write.
     std::string written = target;
-    WriteResult w = writeFileAtomically(written, converted);
+    Status w = writeFileAtomically(written, converted);
     if (!w.ok() && !m_appFolder.empty()) {
         written = convertedLogPath(path, m_appFolder);
-        const WriteResult second = writeFileAtomically(written, converted);
+        const Status second = writeFileAtomically(written, converted);
         if (second.ok()) w = second;
-        else w.message += "; " + second.message;
+        else w = Status(w.code(), w.message() + "; " + second.message());
     }
     if (!w.ok()) {
-        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message));
+        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message()));
         return Conversion::Failed;
     }
     if (written != target) {
@@ -451,8 +451,8 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // and of the conversion given back first.
         *text = LogText{};
         std::string().swap(converted);
-        if (const ReadResult read = readLogFile(written, *text); !read.ok()) {
-            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message));
+        if (const Status read = readLogFile(written, *text); !read.ok()) {
+            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message()));
         }
     }
     return Conversion::Converted;
@@ -469,9 +469,8 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
     std::jthread worker([&] {
         try {
             // Without a country file the log is still worth converting, unfilled.
-            std::string problem;
-            const std::optional<CountryFile> countries = CountryFile::load(countryFile(), problem);
-            result = convertLogText(bytes, out, countries ? &*countries : nullptr,
+            const Result<CountryFile> countries = CountryFile::load(countryFile());
+            result = convertLogText(bytes, out, countries.ok() ? &*countries : nullptr,
                                     [&](std::int64_t d, std::int64_t t) {
                                         done = d;
                                         total = t;
@@ -480,7 +479,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             // bad_alloc, or length_error for a string past its limit.
             out.clear();
             result = ConvertResult{};
-            result.status = AdiStatus::PastEnd;
+            result.status = AdiStatus::OutOfMemory;
             result.problem = "the log is too large for the memory available";
         }
         finished = true;
@@ -510,9 +509,9 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
 }
 
 bool MainWindow::openLog(LogText& text) {
-    const ReadResult result = readLogFile(store.logPath, text);
+    const Status result = readLogFile(store.logPath, text);
     if (result.ok()) return true;
-    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message));
+    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message()));
     return false;
 }
 
@@ -669,7 +668,7 @@ void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     store.settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
+    (void)writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

@@ -6,7 +6,7 @@
 
 #include "convert/adif_bands.h"
 #include "report/json_line.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 

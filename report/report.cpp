@@ -5,20 +5,21 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "band_mode/band_mode_counter.h"
+#include "base/command_line.h"
+#include "base/message_text.h"
+#include "callsigns/unique_callsigns.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
-#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "report/needed_report.h"
 #include "report/submission_report.h"
-#include "store/atomic_file.h"
+#include "base/file.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
-#include "store/message_text.h"
 #include "store/text_encoding.h"
-#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {
@@ -321,197 +322,234 @@ std::string reportText(const JsonValue& report) {
     return out;
 }
 
-int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    ReportOptions options;
-    bool haveFile = false;
-    bool optionsDone = false;
-    auto fail = [&](const std::string& message) {
-        out.clear();
-        // A file name or an option may hold a line break: the message stays one line.
-        err = "tallyrig-report: " + oneLine(message) + "\n";
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && (a == "--help" || a == "-h")) {
-            out = kUsage;
-            return 0;
-        }
-        if (!optionsDone && a == "--version") {
-            out = std::string("tallyrig-report ") + TALLYRIG_VERSION + "\n";
-            return 0;
-        }
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--json") {
-            options.json = true;
-        } else if (!optionsDone && a == "--convert") {
-            options.convert = true;
-        } else if (!optionsDone && a == "--submission") {
-            options.submission = true;
-        } else if (!optionsDone && a == "--progress") {
-            options.progress = true;
-        } else if (!optionsDone && a == "--cty") {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            options.countryFile = args[++i];
-        } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
-            options.countryFile = a.substr(6);
-        } else if (!optionsDone && (a == "--operator" || a == "--year" || a == "--needed" ||
-                                    a == "--band" || a == "--mode" || a == "--needed-file" ||
-                                    a == "--scope")) {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            std::string& value = a == "--operator" ? options.op
-                                 : a == "--year"   ? options.year.emplace()
-                                 : a == "--needed" ? options.neededCall.emplace()
-                                 : a == "--band"   ? options.band.emplace()
-                                 : a == "--mode"   ? options.mode.emplace()
-                                 : a == "--scope"  ? options.scope.emplace()
-                                                   : options.neededFile.emplace();
-            value = args[++i];
-        } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.op = a.substr(11);
-        } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
-            options.year = a.substr(7);
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (haveFile) {
-            return fail("more than one LOGFILE given: " + options.logFile + " and " + a);
-        } else {
-            options.logFile = a;
-            haveFile = true;
-        }
-    }
-    if (!haveFile) return fail("missing LOGFILE (see --help)");
+namespace {
 
-    // The needed check: its question is checked before the log is read.
+constexpr std::string_view kProgram = "tallyrig-report";
+
+/// --needed-file answered every line it could, and named the others.
+constexpr int kSomeLinesBad = 1;
+
+constexpr OptionSpec kOptions[] = {
+    {"--json"},          {"--convert"},          {"--progress"},      {"--cty", true},
+    {"--operator", true}, {"--year", true},      {"--needed", true},  {"--band", true},
+    {"--mode", true},    {"--needed-file", true}, {"--submission"},    {"--scope", true},
+};
+
+/// The options of a command line that asks for a report; a failure names the mistake.
+Result<ReportOptions> reportOptions(const CommandLine& line) {
+    ReportOptions options;
+    options.json = line.has("--json");
+    options.convert = line.has("--convert");
+    options.progress = line.has("--progress");
+    if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
+    if (const std::string* op = line.value("--operator")) options.op = *op;
+    if (const std::string* year = line.value("--year")) options.year = *year;
+    for (const auto& [name, field] : {std::pair{"--needed", &options.neededCall},
+                                      {"--band", &options.band},
+                                      {"--mode", &options.mode},
+                                      {"--needed-file", &options.neededFile},
+                                      {"--scope", &options.scope}}) {
+        if (const std::string* value = line.value(name)) *field = *value;
+    }
+    options.submission = line.has("--submission");
+    const auto mistake = [](const std::string& text) {
+        return Status(StatusCode::BadInput, text + seeHelp(kProgram));
+    };
+    if (options.neededCall && options.neededFile) return mistake("--needed and --needed-file exclude each other");
+    if ((options.band || options.mode) && !options.neededCall) {
+        return mistake(std::string(options.band ? "--band" : "--mode") + " goes with --needed CALL");
+    }
+    if (options.scope && !options.submission) return mistake("--scope goes with --submission");
+    if (options.submission && (options.neededCall || options.neededFile)) {
+        return mistake("--submission and the needed check exclude each other");
+    }
+    if (line.operands.empty()) return Status(StatusCode::BadInput, "missing LOGFILE" + seeHelp(kProgram));
+    if (line.operands.size() > 1) {
+        return Status(StatusCode::BadInput, "more than one LOGFILE given: " +
+                                                quotedName(line.operands[0]) + " and " +
+                                                quotedName(line.operands[1]) + seeHelp(kProgram));
+    }
+    options.logFile = line.operands[0];
+    return options;
+}
+
+}  // namespace
+
+namespace {
+
+/// The country file the report asks for. The progress names entities from it and --convert
+/// fills them from it, as tallyrig-convert does. A file named on the command line must be
+/// read; without one the default one is used where it can be, else the progress names it
+/// in a warning and the conversion fills nothing.
+Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
+                                                     std::string& warning) {
     const bool needed = options.neededCall || options.neededFile;
+    if (!options.progress && !options.convert && !needed && !options.submission)
+        return std::optional<CountryFile>();
+    Result<CountryFile> loaded = CountryFile::load(countryFilePath(options.countryFile));
+    if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
+    if (options.countryFile) return loaded.status();
+    // The needed check resolves every callsign through it.
+    if (needed) return loaded.status().withContext("the needed check has no country file: ");
+    if (options.progress) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names and no not-worked lists\n";
+    } else if (options.submission) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names\n";
+    }
+    return std::optional<CountryFile>();
+}
+
+/// What the needed check and the submission list ask, checked before the log is read.
+struct Question {
     std::string band;
     std::optional<QsoModeGroup> mode;
     std::string neededFileText;
-    if (options.neededCall && options.neededFile) return fail("--needed and --needed-file exclude each other");
-    if ((options.band || options.mode) && !options.neededCall) {
-        return fail(std::string(options.band ? "--band" : "--mode") + " goes with --needed CALL");
-    }
-    if (options.neededCall) {
-        if (const std::string problem = callsignProblem(*options.neededCall); !problem.empty()) {
-            return fail(problem);
-        }
-        if (options.band) {
-            const std::optional<std::string> name = bandName(*options.band);
-            if (!name) return fail("--band " + *options.band + " is no band (20m, 6m, 70cm, ...)");
-            band = *name;
-        }
-        if (options.mode && !(mode = modeGroupOf(*options.mode))) {
-            return fail("--mode " + *options.mode + " is none of CW, PHONE, DIGITAL, SAT");
-        }
-    }
     SubmissionScope scope = SubmissionScope::Mixed;
-    if (options.scope && !options.submission) return fail("--scope goes with --submission");
-    if (options.submission && needed) return fail("--submission and the needed check exclude each other");
+};
+
+Result<Question> readQuestion(const ReportOptions& options) {
+    Question q;
+    const auto bad = [](const std::string& text) { return Status(StatusCode::BadInput, text); };
+    if (options.neededCall) {
+        if (const std::string problem = callsignProblem(*options.neededCall); !problem.empty())
+            return bad(problem);
+    }
+    if (options.band) {
+        const std::optional<std::string> name = bandName(*options.band);
+        if (!name) return bad("--band " + *options.band + " is no band (20m, 6m, 70cm, ...)");
+        q.band = *name;
+    }
+    if (options.mode && !(q.mode = modeGroupOf(*options.mode))) {
+        return bad("--mode " + *options.mode + " is none of CW, PHONE, DIGITAL, SAT");
+    }
     if (options.scope) {
-        const std::optional<SubmissionScope> s = submissionScopeOf(*options.scope);
-        if (!s) return fail("--scope " + *options.scope + " is none of mixed, cw, phone, digital, sat, bands, 5band");
-        scope = *s;
-    }
-    if (options.neededFile && !readWholeFile(*options.neededFile, neededFileText)) {
-        return fail("the needed file " + quotedName(*options.neededFile) + " cannot be read");
-    }
-
-    // The progress names entities from the country file and --convert fills them from it,
-    // as tallyrig-convert does. A file named on the command line must be read; without one
-    // the default one is used where it can be, else the progress names it in a warning and
-    // the conversion fills nothing.
-    std::optional<CountryFile> countryFile;
-    std::string warning;
-    if (options.progress || options.convert || needed || options.submission) {
-        const std::string path = countryFilePath(options.countryFile);
-        std::string problem;
-        countryFile = CountryFile::load(path, problem);
-        if (!countryFile && (options.countryFile || needed)) {
-            return fail("country file " + path + " " + problem +
-                        (needed ? ": the needed check resolves callsigns through it" : ""));
+        const std::optional<SubmissionScope> scope = submissionScopeOf(*options.scope);
+        if (!scope) {
+            return bad("--scope " + *options.scope +
+                       " is none of mixed, cw, phone, digital, sat, bands, 5band");
         }
-        if (!countryFile && options.progress) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
-                      ": DXCC entities have no names and no not-worked lists\n";
-        } else if (!countryFile && options.submission) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
-                      ": DXCC entities have no names\n";
-        }
+        q.scope = *scope;
     }
+    if (options.neededFile) {
+        if (const Status read = readWholeFile(*options.neededFile, q.neededFileText); !read.ok())
+            return read.withContext("the needed file " + quotedName(*options.neededFile) +
+                                    " cannot be read: ");
+    }
+    return q;
+}
 
-    // "-" is standard input, as for other command-line tools.
+/// --needed and --needed-file: what a QSO would bring, from the award table's count.
+int answerNeeded(LogStore& store, const ReportOptions& options, const Question& q,
+                 const CountryFile& countryFile, std::string& out, std::string& err) {
+    const WalkState before = reportAwardStart(store, options.op);
+    const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+    // One callsign lists the QSOs behind what is worked and not confirmed; a file of them is
+    // answered from the faster count without a sink.
+    NeededQsos behind;
+    const AwardTally tally =
+        countAwards(store, selection, before, {}, options.neededFile ? nullptr : &behind).tally;
+    const NeededCheck check(tally, countryFile);
+    if (options.neededFile) {
+        const std::size_t bad = answerNeededLines(check, q.neededFileText, *options.neededFile, out, err);
+        return bad == 0 ? exitStatus(ExitCode::Ok) : kSomeLinesBad;
+    }
+    const NeededAnswer answer = check.check(*options.neededCall, q.band, q.mode);
+    const QsosBehind qsos = [&](const NeededItem& item) {
+        std::vector<SubmissionQso> list;
+        for (std::uint32_t r : behind.records(item.tally, neededValues(answer, item)))
+            list.push_back(recordQso(store, r));
+        return list;
+    };
+    out = options.json ? neededJsonLine(answer, qsos) : neededText(answer, qsos);
+    return exitStatus(ExitCode::Ok);
+}
+
+/// Reads the log ("-" is standard input, as for other command-line tools) into store,
+/// through the converter for --convert; a log not in the form leaves a note.
+Status loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                     LogStore& store, std::string& note) {
     LogText text;
     const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
+    if (Status read = fromInput ? readLogStream(0, "standard input", text)
+                                : readLogFile(options.logFile, text);
         !read.ok()) {
-        return fail(read.message);
+        return read;
     }
-    LogStore store;
-    const std::string_view bytes(text.data.data(), text.size);
+    const std::string_view bytes = text.text();
+    if (options.convert) {
+        std::string converted;
+        const ConvertResult result = convertLogText(bytes, converted, countryFile);
+        if (!result.ok()) return Status(StatusCode::BadInput, convertFailureText(options.logFile, result));
+        text = LogText{};
+        scanLogText(store, converted);
+        return {};
+    }
+    // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
+    // cannot read it either: named as such, then counted as it is.
+    const LogForm form = checkLogForm(bytes);
+    if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
+        note = std::string(kProgram) + ": note: " +
+               foreignEncodingNote(fromInput ? "standard input" : options.logFile,
+                                   recogniseEncoding(bytes)) +
+               "\n";
+    } else if (!form.ok()) {
+        note = formNote(options.logFile, form);
+    }
+    return scanReadLog(store, std::move(text), options.logFile);
+}
+
+}  // namespace
+
+int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    auto fail = [&](const std::string& message) {
+        out.clear();
+        return failProgram(err, kProgram, message);
+    };
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out = kUsage;
+        return exitStatus(ExitCode::Ok);
+    }
+    if (line->ask == CommandLine::Ask::Version) {
+        out = std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const Result<ReportOptions> parsed = reportOptions(*line);
+    if (!parsed.ok()) return fail(parsed.status().message());
+    const ReportOptions& options = *parsed;
+
+    std::string warning;
+    const Result<std::optional<CountryFile>> countries = reportCountryFile(options, warning);
+    if (!countries.ok()) return fail(countries.status().message());
+    const CountryFile* countryFile = countries->has_value() ? &**countries : nullptr;
+
+    const Result<Question> question = readQuestion(options);
+    if (!question.ok()) return fail(question.status().message());
+
     std::string note;
     try {
-        if (options.convert) {
-            std::string converted;
-            const ConvertResult result =
-                convertLogText(bytes, converted, countryFile ? &*countryFile : nullptr);
-            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
-            text = LogText{};
-            scanLogText(store, converted);
-        } else {
-            // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
-            // cannot read it either: named as such, then counted as it is.
-            const LogForm form = checkLogForm(bytes);
-            if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-                note = "tallyrig-report: note: " +
-                       foreignEncodingNote(fromInput ? "standard input" : options.logFile,
-                                           recogniseEncoding(bytes)) +
-                       "\n";
-            } else if (!form.ok()) {
-                note = formNote(options.logFile, form);
-            }
-            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-            if (!scanned.ok()) return fail(scanned.message);
-        }
-        if (needed) {
-            const WalkState before = reportAwardStart(store, options.op);
-            const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
-            // One callsign lists the QSOs behind what is worked and not confirmed; a file of
-            // them is answered from the faster count without a sink.
-            NeededQsos behind;
-            const AwardTally tally =
-                countAwards(store, selection, before, {}, options.neededFile ? nullptr : &behind).tally;
-            const NeededCheck check(tally, *countryFile);
-            if (options.neededFile) {
-                const std::size_t bad =
-                    answerNeededLines(check, neededFileText, *options.neededFile, out, err);
-                err += note;
-                return bad == 0 ? 0 : 1;
-            }
-            const NeededAnswer answer = check.check(*options.neededCall, band, mode);
-            const QsosBehind qsos = [&](const NeededItem& item) {
-                std::vector<SubmissionQso> list;
-                for (std::uint32_t r : behind.records(item.tally, neededValues(answer, item)))
-                    list.push_back(recordQso(store, r));
-                return list;
-            };
-            out = options.json ? neededJsonLine(answer, qsos) : neededText(answer, qsos);
+        LogStore store;
+        if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
+            return fail(loaded.message());
+        if (options.neededCall || options.neededFile) {
+            const int status = answerNeeded(store, options, *question, *countryFile, out, err);
             err += note;
-            return 0;
+            return status;
         }
         if (options.submission) {
             const WalkState before = reportAwardStart(store, options.op);
             const SubmissionList list =
                 dxccSubmission(store, Selection::fromOperatorItem(store.selectedOperator), before,
-                               scope, countryFile ? &*countryFile : nullptr)
+                               question->scope, countryFile)
                     .tally;
             out = options.json ? submissionJson(list, {}) : submissionText(list, {});
             err += warning + note;
-            return 0;
+            return exitStatus(ExitCode::Ok);
         }
-        const JsonValue doc =
-            buildReport(store, options, countryFile ? &*countryFile : nullptr);
+        const JsonValue doc = buildReport(store, options, countryFile);
         out = options.json ? toJson(doc) : reportText(doc);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
@@ -519,7 +557,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                     ": the report is too large for the memory available");
     }
     err += warning + note;
-    return 0;
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace tallyrig

@@ -25,10 +25,9 @@ namespace {
 using testing::ScopedDir;
 
 CountryFile countryFileOf(const std::string& text) {
-    std::string error;
-    std::optional<CountryFile> file = CountryFile::parseCsv(text, error);
-    EXPECT_TRUE(file) << error << "\n" << text.substr(0, 300);
-    return file ? *file : CountryFile();
+    Result<CountryFile> file = CountryFile::parseCsv(text);
+    EXPECT_TRUE(file.ok()) << file.status().message() << "\n" << text.substr(0, 300);
+    return file.ok() ? std::move(file).value() : CountryFile();
 }
 
 struct Counted {
@@ -166,7 +165,7 @@ TEST_F(NeededFiles, BadQuestionsAreOneLineAndStatus2) {
         {{"--band", "20m"}, "goes with --needed"},
         {{"--needed", "W1AW", "--needed-file", "x"}, "exclude each other"},
         {{"--needed-file", "/nonexistent/calls"}, "cannot be read"},
-        {{"--needed", "W1AW", "--cty", "/nonexistent/cty.csv"}, "resolves callsigns"},
+        {{"--needed", "W1AW", "--cty", "/nonexistent/cty.csv"}, "\"/nonexistent/cty.csv\" cannot be read"},
     };
     for (const auto& [given, mention] : cases) {
         // A --cty of the case comes later and wins.
@@ -363,18 +362,18 @@ TEST(CountryFileChoice, TheVersionLineDatesAFileAndThePerUserCopyComesFirst) {
     };
     for (const auto& [text, mention] : bad) {
         std::ofstream(dir.file("chosen.csv"), std::ios::binary) << text;
-        std::string error;
-        EXPECT_FALSE(installCountryFile(dir.file("chosen.csv"), user, error)) << mention;
-        EXPECT_NE(error.find(mention), std::string::npos) << error;
+        const Status installed = installCountryFile(dir.file("chosen.csv"), user);
+        EXPECT_FALSE(installed.ok()) << mention;
+        EXPECT_NE(installed.message().find(mention), std::string::npos) << installed.message();
         EXPECT_FALSE(std::filesystem::exists(user)) << mention;
     }
-    std::string error;
-    EXPECT_FALSE(installCountryFile(dir.file("missing.csv"), user, error));
+    EXPECT_FALSE(installCountryFile(dir.file("missing.csv"), user).ok());
     std::ofstream(dir.file("chosen.csv"), std::ios::binary) << dated;
-    ASSERT_TRUE(installCountryFile(dir.file("chosen.csv"), user, error)) << error;
+    const Status done = installCountryFile(dir.file("chosen.csv"), user);
+    ASSERT_TRUE(done.ok()) << done.message();
     EXPECT_EQ(countryFilePath(), user);
-    const std::optional<CountryFile> installed = CountryFile::load(countryFilePath(), error);
-    ASSERT_TRUE(installed) << error;
+    const Result<CountryFile> installed = CountryFile::load(countryFilePath());
+    ASSERT_TRUE(installed.ok()) << installed.status().message();
     EXPECT_EQ(countryFileText(*installed), "\"" + user + "\" of 2025-07-12");
     EXPECT_EQ(std::filesystem::directory_iterator(dir.path() / "tallyrig")->path().filename(),
               "cty.csv");  // no temporary left
