@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyrig {
+
+/// The fields the awards beyond the award table read, by name in any letter case.
+enum class AwardField : std::uint8_t {
+    Band,
+    Call,
+    CreditGranted,
+    Gridsquare,
+    Ituz,
+    State,
+    VuccGrids,
+    kCount
+};
+inline constexpr std::size_t kAwardFieldCount = static_cast<std::size_t>(AwardField::kCount);
+
+/// The values of the award fields of one record line: the first field of each name, its
+/// value of the stated length (cut at the end of the line). The line is read tag by tag,
+/// each value skipped by its length, so text inside a value is never taken for a tag.
+class AwardFields {
+public:
+    explicit AwardFields(std::string_view line);
+
+    /// Empty when the record has no such field (or an empty one).
+    std::string_view operator[](AwardField f) const { return m_values[static_cast<std::size_t>(f)]; }
+    bool has(AwardField f) const { return m_found[static_cast<std::size_t>(f)]; }
+
+private:
+    std::array<std::string_view, kAwardFieldCount> m_values{};
+    std::array<bool, kAwardFieldCount> m_found{};
+};
+
+/// Whether a CREDIT_GRANTED list holds credit as one of its comma-separated items, in any
+/// letter case and with blanks around it, alone or with ":" and its QSL media after it.
+bool creditListHolds(std::string_view list, std::string_view credit);
+
+/// The state a record counts for in Worked All States: AK for entity 6 and HI for 110
+/// whatever STATE holds; for 291 STATE upper-cased when it is one of the other 48 states,
+/// and MD for DC. Empty for a US record without a usable state and for every other entity.
+std::string_view wasStateOf(int dxcc, std::string_view state);
+/// The entities of Worked All States.
+bool isWasEntity(int dxcc);
+
+/// A record's VUCC grids: the items of VUCC_GRIDS when that is not empty, else GRIDSQUARE;
+/// each its first four characters, upper-cased. `valid` holds the ones of the form
+/// [A-R][A-R][0-9][0-9] (each once), `invalid` says whether some other value was met.
+struct VuccGrids {
+    std::vector<std::string> valid;
+    bool invalid = false;
+};
+VuccGrids vuccGridsOf(std::string_view vuccGrids, std::string_view gridsquare);
+
+/// The ITU zone of an ITUZ value: a whole number from 1 to 90 ("05" is 5), blanks around
+/// it allowed; 0 for anything else.
+int ituZoneOf(std::string_view ituz);
+
+/// s without blanks at either end.
+std::string_view trimBlanks(std::string_view s);
+/// s in capitals (ASCII letters only).
+std::string upperAscii(std::string_view s);
+
+}  // namespace tallyrig

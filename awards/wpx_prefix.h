@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyrig {
+
+/// The WPX prefix of a callsign, in any letter case: "N8BJQ" gives "N8", "W1ABC/4" "W4",
+/// "N8BJQ/KH9" "KH9", "PA/N8BJQ" "PA0", "XEFTJW" "XE0". Portable and mobile endings
+/// (/P, /M, /MM, /AM, /A, /E, /J, /QRP, /R) are dropped first. None for a call that
+/// gives no prefix.
+std::optional<std::string> wpxPrefix(std::string_view call);
+
+}  // namespace tallyrig
