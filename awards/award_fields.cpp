@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "awards/award_facts.h"
+#include "base/ascii.h"
 
 namespace tallyrig {
 
@@ -13,21 +14,8 @@ constexpr std::array<std::string_view, kAwardFieldCount> kFieldNames = {
     "BAND", "CALL", "CREDIT_GRANTED", "GRIDSQUARE", "ITUZ", "STATE", "VUCC_GRIDS",
 };
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool equalsUpper(std::string_view text, std::string_view upperName) {
-    if (text.size() != upperName.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (upper(text[i]) != upperName[i]) return false;
-    }
-    return true;
-}
+using ascii::isDigit;
+using ascii::toUpper;
 
 // Longer lengths cannot be right for a line held in memory, and would overflow.
 constexpr std::size_t kMaxLengthDigits = 9;
@@ -62,7 +50,7 @@ AwardFields::AwardFields(std::string_view line) {
         const std::string_view value = line.substr(valueAt, std::min(length, line.size() - valueAt));
         at = valueAt + value.size();
         for (std::size_t f = 0; f < kAwardFieldCount; ++f) {
-            if (m_found[f] || !equalsUpper(name, kFieldNames[f])) continue;
+            if (m_found[f] || !ascii::sameNoCase(name, kFieldNames[f])) continue;
             m_found[f] = true;
             m_values[f] = value;
             ++found;
@@ -71,28 +59,12 @@ AwardFields::AwardFields(std::string_view line) {
     }
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upper(c);
-    return out;
-}
-
 bool creditListHolds(std::string_view list, std::string_view credit) {
     while (true) {
         const std::size_t comma = list.find(',');
         std::string_view item = list.substr(0, comma);
-        item = trimBlanks(item.substr(0, item.find(':')));
-        if (item.size() == credit.size() &&
-            std::equal(item.begin(), item.end(), credit.begin(),
-                       [](char a, char b) { return upper(a) == upper(b); })) {
-            return true;
-        }
+        item = ascii::trimSpaceOrTab(item.substr(0, item.find(':')));
+        if (ascii::sameNoCase(item, credit)) return true;
         if (comma == std::string_view::npos) return false;
         list.remove_prefix(comma + 1);
     }
@@ -112,9 +84,9 @@ std::string_view wasStateOf(int dxcc, std::string_view state) {
     if (dxcc == kAlaska) return "AK";
     if (dxcc == kHawaii) return "HI";
     if (dxcc != kUnitedStates) return {};
-    state = trimBlanks(state);
+    state = ascii::trimSpaceOrTab(state);
     if (state.size() != 2) return {};
-    const char code[2] = {upper(state[0]), upper(state[1])};
+    const char code[2] = {toUpper(state[0]), toUpper(state[1])};
     const std::string_view upperCode(code, 2);
     // The sponsor counts the District of Columbia for Maryland.
     if (upperCode == "DC") return "MD";
@@ -125,7 +97,7 @@ std::string_view wasStateOf(int dxcc, std::string_view state) {
 VuccGrids vuccGridsOf(std::string_view vuccGrids, std::string_view gridsquare) {
     VuccGrids grids;
     auto take = [&](std::string_view item) {
-        const std::string grid = upperAscii(item.substr(0, 4));
+        const std::string grid = ascii::upperCopy(item.substr(0, 4));
         const bool ok = grid.size() == 4 && grid[0] >= 'A' && grid[0] <= 'R' && grid[1] >= 'A' &&
                         grid[1] <= 'R' && isDigit(grid[2]) && isDigit(grid[3]);
         if (!ok) {
@@ -135,20 +107,20 @@ VuccGrids vuccGridsOf(std::string_view vuccGrids, std::string_view gridsquare) {
         }
     };
     // An empty field is as good as none.
-    if (trimBlanks(vuccGrids).empty()) {
-        if (!trimBlanks(gridsquare).empty()) take(trimBlanks(gridsquare));
+    if (ascii::trimSpaceOrTab(vuccGrids).empty()) {
+        if (!ascii::trimSpaceOrTab(gridsquare).empty()) take(ascii::trimSpaceOrTab(gridsquare));
         return grids;
     }
     while (true) {
         const std::size_t comma = vuccGrids.find(',');
-        take(trimBlanks(vuccGrids.substr(0, comma)));
+        take(ascii::trimSpaceOrTab(vuccGrids.substr(0, comma)));
         if (comma == std::string_view::npos) return grids;
         vuccGrids.remove_prefix(comma + 1);
     }
 }
 
 int ituZoneOf(std::string_view ituz) {
-    ituz = trimBlanks(ituz);
+    ituz = ascii::trimSpaceOrTab(ituz);
     if (ituz.empty() || ituz.size() > 3) return 0;
     int zone = 0;
     for (char c : ituz) {

@@ -62,9 +62,4 @@ VuccGrids vuccGridsOf(std::string_view vuccGrids, std::string_view gridsquare);
 /// it allowed; 0 for anything else.
 int ituZoneOf(std::string_view ituz);
 
-/// s without blanks at either end.
-std::string_view trimBlanks(std::string_view s);
-/// s in capitals (ASCII letters only).
-std::string upperAscii(std::string_view s);
-
 }  // namespace tallyrig

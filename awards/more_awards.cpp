@@ -4,16 +4,15 @@
 #include <bit>
 #include <functional>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "awards/award_facts.h"
 #include "awards/award_fields.h"
+#include "awards/award_rules.h"
 #include "awards/award_summary.h"
 #include "awards/wpx_prefix.h"
-#include "store/records.h"
-#include "store/worker_threads.h"
+#include "base/ascii.h"
+#include "base/workers.h"
 
 namespace tallyrig {
 
@@ -42,66 +41,17 @@ std::size_t columnCount(MoreAward award) {
 // ---- What the award table's own tests say of a record ----
 
 /// The DXCC categories a record counts in (bit per AwardCategory) and its band (index into
-/// the award table's ten, or -1), with the award table's tests.
+/// the award table's ten, or -1), by the award table's tests.
 struct RecordSlots {
     std::uint32_t categories = 0;
     int band = -1;
 };
 
 RecordSlots slotsOf(const Record& r) {
-    RecordSlots s;
-    s.categories = 1u << static_cast<unsigned>(AwardCategory::Mixed);
-    if (r.has(Lit::ModeCw)) s.categories |= 1u << static_cast<unsigned>(AwardCategory::Cw);
-    if (r.has(Lit::ModeFm) || r.has(Lit::ModeSsb)) {
-        s.categories |= 1u << static_cast<unsigned>(AwardCategory::Phone);
-    }
-    if (r.has(Lit::ModeRtty) || r.has(Lit::ModeFt8) || r.has(Lit::ModePsk) ||
-        r.has(Lit::ModeMfsk) || r.has(Lit::ModeJt9) || r.has(Lit::ModeJt65)) {
-        s.categories |= 1u << static_cast<unsigned>(AwardCategory::Digital);
-    }
-    if (r.has(Lit::PropSat)) s.categories |= 1u << static_cast<unsigned>(AwardCategory::Sat);
-    constexpr std::array<Lit, kAwardBandCount> kBands = {
-        Lit::Band6m,  Lit::Band10m, Lit::Band12m, Lit::Band15m, Lit::Band17m,
-        Lit::Band20m, Lit::Band30m, Lit::Band40m, Lit::Band80m, Lit::Band160m};
-    for (std::size_t b = 0; b < kBands.size(); ++b) {
-        if (r.has(kBands[b])) {
-            s.band = static_cast<int>(b);
-            break;
-        }
-    }
-    return s;
-}
-
-bool isConfirmed(const Record& r) {
-    return r.has(Lit::QslRcvd) || r.has(Lit::LotwRcvd);
-}
-
-/// The DXCC code as a number, as the award table reads it; -1 when it is not one.
-int dxccNumberOf(const Record& r) {
-    const std::string_view line = r.text();
-    const std::size_t p = r.pos(Prefix::Dxcc);
-    if (p == 0) return -1;
-    const std::string_view length = midText(line, p + 6, 1);
-    if (length.size() != 1 || length[0] < '1' || length[0] > '3') return -1;
-    const std::string_view value = midText(line, p + 8, static_cast<std::size_t>(length[0] - '0'));
-    int n = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return -1;
-        n = n * 10 + (c - '0');
-    }
-    return value.empty() ? -1 : n;
-}
-
-/// The CQ zone as the award table reads it; empty for none.
-std::string_view cqZoneOf(const Record& r) {
-    if (!r.has(Lit::Cqz)) return {};
-    const std::string_view line = r.text();
-    const std::size_t p = r.pos(Prefix::Cqz);
-    const std::string_view length = midText(line, p + 5, 1);
-    if (length != "1" && length != "2") return {};
-    const std::string_view zone = midText(line, p + 7, static_cast<std::size_t>(length[0] - '0'));
-    if (zone == "?" || zone == "0" || zone == "??") return {};
-    return zone;
+    const std::uint32_t slots = award_rules::dxccSlots(r);
+    const std::uint32_t bands = slots >> award_rules::kCategorySlots;
+    return {slots & ((1u << award_rules::kCategorySlots) - 1),
+            bands == 0 ? -1 : std::countr_zero(bands)};
 }
 
 // ---- Credits ----
@@ -249,12 +199,12 @@ public:
     void count(const Record& r, std::uint32_t index) {
         const AwardFields fields(r.text());
         const RecordSlots slots = slotsOf(r);
-        const std::uint8_t status =
-            MoreAwardCount::kWorked | (isConfirmed(r) ? MoreAwardCount::kConfirmed : 0);
+        const std::uint8_t status = MoreAwardCount::kWorked |
+                                    (award_rules::dxccConfirmed(r) ? MoreAwardCount::kConfirmed : 0);
         const std::uint32_t credits = creditsOf(fields[AwardField::CreditGranted]);
         m_index = index;
 
-        const int dxcc = dxccNumberOf(r);
+        const int dxcc = award_rules::DxccCode(r).number();
         if (isWasEntity(dxcc)) {
             const std::string_view state = wasStateOf(dxcc, fields[AwardField::State]);
             if (state.empty()) {
@@ -287,10 +237,10 @@ public:
                          kWituzCredits);
         }
 
-        if (const std::string_view zone = cqZoneOf(r); !zone.empty()) {
-            if (fiveBandColumn(slots) >= 0) {
-                const std::size_t row = m_waz5.rowOf(zone, zoneKey(zone));
-                markFiveBands(m_waz5, MoreAward::FiveBandWaz, row, zone, slots, status,
+        if (fiveBandColumn(slots) >= 0) {
+            if (const std::optional<std::string_view> zone = award_rules::wazZone(r)) {
+                const std::size_t row = m_waz5.rowOf(*zone, zoneKey(*zone));
+                markFiveBands(m_waz5, MoreAward::FiveBandWaz, row, *zone, slots, status,
                               credits & kCqwazBand);
             }
         }
@@ -370,7 +320,7 @@ private:
             column = kVuccSat;
             granted = credits & kVuccSatellite;
         } else {
-            const std::string band = upperAscii(trimBlanks(fields[AwardField::Band]));
+            const std::string band = ascii::upperCopy(ascii::trimSpaceOrTab(fields[AwardField::Band]));
             const auto it = std::find(kVuccBandNames.begin(), kVuccBandNames.end(), band);
             if (it == kVuccBandNames.end()) return;
             column = static_cast<std::size_t>(it - kVuccBandNames.begin());
@@ -531,19 +481,7 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
         endOperator[t] = op;
         parts[t] = counter.take();
     };
-    {
-        std::vector<std::jthread> pool;
-        std::vector<unsigned> here;  // ranges no thread could be had for
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                pool.emplace_back(countRange, t);
-            } catch (const std::system_error&) {
-                here.push_back(t);
-            }
-        }
-        countRange(0);
-        for (unsigned t : here) countRange(t);
-    }
+    runOnWorkers(threads, countRange);
 
     Walked<MoreAwardsTally> result{std::move(parts[0]), before};
     for (unsigned t = 1; t < threads; ++t) {

@@ -1,19 +1,19 @@
 #include "awards/wpx_prefix.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
-#include "awards/award_fields.h"
+#include "base/ascii.h"
 
 namespace tallyrig {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isLetter(char c) {
-    return c >= 'A' && c <= 'Z';
+using ascii::isDigit;
+// The call is upper-cased first.
+constexpr bool isLetter(char c) {
+    return ascii::isUpper(c);
 }
 
 constexpr std::array<std::string_view, 9> kDroppedEndings = {"P", "M",  "MM",  "AM", "A",
@@ -69,7 +69,7 @@ std::string designatorPrefix(std::string_view part) {
 }  // namespace
 
 std::optional<std::string> wpxPrefix(std::string_view call) {
-    const std::string text = upperAscii(trimBlanks(call));
+    const std::string text = ascii::upperCopy(ascii::trimSpaceOrTab(call));
     std::vector<std::string_view> parts;
     std::string_view rest = text;
     while (true) {

@@ -10,6 +10,7 @@
 
 #include "awards/award_fields.h"
 #include "awards/wpx_prefix.h"
+#include "base/ascii.h"
 #include "store/log_scanner.h"
 #include "store/records.h"
 #include "tools/log_generator.h"
@@ -351,7 +352,7 @@ Reference referenceCount(const LogStore& store, const Selection& selection, Walk
         if (const int z = ituZoneOf(f[AwardField::Ituz]); z != 0) {
             addModeBand("WITUZ", std::to_string(z), "WITUZ", nullptr, nullptr, "WITUZ_BAND");
         }
-        const std::string vuccBand = upperAscii(f[AwardField::Band]);
+        const std::string vuccBand = ascii::upperCopy(f[AwardField::Band]);
         const std::vector<std::string> vuccBands = {"6M",   "2M",   "1.25M", "70CM", "33CM",
                                                     "23CM", "13CM", "9CM",   "6CM",  "3CM"};
         std::string vuccColumn;
