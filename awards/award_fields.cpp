@@ -1,10 +1,15 @@
 #include "awards/award_fields.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <functional>
 
 #include "awards/award_facts.h"
 #include "base/ascii.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tallyrig {
 
@@ -17,57 +22,125 @@ constexpr std::array<std::string_view, kAwardFieldCount> kFieldNames = {
 using ascii::isDigit;
 using ascii::toUpper;
 
+/// The field a tag name stands for, or -1. Most names of a record are none of these: the
+/// length and the first letter rule nearly all of them out before a comparison.
+int fieldOf(std::string_view name) {
+    if (name.empty()) return -1;
+    AwardField f;
+    switch (name.size()) {
+        case 4:
+            switch (toUpper(name[0])) {
+                case 'B':
+                    f = AwardField::Band;
+                    break;
+                case 'C':
+                    f = AwardField::Call;
+                    break;
+                case 'I':
+                    f = AwardField::Ituz;
+                    break;
+                default:
+                    return -1;
+            }
+            break;
+        case 5:
+            f = AwardField::State;
+            break;
+        case 10:
+            f = toUpper(name[0]) == 'G' ? AwardField::Gridsquare : AwardField::VuccGrids;
+            break;
+        case 14:
+            f = AwardField::CreditGranted;
+            break;
+        default:
+            return -1;
+    }
+    const auto index = static_cast<std::size_t>(f);
+    return ascii::sameNoCase(name, kFieldNames[index]) ? static_cast<int>(index) : -1;
+}
+
+/// The characters a tag name runs up to: ':', '>', and '<' (no tag after all).
+constexpr std::array<bool, 256> kEndsName = [] {
+    std::array<bool, 256> ends{};
+    ends[':'] = ends['>'] = ends['<'] = true;
+    return ends;
+}();
+
+/// The first of ':', '>' or '<' at or after i, or size. Names differ in length from one
+/// tag to the next: sixteen characters tested at once spare a mispredicted loop end a tag.
+std::size_t nameEnd(const char* text, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i open = _mm_set1_epi8('<');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, colon), _mm_cmpeq_epi8(chunk, close)),
+            _mm_cmpeq_epi8(chunk, open));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends)); mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+    }
+#endif
+    while (i < size && !kEndsName[static_cast<unsigned char>(text[i])]) ++i;
+    return i;
+}
+
 // Longer lengths cannot be right for a line held in memory, and would overflow.
 constexpr std::size_t kMaxLengthDigits = 9;
 
 }  // namespace
 
 AwardFields::AwardFields(std::string_view line) {
+    const char* const text = line.data();
+    const std::size_t size = line.size();
     std::size_t found = 0;
     std::size_t at = 0;
     while (found < kAwardFieldCount) {
-        const void* open = at < line.size() ? std::memchr(line.data() + at, '<', line.size() - at)
-                                            : nullptr;
-        if (open == nullptr) return;
-        const std::size_t tag = static_cast<const char*>(open) - line.data();
-        std::size_t i = tag + 1;
-        while (i < line.size() && line[i] != ':' && line[i] != '>' && line[i] != '<') ++i;
-        at = tag + 1;
-        if (i >= line.size() || line[i] != ':') continue;  // <EOR>, or no tag at all
-        const std::string_view name = line.substr(tag + 1, i - tag - 1);
+        // Most values end where the next tag starts: a loop, not memchr, for the short way.
+        while (at < size && text[at] != '<') ++at;
+        if (at >= size) return;
+        const std::size_t tag = at++;
+        std::size_t i = nameEnd(text, at, size);
+        if (i >= size || text[i] != ':') continue;  // <EOR>, or no tag at all
+        const std::string_view name(text + tag + 1, i - tag - 1);
         std::size_t length = 0;
         std::size_t digits = 0;
-        for (++i; i < line.size() && isDigit(line[i]) && digits < kMaxLengthDigits; ++i, ++digits) {
-            length = length * 10 + static_cast<std::size_t>(line[i] - '0');
+        for (++i; i < size && isDigit(text[i]) && digits < kMaxLengthDigits; ++i, ++digits) {
+            length = length * 10 + static_cast<std::size_t>(text[i] - '0');
         }
-        if (digits == 0 || i >= line.size()) continue;
-        if (line[i] == ':') {  // a type indicator
-            while (i < line.size() && line[i] != '>' && line[i] != '<') ++i;
-            if (i >= line.size()) continue;
+        if (digits == 0 || i >= size) continue;
+        if (text[i] == ':') {  // a type indicator
+            while (i < size && text[i] != '>' && text[i] != '<') ++i;
+            if (i >= size) continue;
         }
-        if (line[i] != '>') continue;
+        if (text[i] != '>') continue;
         const std::size_t valueAt = i + 1;
-        const std::string_view value = line.substr(valueAt, std::min(length, line.size() - valueAt));
+        const std::string_view value(text + valueAt, std::min(length, size - valueAt));
         at = valueAt + value.size();
-        for (std::size_t f = 0; f < kAwardFieldCount; ++f) {
-            if (m_found[f] || !ascii::sameNoCase(name, kFieldNames[f])) continue;
-            m_found[f] = true;
-            m_values[f] = value;
-            ++found;
-            break;
-        }
+        const int f = fieldOf(name);
+        if (f < 0 || m_found[static_cast<std::size_t>(f)]) continue;
+        m_found[static_cast<std::size_t>(f)] = true;
+        m_values[static_cast<std::size_t>(f)] = value;
+        ++found;
+    }
+}
+
+void forEachCredit(std::string_view list, const std::function<void(std::string_view)>& take) {
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        take(ascii::trimSpaceOrTab(item.substr(0, item.find(':'))));
+        if (comma == std::string_view::npos) return;
+        list.remove_prefix(comma + 1);
     }
 }
 
 bool creditListHolds(std::string_view list, std::string_view credit) {
-    while (true) {
-        const std::size_t comma = list.find(',');
-        std::string_view item = list.substr(0, comma);
-        item = ascii::trimSpaceOrTab(item.substr(0, item.find(':')));
-        if (ascii::sameNoCase(item, credit)) return true;
-        if (comma == std::string_view::npos) return false;
-        list.remove_prefix(comma + 1);
-    }
+    bool holds = false;
+    forEachCredit(list, [&](std::string_view item) { holds = holds || ascii::sameNoCase(item, credit); });
+    return holds;
 }
 
 namespace {

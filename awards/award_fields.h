@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,8 @@ private:
     std::array<bool, kAwardFieldCount> m_found{};
 };
 
+/// Each item of a CREDIT_GRANTED list without its media and the blanks around it.
+void forEachCredit(std::string_view list, const std::function<void(std::string_view)>& take);
 /// Whether a CREDIT_GRANTED list holds credit as one of its comma-separated items, in any
 /// letter case and with blanks around it, alone or with ":" and its QSL media after it.
 bool creditListHolds(std::string_view list, std::string_view credit);

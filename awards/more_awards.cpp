@@ -88,9 +88,11 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 12> kCreditName
 std::uint32_t creditsOf(std::string_view list) {
     std::uint32_t credits = 0;
     if (list.empty()) return 0;
-    for (const auto& [name, bit] : kCreditNames) {
-        if (creditListHolds(list, name)) credits |= bit;
-    }
+    forEachCredit(list, [&](std::string_view item) {
+        for (const auto& [name, bit] : kCreditNames) {
+            if (ascii::sameNoCase(item, name)) credits |= bit;
+        }
+    });
     return credits;
 }
 
@@ -117,9 +119,12 @@ std::uint32_t creditOfColumn(const ModeBandCredits& c, std::size_t column) {
 class AwardRows {
 public:
     AwardRows(std::size_t columns, std::size_t directKeys)
-        : m_columns(columns), m_direct(directKeys, -1) {}
+        : m_columns(columns), m_directKeys(directKeys) {}
 
+    /// REQUIRES: key < directKeys, the same key for the same value only.
     std::size_t rowOf(std::string_view value, std::size_t key) {
+        // Made on first use: most logs hold no grid at all.
+        if (m_direct.empty()) m_direct.assign(m_directKeys, -1);
         std::int32_t& row = m_direct[key];
         if (row < 0) row = static_cast<std::int32_t>(addRow(value));
         return static_cast<std::size_t>(row);
@@ -158,6 +163,7 @@ private:
     };
 
     std::size_t m_columns;
+    std::size_t m_directKeys;
     std::vector<std::int32_t> m_direct;
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_byText;
     MoreAwardCount m_count;
@@ -170,11 +176,13 @@ std::size_t gridKey(std::string_view g) {
            static_cast<std::size_t>(g[2] - '0') * 10 + static_cast<std::size_t>(g[3] - '0');
 }
 
-/// A zone text of one or two characters as a key: every byte pair has its own.
-constexpr std::size_t kZoneKeys = 256 * 257;
+/// A zone of one or two digits as a key ("5" and "05" apart), or kZoneKeys for another text.
+constexpr std::size_t kZoneKeys = 10 + 100;
 std::size_t zoneKey(std::string_view z) {
-    const auto first = static_cast<unsigned char>(z[0]);
-    return z.size() == 1 ? first : 256 + first * 256 + static_cast<unsigned char>(z[1]);
+    if (!ascii::isDigit(z[0])) return kZoneKeys;
+    if (z.size() == 1) return static_cast<std::size_t>(z[0] - '0');
+    if (!ascii::isDigit(z[1])) return kZoneKeys;
+    return 10 + static_cast<std::size_t>(z[0] - '0') * 10 + static_cast<std::size_t>(z[1] - '0');
 }
 
 std::size_t stateKey(std::string_view code) {
@@ -231,7 +239,10 @@ public:
         }
 
         if (const int zone = ituZoneOf(fields[AwardField::Ituz]); zone != 0) {
-            const std::string value = std::to_string(zone);
+            const char digits[2] = {static_cast<char>('0' + zone / 10),
+                                    static_cast<char>('0' + zone % 10)};
+            const std::string_view value =
+                zone < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2);
             const std::size_t row = m_wituz.rowOf(value, static_cast<std::size_t>(zone));
             markModeBand(m_wituz, MoreAward::Wituz, row, value, slots, status, credits,
                          kWituzCredits);
@@ -239,7 +250,9 @@ public:
 
         if (fiveBandColumn(slots) >= 0) {
             if (const std::optional<std::string_view> zone = award_rules::wazZone(r)) {
-                const std::size_t row = m_waz5.rowOf(*zone, zoneKey(*zone));
+                const std::size_t key = zoneKey(*zone);
+                const std::size_t row =
+                    key < kZoneKeys ? m_waz5.rowOf(*zone, key) : m_waz5.rowOf(*zone);
                 markFiveBands(m_waz5, MoreAward::FiveBandWaz, row, *zone, slots, status,
                               credits & kCqwazBand);
             }
@@ -391,6 +404,16 @@ MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
     return five;
 }
 
+// Every line is read whole: ask for the lines a few records early, as the award count does.
+constexpr std::size_t kPrefetchAhead = 16;
+constexpr std::size_t kPrefetchBytes = 512;
+
+void prefetchLine(const Record& r) {
+    const std::string_view line = r.text();
+    const std::size_t n = std::min(line.size(), kPrefetchBytes);
+    for (std::size_t offset = 0; offset < n; offset += 64) __builtin_prefetch(line.data() + offset);
+}
+
 // Below this many records the threads would cost more than they save.
 constexpr std::size_t kParallelRecords = 65536;
 
@@ -471,6 +494,7 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
         RangeCounter counter(sink);
         std::string_view op = startOperator[t];
         for (std::size_t i = begin[t]; i < begin[t + 1]; ++i) {
+            if (i + kPrefetchAhead < begin[t + 1]) prefetchLine(records[i + kPrefetchAhead]);
             const Record& r = records[i];
             if (selection.op) {
                 if (const auto value = r.operatorValue()) op = *value;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "base/ascii.h"
 
@@ -70,20 +69,30 @@ std::string designatorPrefix(std::string_view part) {
 
 std::optional<std::string> wpxPrefix(std::string_view call) {
     const std::string text = ascii::upperCopy(ascii::trimSpaceOrTab(call));
-    std::vector<std::string_view> parts;
+    // Endings are dropped from the end; what is left is read by its first two parts, so
+    // those two, and whether every part after the first is an ending, are all that counts.
+    std::string_view left;
+    std::string_view right;
+    std::size_t count = 0;
+    bool onlyEndingsAfterFirst = true;
     std::string_view rest = text;
     while (true) {
         const std::size_t slash = rest.find('/');
-        if (const std::string_view part = rest.substr(0, slash); !part.empty()) parts.push_back(part);
+        if (const std::string_view part = rest.substr(0, slash); !part.empty()) {
+            if (count == 0) {
+                left = part;
+            } else {
+                if (count == 1) right = part;
+                onlyEndingsAfterFirst = onlyEndingsAfterFirst && isDroppedEnding(part);
+            }
+            ++count;
+        }
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }
-    while (parts.size() > 1 && isDroppedEnding(parts.back())) parts.pop_back();
-    if (parts.empty()) return std::nullopt;
-    if (parts.size() == 1) return plainPrefix(parts[0]);
+    if (count == 0) return std::nullopt;
+    if (onlyEndingsAfterFirst) return plainPrefix(left);
 
-    const std::string_view left = parts[0];
-    const std::string_view right = parts[1];
     if (right.size() == 1 && isDigit(right[0])) {
         // A call-area ending: the call's own prefix with the new area.
         std::optional<std::string> prefix = plainPrefix(left);
