@@ -66,6 +66,13 @@ constexpr std::array<bool, 256> kEndsName = [] {
     return ends;
 }();
 
+/// The first letters of the fields' names, in either case.
+constexpr std::array<bool, 256> kStartsField = [] {
+    std::array<bool, 256> starts{};
+    for (char c : std::string_view("BCGISVbcgisv")) starts[static_cast<unsigned char>(c)] = true;
+    return starts;
+}();
+
 /// The first of ':', '>' or '<' at or after i, or size. Names differ in length from one
 /// tag to the next: sixteen characters tested at once spare a mispredicted loop end a tag.
 std::size_t nameEnd(const char* text, std::size_t i, std::size_t size) {
@@ -96,34 +103,52 @@ AwardFields::AwardFields(std::string_view line) {
     const char* const text = line.data();
     const std::size_t size = line.size();
     std::size_t found = 0;
-    std::size_t at = 0;
-    while (found < kAwardFieldCount) {
-        // Most values end where the next tag starts: a loop, not memchr, for the short way.
-        while (at < size && text[at] != '<') ++at;
-        if (at >= size) return;
-        const std::size_t tag = at++;
-        std::size_t i = nameEnd(text, at, size);
-        if (i >= size || text[i] != ':') continue;  // <EOR>, or no tag at all
-        const std::string_view name(text + tag + 1, i - tag - 1);
+    std::size_t searchFrom = 0;  // a field's own value holds no tag of it
+
+    // The tag at `tag`, when it is one of the fields and the first of its name.
+    auto readTag = [&](std::size_t tag) {
+        std::size_t i = nameEnd(text, tag + 1, size);
+        if (i >= size || text[i] != ':') return;
+        const int f = fieldOf(std::string_view(text + tag + 1, i - tag - 1));
+        if (f < 0 || m_found[static_cast<std::size_t>(f)]) return;
         std::size_t length = 0;
         std::size_t digits = 0;
         for (++i; i < size && isDigit(text[i]) && digits < kMaxLengthDigits; ++i, ++digits) {
             length = length * 10 + static_cast<std::size_t>(text[i] - '0');
         }
-        if (digits == 0 || i >= size) continue;
+        if (digits == 0 || i >= size) return;
         if (text[i] == ':') {  // a type indicator
             while (i < size && text[i] != '>' && text[i] != '<') ++i;
-            if (i >= size) continue;
+            if (i >= size) return;
         }
-        if (text[i] != '>') continue;
+        if (text[i] != '>') return;
         const std::size_t valueAt = i + 1;
-        const std::string_view value(text + valueAt, std::min(length, size - valueAt));
-        at = valueAt + value.size();
-        const int f = fieldOf(name);
-        if (f < 0 || m_found[static_cast<std::size_t>(f)]) continue;
+        m_values[static_cast<std::size_t>(f)] =
+            std::string_view(text + valueAt, std::min(length, size - valueAt));
         m_found[static_cast<std::size_t>(f)] = true;
-        m_values[static_cast<std::size_t>(f)] = value;
         ++found;
+        searchFrom = valueAt + m_values[static_cast<std::size_t>(f)].size();
+    };
+    auto mayBeField = [&](std::size_t tag) {
+        return tag >= searchFrom && tag + 1 < size && kStartsField[static_cast<unsigned char>(text[tag + 1])];
+    };
+
+    // Every "<" of the line is looked at, but only the few whose next letter starts one of
+    // the fields are read further: a record holds some twenty other fields.
+    std::size_t base = 0;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('<');
+    for (; base + 16 <= size && found < kAwardFieldCount; base += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)));
+             mask != 0; mask &= mask - 1) {
+            const std::size_t tag = base + static_cast<std::size_t>(std::countr_zero(mask));
+            if (mayBeField(tag)) readTag(tag);
+        }
+    }
+#endif
+    for (; base < size && found < kAwardFieldCount; ++base) {
+        if (text[base] == '<' && mayBeField(base)) readTag(base);
     }
 }
 

@@ -25,8 +25,9 @@ enum class AwardField : std::uint8_t {
 inline constexpr std::size_t kAwardFieldCount = static_cast<std::size_t>(AwardField::kCount);
 
 /// The values of the award fields of one record line: the first field of each name, its
-/// value of the stated length (cut at the end of the line). The line is read tag by tag,
-/// each value skipped by its length, so text inside a value is never taken for a tag.
+/// value of the stated length (cut at the end of the line). A field is where its tag
+/// first occurs in the line, as the program finds every field it reads; only the value of
+/// a field read here is not searched for the others.
 class AwardFields {
 public:
     explicit AwardFields(std::string_view line);

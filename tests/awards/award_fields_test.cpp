@@ -59,9 +59,10 @@ TEST(AwardFieldsTest, FieldsAreReadByNameInAnyCaseAndByTheirLength) {
         // The stated length, cut at the end of the line.
         {"<GRIDSQUARE:4>FN42AA<ITUZ:1>8", AwardField::Gridsquare, "FN42", true},
         {"<GRIDSQUARE:8>FN42", AwardField::Gridsquare, "FN42", true},
-        // The first of two; a tag inside a value is text of that value.
+        // The first of two, wherever its tag stands; a field's own value is not searched.
         {"<STATE:2>MA<STATE:2>NH", AwardField::State, "MA", true},
-        {"<COMMENT:9><STATE:2>X<STATE:2>NH", AwardField::State, "NH", true},
+        {"<NOTES:11>in <STATE:2>MA<STATE:2>NH", AwardField::State, "MA", true},
+        {"<CALL:9><STATE:2>X<STATE:2>NH", AwardField::State, "NH", true},
         {"<COMMENT:3>a<b<STATE:2>NH", AwardField::State, "NH", true},
         // Broken tags are passed over.
         {"<STATE:>MA<STATE:2>NH", AwardField::State, "NH", true},
