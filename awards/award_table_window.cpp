@@ -124,12 +124,12 @@ void AwardTableWindow::setUpGrids() {
 void AwardTableWindow::createMenus() {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Progress"));
     menu->setObjectName(QStringLiteral("mnuProgress"));
-    constexpr std::array<const char*, kProgressAwardCount> kNames = {
+    constexpr std::array<const char*, kAwardTableProgressCount> kNames = {
         "mnuProgressDxccAllTime", "mnuProgressDxccCurrent", "mnuProgressWac",
         "mnuProgressWaz",         "mnuProgressIota",        "mnuProgressUsaca"};
-    constexpr std::array<const char*, kProgressAwardCount> kTitles = {
+    constexpr std::array<const char*, kAwardTableProgressCount> kTitles = {
         "DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"};
-    for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+    for (std::size_t a = 0; a < kAwardTableProgressCount; ++a) {
         QAction* action = menu->addAction(QString::fromLatin1(kTitles[a]));
         action->setObjectName(QString::fromLatin1(kNames[a]));
         connect(action, &QAction::triggered, this,

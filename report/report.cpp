@@ -5,6 +5,7 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
 #include "band_mode/band_mode_counter.h"
@@ -23,8 +24,8 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
-    "                       [--cty FILE] LOGFILE|-\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress]\n"
+    "                       [--more-awards] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -34,7 +35,10 @@ constexpr const char* kUsage =
     "  --year YYYY      also count the year summary for that year\n"
     "  --progress       add the award progress: every entity, continent, zone, island and\n"
     "                   county of the award count, its status by mode and band, and what\n"
-    "                   is not worked yet\n"
+    "                   is not worked yet; with WAS, VUCC, WPX, WITUZ and the 5-band\n"
+    "                   awards after the award table's six\n"
+    "  --more-awards    add WAS, VUCC, WPX, WITUZ, 5BDXCC, 5BWAZ and 5BWAS, counted over\n"
+    "                   the records the award table counts\n"
     "  --json           one JSON document instead of the text report\n"
     "  --convert        read the log through tallyrig-convert's converter first, in memory,\n"
     "                   as tallyrig-convert does: repairing, entities filled\n"
@@ -92,6 +96,40 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
     return section;
 }
 
+/// One object per award of the More awards window, counts as numbers.
+JsonValue moreAwardsSection(const MoreAwardsTally& tally) {
+    JsonValue section = JsonValue::array();
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        const MoreAwardCount& count = tally[award];
+        const std::vector<std::string>& columns = moreAwardColumns(award);
+        JsonValue object = JsonValue::object()
+                               .set("award", JsonValue::string(std::string(moreAwardName(award))))
+                               .set("columns", JsonValue::strings(columns));
+        for (std::size_t s = 0; s < 3; ++s) {
+            JsonValue counts = JsonValue::array();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                counts.push(JsonValue::number(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
+            }
+            object.set(s == 0 ? "worked" : s == 1 ? "confirmed" : "granted", std::move(counts));
+        }
+        JsonValue lines = JsonValue::object();
+        if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
+            lines.set(std::string(line), JsonValue::number(count.lineQsos));
+        }
+        object.set("lines", std::move(lines));
+        JsonValue toGo;  // null: no minimum to reach
+        if (award == MoreAward::Vucc) {
+            toGo = JsonValue::array();
+            for (std::int64_t n : vuccToGo(count)) toGo.push(JsonValue::number(n));
+        }
+        object.set("toGo", std::move(toGo));
+        section.push(std::move(object));
+    }
+    return section;
+}
+
 std::string pad(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
@@ -137,6 +175,35 @@ void renderProgress(std::string& out, const JsonValue& section) {
                                std::to_string(values.items().size()) + "):";
             for (const JsonValue& v : values.items()) line += " " + v.members()[0].second.asString();
             out += line + "\n";
+        }
+        out += "\n";
+    }
+}
+
+/// Per award its grid in the award table's form, VUCC's "to go" row, and its line.
+void renderMoreAwards(std::string& out, const JsonValue& section) {
+    out += "moreAwards\n";
+    for (const JsonValue& award : section.items()) {
+        const auto& m = award.members();  // award, columns, worked, confirmed, granted, lines, toGo
+        out += "  " + m[0].second.asString() + "\n";
+        JsonValue table = JsonValue::array();
+        JsonValue head = JsonValue::strings({"(" + m[0].second.asString() + ")"});
+        for (const JsonValue& column : m[1].second.items()) head.push(column);
+        table.push(std::move(head));
+        auto row = [&](const char* name, const JsonValue& counts) {
+            JsonValue line = JsonValue::strings({name});
+            for (const JsonValue& n : counts.items()) {
+                line.push(JsonValue::string(std::to_string(n.asNumber())));
+            }
+            table.push(std::move(line));
+        };
+        row("Worked", m[2].second);
+        row("Confirmed", m[3].second);
+        row("Granted", m[4].second);
+        if (m[6].second.kind() == JsonValue::Kind::Array) row("To go", m[6].second);
+        renderGrid(out, table, "    ");
+        for (const auto& [name, n] : m[5].second.members()) {
+            out += "    " + name + ": " + std::to_string(n.asNumber()) + "\n";
         }
         out += "\n";
     }
@@ -225,6 +292,9 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
 
+    // The awards beyond the award table count the records it counts, from the slot it starts
+    // with; they leave the store's slot where the award count leaves it.
+    const WalkState beforeAwards{store.recordOperator, store.recordYear, store.recordDxcc};
     AwardTally awardTally;
     const AwardSummary awards = awardSummary(store, awardTally);
     JsonValue awardGrids = JsonValue::array();
@@ -232,8 +302,20 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
+    std::optional<MoreAwardsTally> more;
+    if (options.progress || options.moreAwards) {
+        more = countMoreAwards(store, Selection::fromOperatorItem(store.selectedOperator),
+                               beforeAwards)
+                   .tally;
+        withFiveBandDxcc(*more, awardTally);
+    }
     // Read from the award count's own tallies: another walk would move the operator slot.
-    if (options.progress) doc.set("progress", progressSection(awardProgress(awardTally, countryFile)));
+    if (options.progress) {
+        std::vector<AwardProgress> progress = awardProgress(awardTally, countryFile);
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) progress.push_back(std::move(p));
+        doc.set("progress", progressSection(progress));
+    }
+    if (options.moreAwards) doc.set("moreAwards", moreAwardsSection(*more));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()
@@ -281,6 +363,8 @@ std::string reportText(const JsonValue& report) {
     for (const auto& [key, value] : report.members()) {
         if (key == "progress") {
             renderProgress(out, value);
+        } else if (key == "moreAwards") {
+            renderMoreAwards(out, value);
         } else {
             renderValue(out, key, value, "");
         }
@@ -316,6 +400,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.convert = true;
         } else if (!optionsDone && a == "--progress") {
             options.progress = true;
+        } else if (!optionsDone && a == "--more-awards") {
+            options.moreAwards = true;
         } else if (!optionsDone && a == "--cty") {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
             options.countryFile = args[++i];

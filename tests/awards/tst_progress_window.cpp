@@ -158,7 +158,8 @@ void ProgressWindowTest::headersAndTheMenu() {
         QVERIFY2(w != nullptr, name);
         QCOMPARE(w->findChild<QComboBox*>("Combo1")->currentText(), action->text());
         GridView* g = w->findChild<GridView*>("MSFlexGrid1");
-        QCOMPARE(selectedHead(g), g->cellText(0, w->award() <= ProgressAward::Waz ? 2 : 1));
+        // DXCC and WAC name their values; WAZ's zones are their own names.
+        QCOMPARE(selectedHead(g), g->cellText(0, w->award() < ProgressAward::Waz ? 2 : 1));
         QPointer<ProgressWindow> closing = w;
         w->close();
         QTRY_VERIFY(closing == nullptr);
@@ -189,7 +190,7 @@ void ProgressWindowTest::filtersAndTheirCounts() {
                   "", ""},
                  {"230", "Fed. Rep. of Germany", "C", "", "", "C", "", "", "", "", "", "", "", "",
                   "C", "", ""},
-                 {"093", "", "C", "", "", "C", "", "", "", "", "", "", "C", "", "", "", ""},
+                 {"093", "GEYSER REEF (deleted)", "C", "", "", "C", "", "", "", "", "", "", "C", "", "", "", ""},
              }));
     QCOMPARE(count->text(), QStringLiteral("3 entities worked"));
 
@@ -210,7 +211,7 @@ void ProgressWindowTest::filtersAndTheirCounts() {
     QCOMPARE(count->text(), QStringLiteral("37 zones not worked on MIXED"));
     QVERIFY(choose(filters, "not confirmed"));
     QCOMPARE(column(g, 0), (QStringList{"14", "39"}));
-    QCOMPARE(column(g, 1), (QStringList{"14", "39"}));
+    QCOMPARE(g->cellText(0, 1), QStringLiteral("MIXED"));  // no name column beside the zones
 
     // IOTA lists no islands to work; its one column is the award's.
     QVERIFY(choose(awards, "IOTA"));
@@ -285,8 +286,8 @@ void ProgressWindowTest::copyTakesTheGridWithItsHeaders() {
     g->clearSelection();
     copy->trigger();
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.value(0), QStringLiteral("WAZ\tZone\tMIXED\tCW\tPHO\tRTTY\tDIG\tSAT"));
-    QCOMPARE(lines.value(3), QStringLiteral("05\t5\tC\t\t\tC\tC\t"));
+    QCOMPARE(lines.value(0), QStringLiteral("WAZ\tMIXED\tCW\tPHO\tRTTY\tDIG\tSAT"));
+    QCOMPARE(lines.value(3), QStringLiteral("05\tC\t\t\tC\tC\t"));
     QCOMPARE(lines.size(), 1 + 4 + 1);  // the last line ends in a newline
 }
 
