@@ -49,6 +49,8 @@ void fitHeaderColumn(GridView* grid, int gridWidthTwips) {
 AwardTableWindow::AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_store(store),
+      m_before{store.recordOperator, store.recordYear, store.recordDxcc},
       m_operator(store.selectedOperator) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
@@ -139,19 +141,17 @@ void AwardTableWindow::createMenus() {
 
 void AwardTableWindow::openProgress(ProgressPlace place) {
     if (m_progress != nullptr) return;
-    if (!m_countryFile && m_countryFileProblem.isEmpty()) {
-        std::string problem;
-        m_countryFile = CountryFile::load(countryFilePath, problem);
-        if (!m_countryFile) {
-            m_countryFileProblem = QStringLiteral("No country file: ") + logText(countryFilePath) +
-                                   QLatin1Char(' ') + logText(problem) +
-                                   QStringLiteral(". Entities show their codes only, and "
-                                                  "\"not worked\" is not offered.");
-        }
-    }
+    readProgressCountryFile(countryFilePath, m_countryFile, m_countryFileProblem);
     const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
-    auto* window = new ProgressWindow(awardProgress(tally, countryFile), m_operator, place,
-                                      m_countryFileProblem);
+    // The awards beyond the table are counted the first time they are asked for, over the
+    // records the table counted.
+    if (!m_more) {
+        m_more = countMoreAwards(m_store, Selection::fromOperatorItem(m_operator), m_before).tally;
+        withFiveBandDxcc(*m_more, tally);
+    }
+    std::vector<AwardProgress> awards = awardProgress(tally, countryFile);
+    for (AwardProgress& p : moreAwardProgress(*m_more, countryFile)) awards.push_back(std::move(p));
+    auto* window = new ProgressWindow(std::move(awards), m_operator, place, m_countryFileProblem);
     m_progress = window;
     openInPlaceOf(this, window);
 }

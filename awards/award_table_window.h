@@ -9,6 +9,7 @@
 #include "awards/award_count.h"
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "store/country_file.h"
 #include "store/log_store.h"
 #include "store/progress.h"
@@ -53,6 +54,9 @@ private:
     void Check_2(LogStore& store, const Progress& progress);
     void CheckShow();
 
+    const LogStore& m_store;
+    WalkState m_before;  // the slot the count started from, for the awards beside it
+    std::optional<MoreAwardsTally> m_more;
     std::string m_operator;
     std::optional<CountryFile> m_countryFile;
     QString m_countryFileProblem;  // why there is no m_countryFile, once it was read

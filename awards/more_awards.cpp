@@ -549,7 +549,8 @@ const std::vector<int>& vuccMinimums() {
 
 GridText moreAwardGrid(MoreAward award, const MoreAwardCount& count) {
     const std::vector<std::string>& columns = moreAwardColumns(award);
-    GridText grid = emptyGrid(4, columns.size() + 1);
+    const bool toGo = award == MoreAward::Vucc;
+    GridText grid = emptyGrid(toGo ? 5 : 4, columns.size() + 1);
     grid[0][0] = "(" + std::string(moreAwardName(award)) + ")";
     static constexpr std::array<const char*, 3> kRows = {"Worked", "Confirmed", "Granted"};
     for (std::size_t c = 0; c < columns.size(); ++c) grid[0][c + 1] = columns[c];
@@ -561,6 +562,11 @@ GridText moreAwardGrid(MoreAward award, const MoreAwardCount& count) {
                     ? count.count(c, static_cast<std::uint8_t>(1u << s))
                     : 0);
         }
+    }
+    if (toGo) {
+        grid[4][0] = "To go";
+        const std::vector<std::int64_t> left = vuccToGo(count);
+        for (std::size_t c = 0; c < left.size(); ++c) grid[4][c + 1] = plainNumber(left[c]);
     }
     return grid;
 }

@@ -85,7 +85,7 @@ void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards);
 const std::vector<int>& vuccMinimums();
 
 /// One award's grid as the award table shows one: a corner, the column heads, and the rows
-/// Worked, Confirmed and Granted.
+/// Worked, Confirmed and Granted; VUCC's has its "To go" row (vuccToGo) under them.
 GridText moreAwardGrid(MoreAward award, const MoreAwardCount& count);
 /// VUCC's "to go" row: per column the grids still to be confirmed, "0" once reached.
 std::vector<std::int64_t> vuccToGo(const MoreAwardCount& vucc);

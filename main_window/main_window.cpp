@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "awards/award_table_window.h"
+#include "awards/more_awards_window.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
@@ -212,6 +213,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);
+    addSummary(view, "mnuMoreAwards", "More awards", Summary::MoreAwards, Qt::CTRL | Qt::Key_5);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
 
@@ -227,6 +229,8 @@ void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
     setSummaryOpener(Summary::Award,
                      [this] { openSummary(new AwardTableWindow(store, progress())); });
+    setSummaryOpener(Summary::MoreAwards,
+                     [this] { openSummary(new MoreAwardsWindow(store, progress())); });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
         if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));

@@ -452,13 +452,15 @@ TEST(MoreAwardsTest, GridsShowTheCountsAndVuccWhatIsToGo) {
                                   "<QSL_RCVD:1>Y<STATE:2>MA<EOR>\n"
                                   "<CALL:4>W1AB<DXCC:3>291<BAND:2>2m<GRIDSQUARE:4>FN43<EOR>\n");
     const GridText vucc = moreAwardGrid(MoreAward::Vucc, walked.tally[MoreAward::Vucc]);
-    ASSERT_EQ(vucc.size(), 4u);
+    ASSERT_EQ(vucc.size(), 5u);
     EXPECT_EQ(vucc[0][0], "(VUCC)");
     EXPECT_EQ(vucc[0][2], "2m");
     EXPECT_EQ(vucc[1][0], "Worked");
     EXPECT_EQ(vucc[1][2], "2");
     EXPECT_EQ(vucc[2][2], "1");
     EXPECT_EQ(vucc[3][2], "0");
+    EXPECT_EQ(vucc[4][0], "To go");
+    EXPECT_EQ(vucc[4][2], "99");
     const std::vector<std::int64_t> toGo = vuccToGo(walked.tally[MoreAward::Vucc]);
     EXPECT_EQ(toGo, (std::vector<std::int64_t>{100, 99, 50, 50, 25, 25, 10, 10, 10, 10, 100}));
     EXPECT_EQ(moreAwardLine(MoreAward::Was, walked.tally[MoreAward::Was]), "1 QSO with no state");

@@ -127,11 +127,22 @@ void ProgressWindowTest::countCellOpensAtItsColumn() {
     QVERIFY(w != nullptr);
     QVERIFY(!table->isVisible());  // in the table's place
     QCOMPARE(w->windowTitle(), QStringLiteral("Award progress by Operator: All"));
-    const QString problem = fixedTopWindowProblem(*w, 12660, 7800);
+    // DXCC's fifteen columns fill the window; narrower grids narrow it, down to what the
+    // selectors and their count need, and leave no blank beside them.
+    GridView* rows = w->findChild<GridView*>("MSFlexGrid1");
+    const bool dxcc = award.startsWith(QLatin1String("DXCC"));
+    const QString problem = fixedTopWindowProblem(*w, dxcc ? 12660 : w->width() * 15, 7800);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (!dxcc) {
+        QVERIFY(w->width() < twipsToPixels(12660));
+        QCOMPARE(w->width(), std::max(rows->width(), twipsToPixels(8400)));
+    }
     QCOMPARE(w->findChild<QComboBox*>("Combo1")->currentText(), award);
     QCOMPARE(w->findChild<QComboBox*>("Combo2")->currentText(), QStringLiteral("all"));
-    QCOMPARE(selectedHead(w->findChild<GridView*>("MSFlexGrid1")), head);
+    // The column is the current one; an award of one column shows it unselected.
+    QCOMPARE(rows->cellText(0, rows->currentColumn()), head);
+    const bool oneColumn = award == QLatin1String("IOTA") || award == QLatin1String("USA-CA");
+    QCOMPARE(selectedHead(rows), oneColumn ? QString() : head);
 
     // Closed, it gives the table back.
     QPointer<ProgressWindow> closing = w;
@@ -159,7 +170,9 @@ void ProgressWindowTest::headersAndTheMenu() {
         QCOMPARE(w->findChild<QComboBox*>("Combo1")->currentText(), action->text());
         GridView* g = w->findChild<GridView*>("MSFlexGrid1");
         // DXCC and WAC name their values; WAZ's zones are their own names.
-        QCOMPARE(selectedHead(g), g->cellText(0, w->award() < ProgressAward::Waz ? 2 : 1));
+        const int first = w->award() < ProgressAward::Waz ? 2 : 1;
+        QCOMPARE(g->currentColumn(), first);
+        QCOMPARE(selectedHead(g), w->award() >= ProgressAward::Iota ? QString() : g->cellText(0, first));
         QPointer<ProgressWindow> closing = w;
         w->close();
         QTRY_VERIFY(closing == nullptr);
@@ -168,7 +181,9 @@ void ProgressWindowTest::headersAndTheMenu() {
              (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
     table->findChild<QAction*>("mnuProgressWac")->trigger();
     QVERIFY(progress() != nullptr);
-    QCOMPARE(items(progress()->findChild<QComboBox*>("Combo1")), titles);
+    // The awards of the More awards window follow the table's own.
+    QCOMPARE(items(progress()->findChild<QComboBox*>("Combo1")),
+             titles + QStringList{"WAS", "VUCC", "WPX", "WITUZ", "5BDXCC", "5BWAZ", "5BWAS"});
 }
 
 void ProgressWindowTest::filtersAndTheirCounts() {
