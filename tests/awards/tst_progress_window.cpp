@@ -183,7 +183,7 @@ void ProgressWindowTest::headersAndTheMenu() {
     QVERIFY(progress() != nullptr);
     // The awards of the More awards window follow the table's own.
     QCOMPARE(items(progress()->findChild<QComboBox*>("Combo1")),
-             titles + QStringList{"WAS", "VUCC", "WPX", "WITUZ", "5BDXCC", "5BWAZ", "5BWAS"});
+             titles + (QStringList{"WAS", "VUCC", "WPX", "WITUZ", "5BDXCC", "5BWAZ", "5BWAS"}));
 }
 
 void ProgressWindowTest::filtersAndTheirCounts() {
