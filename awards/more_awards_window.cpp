@@ -147,13 +147,13 @@ void MoreAwardsWindow::layOut() {
             grid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
             grid->setColumnWidthTwips(0, kHeadWidth);
             const std::size_t columns = moreAwardColumns(award).size();
-            int gridWidth = kHeadWidth;
             for (std::size_t c = 0; c < columns; ++c) {
                 grid->setColumnWidthTwips(static_cast<int>(c) + 1, columnWidth(award, c));
-                gridWidth += columnWidth(award, c);
             }
             grid->moveTwips(left, top);
-            grid->setSizeTwips(gridWidth + 60, rowsOf(award) * kRowHeight + 60);
+            // As big as its cells and frame, no more: each column is rounded to pixels on
+            // its own, so the grid is grown from nothing to fit them.
+            grid->resize(0, 0);
             grid->growToShowEveryCell();
             top += rowsOf(award) * kRowHeight + 60;
             if (const auto* lined = std::find(kLined.begin(), kLined.end(), award);
