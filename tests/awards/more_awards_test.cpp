@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +16,7 @@
 #include "awards/award_fields.h"
 #include "awards/wpx_prefix.h"
 #include "base/ascii.h"
+#include "report/report.h"
 #include "store/log_scanner.h"
 #include "store/records.h"
 #include "tools/log_generator.h"
@@ -465,6 +471,66 @@ TEST(MoreAwardsTest, GridsShowTheCountsAndVuccWhatIsToGo) {
     EXPECT_EQ(toGo, (std::vector<std::int64_t>{100, 99, 50, 50, 25, 25, 10, 10, 10, 10, 100}));
     EXPECT_EQ(moreAwardLine(MoreAward::Was, walked.tally[MoreAward::Was]), "1 QSO with no state");
     EXPECT_EQ(moreAwardLine(MoreAward::Wituz, walked.tally[MoreAward::Wituz]), "");
+}
+
+// ---- The report's sections of these awards ----
+
+std::string reportOf(const std::string& path, std::vector<std::string> args) {
+    args.push_back(path);
+    std::string out;
+    std::string err;
+    EXPECT_EQ(runReport(args, out, err), 0) << err;
+    return out;
+}
+
+TEST(MoreAwardsReportTest, CountsAgreeWithTheProgressRowsAndLeaveTheOtherSectionsAlone) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tallyrig-more-awards-" + std::to_string(::getpid()) + ".adi");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << logWithAwardFields(3000, 5);
+    }
+    for (const char* op : {"All", "QA1ABC", "QQ1ABC"}) {
+        const nlohmann::json plain = nlohmann::json::parse(
+            reportOf(path.string(), {"--json", "--operator", op}));
+        nlohmann::json full = nlohmann::json::parse(reportOf(
+            path.string(), {"--json", "--progress", "--more-awards", "--operator", op}));
+        const nlohmann::json& more = full["moreAwards"];
+        ASSERT_EQ(more.size(), kMoreAwardCount);
+        for (const nlohmann::json& award : more) {
+            const nlohmann::json* progress = nullptr;
+            for (const nlohmann::json& p : full["progress"]) {
+                if (p["award"] == award["award"]) progress = &p;
+            }
+            ASSERT_NE(progress, nullptr) << award["award"];
+            ASSERT_EQ((*progress)["columns"], award["columns"]);
+            for (std::size_t c = 0; c < award["columns"].size(); ++c) {
+                for (const char* status : {"worked", "confirmed", "granted"}) {
+                    const char letter = status[0] == 'w' ? 'W' : status[0] == 'c' ? 'C' : 'G';
+                    std::int64_t rows = 0;
+                    for (const nlohmann::json& row : (*progress)["rows"]) {
+                        rows += row["status"][c].get<std::string>().find(letter) != std::string::npos;
+                    }
+                    EXPECT_EQ(award[status][c].get<std::int64_t>(), rows)
+                        << op << " " << award["award"] << " " << award["columns"][c] << " " << status;
+                }
+            }
+            const bool lists = award["award"] == "WAS" || award["award"] == "WITUZ";
+            EXPECT_EQ((*progress)["notWorked"].is_null(), !lists) << award["award"];
+            EXPECT_EQ(award["toGo"].is_null(), award["award"] != "VUCC");
+        }
+        EXPECT_GT(more[0]["worked"][0].get<int>(), 0) << "WAS MIXED for " << op;
+        // Only the two sections are added: every other one is as without them.
+        full.erase("progress");
+        full.erase("moreAwards");
+        EXPECT_EQ(full, plain) << op;
+    }
+    const std::string text = reportOf(path.string(), {"--more-awards"});
+    EXPECT_NE(text.find("moreAwards\n  WAS\n    (WAS)      MIXED"), std::string::npos) << text;
+    EXPECT_NE(text.find("    To go "), std::string::npos);
+    EXPECT_NE(text.find("    no state: "), std::string::npos);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
