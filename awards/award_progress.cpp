@@ -1,5 +1,6 @@
 #include "awards/award_progress.h"
 
+#include <cassert>
 #include <charconv>
 #include <unordered_map>
 
@@ -74,6 +75,8 @@ constexpr std::array<Continent, 7> kContinents = {{
 
 constexpr int kZoneCount = 40;
 constexpr int kItuZoneCount = 90;
+// No list of what an award can be made of is longer: the current DXCC entities.
+constexpr std::size_t kMostNeeded = 400;
 
 /// The number a text of digits only spells, or -1.
 int digitsValue(std::string_view text, std::size_t maxDigits) {
@@ -222,7 +225,6 @@ AwardProgress startAward(ProgressAward award) {
 template <typename RowOf>
 void addNeeds(AwardProgress& progress, const CountryFile* countryFile, const RowOf& rowOf) {
     const ProgressAward award = progress.award;
-    const std::size_t width = progress.columns.size();
     const std::optional<std::vector<Needed>> needed = neededValues(award, countryFile);
     progress.hasNeeds = needed.has_value();
     if (!needed) return;
@@ -239,8 +241,7 @@ void addNeeds(AwardProgress& progress, const CountryFile* countryFile, const Row
             need.row = need.writtenAs.front();
         } else {
             need.row = progress.rows.size();
-            progress.rows.push_back({n.value, nameOf(award, n.value, countryFile),
-                                     std::vector<std::uint8_t>(width, 0)});
+            progress.rows.push_back({n.value, nameOf(award, n.value, countryFile), {}});
         }
         progress.needs.push_back(std::move(need));
     }
@@ -250,23 +251,24 @@ AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
                          const CountryFile* countryFile) {
     AwardProgress progress = startAward(award);
     const std::vector<ColumnTallies> columns = columnsOf(tally, award);
-    const std::size_t width = columns.size();
+    assert(columns.size() <= ProgressStatuses::kMaxColumns);
     for (const ColumnTallies& c : columns) progress.columns.emplace_back(c.head);
-
+    // The first column counts every record, so its Worked tally holds every value: the
+    // rows are made in place, with little room to spare.
+    const auto logged = static_cast<std::size_t>(columns.front().worked->count());
+    progress.rows.reserve(logged + kMostNeeded);
     // Keyed by the tallies' own entries, which stay put while the rows grow.
     std::unordered_map<std::string_view, std::size_t> rowOf;
+    rowOf.reserve(logged);
     auto mark = [&](const DistinctTally* t, std::size_t column, std::uint8_t bit) {
         if (t == nullptr) return;
         for (const std::string& value : t->entries()) {
             auto [it, added] = rowOf.try_emplace(value, progress.rows.size());
-            if (added) {
-                progress.rows.push_back({value, nameOf(award, value, countryFile),
-                                         std::vector<std::uint8_t>(width, 0)});
-            }
-            progress.rows[it->second].status[column] |= bit;
+            if (added) progress.rows.push_back({value, nameOf(award, value, countryFile), {}});
+            progress.rows[it->second].status.add(column, bit);
         }
     };
-    for (std::size_t c = 0; c < width; ++c) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         mark(columns[c].worked, c, kWorkedBit);
         mark(columns[c].confirmed, c, kConfirmedBit);
         mark(columns[c].granted, c, kGrantedBit);
@@ -284,15 +286,18 @@ AwardProgress buildMoreAward(const MoreAwardsTally& tally, MoreAward award,
                              const CountryFile* countryFile) {
     AwardProgress progress = startAward(progressAwardOf(award));
     progress.columns = moreAwardColumns(award);
+    assert(progress.columns.size() <= ProgressStatuses::kMaxColumns);
     const MoreAwardCount& count = tally[award];
-    const std::size_t width = progress.columns.size();
+    const std::size_t width = std::min(progress.columns.size(), count.columns);
+    progress.rows.reserve(count.values.size() + kMostNeeded);
     std::unordered_map<std::string_view, std::size_t> rowOf;
+    rowOf.reserve(count.values.size());
     for (std::size_t r = 0; r < count.values.size(); ++r) {
         const std::string& value = count.values[r];
-        std::vector<std::uint8_t> status(width, 0);
-        for (std::size_t c = 0; c < width && c < count.columns; ++c) status[c] = count.statusAt(r, c);
+        ProgressStatuses status;
+        for (std::size_t c = 0; c < width; ++c) status.add(c, count.statusAt(r, c));
         rowOf.emplace(value, r);
-        progress.rows.push_back({value, nameOf(progress.award, value, countryFile), std::move(status)});
+        progress.rows.push_back({value, nameOf(progress.award, value, countryFile), status});
     }
     progress.loggedRows = progress.rows.size();
     addNeeds(progress, countryFile, rowOf);
@@ -425,7 +430,7 @@ GridText progressGrid(const AwardProgress& progress, const std::vector<std::size
         std::vector<std::string>& cells = grid[i + 1];
         cells[0] = row.value;
         if (progress.hasNames) cells[1] = row.name;
-        for (std::size_t c = 0; c < row.status.size(); ++c) {
+        for (std::size_t c = 0; c < progress.columns.size(); ++c) {
             cells[first + c] = bestStatus(row.status[c]);
         }
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "awards/progress_window.h"
@@ -46,28 +47,24 @@ void fitHeaderColumn(GridView* grid, int gridWidthTwips) {
 
 }  // namespace
 
-AwardTableWindow::AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent)
+AwardTableWindow::AwardTableWindow(AwardSummary summary, const Selection& selection,
+                                   MoreAwardsCount countMore, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_store(store),
-      m_before{store.recordOperator, store.recordYear, store.recordDxcc},
-      m_operator(store.selectedOperator) {
+      m_summary(std::move(summary)),
+      m_countMore(std::move(countMore)),
+      m_operator(selection.operatorItem()) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
     setFont(appFont());
     setCentralWidget(new QWidget(this));
     createMenus();
-    // It stays hidden while laid out and counted: its opener shows it afterwards, so the
-    // main window and its progress bar stay in view during the count.
+    // It stays hidden while laid out: its opener shows it afterwards.
     createLabels();
     placeLabels();
     setFixedSize(twipsToPixels(kAwardWindowWidth), twipsToPixels(kAwardWindowHeight));
     setUpGrids();
-    if (store.selectedOperator == "All") {
-        Check(store, progress);
-    } else {
-        Check_2(store, progress);
-    }
+    showSummary();
 }
 
 void AwardTableWindow::createLabels() {
@@ -143,33 +140,20 @@ void AwardTableWindow::openProgress(ProgressPlace place) {
     if (m_progress != nullptr) return;
     readProgressCountryFile(countryFilePath, m_countryFile, m_countryFileProblem);
     const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
-    // The awards beyond the table are counted the first time they are asked for, over the
-    // records the table counted.
-    if (!m_more) {
-        m_more = countMoreAwards(m_store, Selection::fromOperatorItem(m_operator), m_before).tally;
-        withFiveBandDxcc(*m_more, tally);
+    std::vector<AwardProgress> awards = awardProgress(tally(), countryFile);
+    // The awards beyond the table are counted the first time they are asked for.
+    if (!m_more && m_countMore) m_more = m_countMore(tally());
+    if (m_more) {
+        for (AwardProgress& p : moreAwardProgress(*m_more, countryFile)) awards.push_back(std::move(p));
     }
-    std::vector<AwardProgress> awards = awardProgress(tally, countryFile);
-    for (AwardProgress& p : moreAwardProgress(*m_more, countryFile)) awards.push_back(std::move(p));
     auto* window = new ProgressWindow(std::move(awards), m_operator, place, m_countryFileProblem);
     m_progress = window;
     openInPlaceOf(this, window);
 }
 
-void AwardTableWindow::Check(LogStore& store, const Progress& progress) {
-    tallyrig::Check(store, tally, progress);
-    CheckShow();
-}
-
-void AwardTableWindow::Check_2(LogStore& store, const Progress& progress) {
-    tallyrig::Check_2(store, tally, progress);
-    CheckShow();
-}
-
-void AwardTableWindow::CheckShow() {
-    const std::vector<GridText> grids = awardGrids(tally);
-    for (std::size_t i = 0; i < m_grids.size(); ++i) m_grids[i]->setCells(grids[i]);
-    setWindowTitle(logText(awardCaption(m_operator)));
+void AwardTableWindow::showSummary() {
+    for (std::size_t i = 0; i < m_grids.size(); ++i) m_grids[i]->setCells(m_summary.grids[i]);
+    setWindowTitle(logText(m_summary.caption));
     // Hiding the main window and showing this one is the opener's hand-over.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     centreOnScreen(this);

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,7 @@
 #include "awards/award_summary.h"
 #include "awards/more_awards.h"
 #include "store/country_file.h"
-#include "store/log_store.h"
-#include "store/progress.h"
+#include "store/selection.h"
 
 class QLabel;
 
@@ -21,18 +21,23 @@ namespace tallyrig {
 class GridView;
 
 /// Form5: DXCC by category and by band for all-time and current entities, WAC, WAZ, IOTA,
-/// USA-CA and the DXCC Challenge, counted once while it opens for the operator chosen at
-/// that moment. A double click or Enter on a count, or the Progress menu, shows what the
+/// USA-CA and the DXCC Challenge, as awardSummary counted them for the operator chosen
+/// when it opens. A double click or Enter on a count, or the Progress menu, shows what the
 /// counts are made of in its place.
 class AwardTableWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// progress follows both passes of the count.
-    AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent = nullptr);
+    /// Counts the awards beside the table's, over the records it counted.
+    using MoreAwardsCount = std::function<MoreAwardsTally(const AwardTally&)>;
+
+    /// Lays out summary, counted for selection. countMore, when given, is asked once, when
+    /// the progress first opens: its awards follow the table's own in the progress.
+    AwardTableWindow(AwardSummary summary, const Selection& selection,
+                     MoreAwardsCount countMore = {}, QWidget* parent = nullptr);
 
     /// The counts shown.
-    AwardTally tally;
+    const AwardTally& tally() const { return m_summary.tally; }
 
     /// The country file that names the entities of the progress; read when it first opens.
     std::string countryFilePath{kDefaultCountryFile};
@@ -48,14 +53,10 @@ private:
     void placeLabels();
     void setUpGrids();
     void createMenus();
+    void showSummary();
 
-    // The count for all operators or for selectedOperator; either ends in CheckShow.
-    void Check(LogStore& store, const Progress& progress);
-    void Check_2(LogStore& store, const Progress& progress);
-    void CheckShow();
-
-    const LogStore& m_store;
-    WalkState m_before;  // the slot the count started from, for the awards beside it
+    AwardSummary m_summary;
+    MoreAwardsCount m_countMore;
     std::optional<MoreAwardsTally> m_more;
     std::string m_operator;
     std::optional<CountryFile> m_countryFile;

@@ -542,6 +542,13 @@ void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards) {
     fillFiveBandColumn(five);
 }
 
+MoreAwardsTally moreAwardsBeside(const LogStore& log, const Selection& selection,
+                                 const WalkState& before, const AwardTally& awards) {
+    MoreAwardsTally tally = countMoreAwards(log, selection, before).tally;
+    withFiveBandDxcc(tally, awards);
+    return tally;
+}
+
 const std::vector<int>& vuccMinimums() {
     static const std::vector<int> kMinimums = {100, 100, 50, 50, 25, 25, 10, 10, 10, 10, 100};
     return kMinimums;
@@ -629,6 +636,14 @@ std::string_view moreAwardRule(MoreAward award) {
 
 std::string moreAwardsCaption(std::string_view selectedOperator) {
     return "More awards by Operator: " + std::string(selectedOperator);
+}
+
+Walked<MoreAwardsSummary> moreAwardsSummary(const LogStore& log, const Selection& selection,
+                                            const WalkState& before, const Progress& progress) {
+    Walked<AwardTally> awards = countAwards(log, selection, before, progress);
+    MoreAwardsTally tally = moreAwardsBeside(log, selection, before, awards.tally);
+    return {{moreAwardsCaption(selection.operatorItem()), std::move(awards.tally), std::move(tally)},
+            awards.after};
 }
 
 }  // namespace tallyrig

@@ -10,6 +10,7 @@
 #include "awards/award_count.h"
 #include "store/grid_text.h"
 #include "store/log_store.h"
+#include "store/progress.h"
 #include "store/record_sink.h"
 #include "store/selection.h"
 
@@ -81,6 +82,11 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
 /// Fills 5BDXCC from the DXCC Challenge's band tallies of an award count, as they are.
 void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards);
 
+/// Every award beside an award count that was made for selection from before: the walk
+/// over its records, and 5BDXCC from the count itself.
+MoreAwardsTally moreAwardsBeside(const LogStore& log, const Selection& selection,
+                                 const WalkState& before, const AwardTally& awards);
+
 /// The minimum of grids VUCC asks for in each of its columns.
 const std::vector<int>& vuccMinimums();
 
@@ -99,5 +105,18 @@ std::string_view moreAwardRule(MoreAward award);
 
 /// "More awards by Operator: " followed by the operator.
 std::string moreAwardsCaption(std::string_view selectedOperator);
+
+/// What the More awards window shows, and the award count it stands beside.
+struct MoreAwardsSummary {
+    std::string caption;
+    AwardTally awards;
+    MoreAwardsTally tally;
+};
+
+/// countAwards for selection from before (progress follows it), then the awards beside it.
+/// `after` is the award count's: the window counts what the award table counts.
+Walked<MoreAwardsSummary> moreAwardsSummary(const LogStore& log, const Selection& selection,
+                                            const WalkState& before,
+                                            const Progress& progress = {});
 
 }  // namespace tallyrig

@@ -82,27 +82,19 @@ QLabel* makeLabel(QWidget* parent, int number, const QColor& colour) {
 
 }  // namespace
 
-MoreAwardsWindow::MoreAwardsWindow(LogStore& store, const Progress& progress, QWidget* parent)
+MoreAwardsWindow::MoreAwardsWindow(MoreAwardsSummary summary, const Selection& selection,
+                                   QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_operator(store.selectedOperator) {
+      m_summary(std::move(summary)),
+      m_operator(selection.operatorItem()) {
     setObjectName(QStringLiteral("FormMoreAwards"));
     setFont(appFont());
     setCentralWidget(new QWidget(this));
     createControls();
     layOut();
-    // The records and the slot of the award table's count: the count itself first, then
-    // the awards beside it from the slot it started with.
-    const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-    if (store.selectedOperator == "All") {
-        Check(store, awards, progress);
-    } else {
-        Check_2(store, awards, progress);
-    }
-    tally = countMoreAwards(store, Selection::fromOperatorItem(m_operator), before).tally;
-    withFiveBandDxcc(tally, awards);
     showCounts();
-    setWindowTitle(logText(moreAwardsCaption(m_operator)));
+    setWindowTitle(logText(m_summary.caption));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     centreOnScreen(this);
 }
@@ -177,10 +169,10 @@ void MoreAwardsWindow::layOut() {
 void MoreAwardsWindow::showCounts() {
     for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
         const auto award = static_cast<MoreAward>(a);
-        m_grids[a]->setCells(moreAwardGrid(award, tally[award]));
+        m_grids[a]->setCells(moreAwardGrid(award, tally()[award]));
     }
     for (std::size_t i = 0; i < kLined.size(); ++i) {
-        m_lines[i]->setText(latin1(moreAwardLine(kLined[i], tally[kLined[i]])));
+        m_lines[i]->setText(latin1(moreAwardLine(kLined[i], tally()[kLined[i]])));
     }
 }
 
@@ -188,8 +180,8 @@ void MoreAwardsWindow::openProgress(MoreAward award, std::size_t column) {
     if (m_progress != nullptr) return;
     readProgressCountryFile(countryFilePath, m_countryFile, m_countryFileProblem);
     const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
-    std::vector<AwardProgress> all = awardProgress(awards, countryFile);
-    for (AwardProgress& p : moreAwardProgress(tally, countryFile)) all.push_back(std::move(p));
+    std::vector<AwardProgress> all = awardProgress(m_summary.awards, countryFile);
+    for (AwardProgress& p : moreAwardProgress(tally(), countryFile)) all.push_back(std::move(p));
     auto* window = new ProgressWindow(std::move(all), m_operator,
                                       ProgressPlace{progressAwardOf(award), column},
                                       m_countryFileProblem);

@@ -6,12 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "awards/award_count.h"
 #include "awards/award_progress.h"
 #include "awards/more_awards.h"
 #include "store/country_file.h"
-#include "store/log_store.h"
-#include "store/progress.h"
+#include "store/selection.h"
 
 class QLabel;
 
@@ -29,13 +27,12 @@ class MoreAwardsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// Counts as the award table does, then the awards beside it; progress follows the
-    /// award count.
-    MoreAwardsWindow(LogStore& store, const Progress& progress, QWidget* parent = nullptr);
+    /// Lays out summary, counted for selection.
+    MoreAwardsWindow(MoreAwardsSummary summary, const Selection& selection,
+                     QWidget* parent = nullptr);
 
-    /// The award count the 5-band DXCC is taken from, and the awards counted beside it.
-    AwardTally awards;
-    MoreAwardsTally tally;
+    /// The counts shown.
+    const MoreAwardsTally& tally() const { return m_summary.tally; }
 
     /// The country file that names the entities of the progress; read when it first opens.
     std::string countryFilePath{kDefaultCountryFile};
@@ -50,6 +47,7 @@ private:
     void layOut();
     void showCounts();
 
+    MoreAwardsSummary m_summary;
     std::string m_operator;
     std::optional<CountryFile> m_countryFile;
     QString m_countryFileProblem;  // why there is no m_countryFile, once it was read

@@ -73,7 +73,9 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
             std::vector<std::string> status;
-            for (std::uint8_t s : row.status) status.push_back(statusLetters(s));
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                status.push_back(statusLetters(row.status[c]));
+            }
             rows.push(valueAndName(row).set("status", JsonValue::strings(status)));
         }
         JsonValue notWorked;  // null: nothing lists what the award can be made of
@@ -292,26 +294,24 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
 
-    // The awards beyond the award table count the records it counts, from the slot it starts
-    // with; they leave the store's slot where the award count leaves it.
-    const WalkState beforeAwards{store.recordOperator, store.recordYear, store.recordDxcc};
-    AwardTally awardTally;
-    const AwardSummary awards = awardSummary(store, awardTally);
+    const Selection awardSelection = Selection::fromOperatorItem(store.selectedOperator);
+    const WalkState awardsBefore{store.recordOperator, store.recordYear, store.recordDxcc};
+    Walked<AwardSummary> awardWalk = awardSummary(store, awardSelection, awardsBefore);
+    store.recordOperator = awardWalk.after.recordOperator;
+    const AwardSummary& awards = awardWalk.tally;
     JsonValue awardGrids = JsonValue::array();
     for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
+    // The awards beyond the table count the records it counted; they leave the slot alone.
     std::optional<MoreAwardsTally> more;
     if (options.progress || options.moreAwards) {
-        more = countMoreAwards(store, Selection::fromOperatorItem(store.selectedOperator),
-                               beforeAwards)
-                   .tally;
-        withFiveBandDxcc(*more, awardTally);
+        more = moreAwardsBeside(store, awardSelection, awardsBefore, awards.tally);
     }
     // Read from the award count's own tallies: another walk would move the operator slot.
     if (options.progress) {
-        std::vector<AwardProgress> progress = awardProgress(awardTally, countryFile);
+        std::vector<AwardProgress> progress = awardProgress(awards.tally, countryFile);
         for (AwardProgress& p : moreAwardProgress(*more, countryFile)) progress.push_back(std::move(p));
         doc.set("progress", progressSection(progress));
     }

@@ -173,9 +173,7 @@ TEST(MoreAwardsTest, FiveBandDxccIsTheChallengesBands) {
                 "<CALL:4>DL1A<DXCC:3>230<BAND:3>80m<EOR>\n"
                 "<CALL:4>Y21A<DXCC:3>229<BAND:3>20m<EOR>\n"      // deleted: not current
                 "<CALL:4>DL1A<DXCC:3>230<BAND:2>6m<EOR>\n");    // not one of the five
-    store.selectedOperator = "All";
-    AwardTally awards;
-    Check(store, awards);
+    const AwardTally awards = countAwards(store, {}, {}).tally;
     MoreAwardsTally t = countMoreAwards(store, {}, {}).tally;
     withFiveBandDxcc(t, awards);
     const Cells got = cellsOf(t, "5BDXCC");
