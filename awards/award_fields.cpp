@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 
 #include "awards/award_facts.h"
 #include "base/ascii.h"
@@ -66,12 +66,31 @@ constexpr std::array<bool, 256> kEndsName = [] {
     return ends;
 }();
 
-/// The first letters of the fields' names, in either case.
-constexpr std::array<bool, 256> kStartsField = [] {
-    std::array<bool, 256> starts{};
-    for (char c : std::string_view("BCGISVbcgisv")) starts[static_cast<unsigned char>(c)] = true;
-    return starts;
-}();
+/// The first four letters of a name as one number, each letter in lower case (a byte
+/// that is no letter may change too: the name is compared whole later).
+constexpr std::uint32_t fourLower(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v | 0x20202020u;
+}
+constexpr std::uint32_t fourLower(std::string_view name) {
+    return fourLower(name.data());
+}
+
+/// Whether the four characters at p may start one of the fields' names: a record holds
+/// some twenty other fields, and they are told apart here without a branch for each.
+bool mayStartField(const char* p) {
+    std::uint32_t v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, 4);  // one load: the compiler does not make one of fourLower's loop
+        v |= 0x20202020u;
+    } else {
+        v = fourLower(p);
+    }
+    return (v == fourLower("band")) | (v == fourLower("call")) | (v == fourLower("cred")) |
+           (v == fourLower("grid")) | (v == fourLower("ituz")) | (v == fourLower("stat")) |
+           (v == fourLower("vucc"));
+}
 
 /// The first of ':', '>' or '<' at or after i, or size. Names differ in length from one
 /// tag to the next: sixteen characters tested at once spare a mispredicted loop end a tag.
@@ -129,19 +148,30 @@ AwardFields::AwardFields(std::string_view line) {
         ++found;
         searchFrom = valueAt + m_values[static_cast<std::size_t>(f)].size();
     };
+    // The shortest field tag is "<BAND:" and the like: five characters after its "<".
     auto mayBeField = [&](std::size_t tag) {
-        return tag >= searchFrom && tag + 1 < size && kStartsField[static_cast<unsigned char>(text[tag + 1])];
+        return tag >= searchFrom && tag + 5 < size && mayStartField(text + tag + 1);
     };
 
-    // Every "<" of the line is looked at, but only the few whose next letter starts one of
-    // the fields are read further: a record holds some twenty other fields.
+    // Every "<" of the line is looked at, but only the few followed by the first letter of
+    // one of the fields are read further: a record holds some twenty other fields.
     std::size_t base = 0;
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('<');
-    for (; base + 16 <= size && found < kAwardFieldCount; base += 16) {
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i firsts[] = {_mm_set1_epi8('b'), _mm_set1_epi8('c'), _mm_set1_epi8('g'),
+                              _mm_set1_epi8('i'), _mm_set1_epi8('s'), _mm_set1_epi8('v')};
+    for (; base + 17 <= size && found < kAwardFieldCount; base += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)));
-             mask != 0; mask &= mask - 1) {
+        const __m128i next = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base + 1)), lower);
+        __m128i first = _mm_cmpeq_epi8(next, firsts[0]);
+        for (std::size_t k = 1; k < std::size(firsts); ++k) {
+            first = _mm_or_si128(first, _mm_cmpeq_epi8(next, firsts[k]));
+        }
+        const __m128i tags = _mm_and_si128(_mm_cmpeq_epi8(chunk, open), first);
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(tags)); mask != 0;
+             mask &= mask - 1) {
             const std::size_t tag = base + static_cast<std::size_t>(std::countr_zero(mask));
             if (mayBeField(tag)) readTag(tag);
         }
@@ -149,16 +179,6 @@ AwardFields::AwardFields(std::string_view line) {
 #endif
     for (; base < size && found < kAwardFieldCount; ++base) {
         if (text[base] == '<' && mayBeField(base)) readTag(base);
-    }
-}
-
-void forEachCredit(std::string_view list, const std::function<void(std::string_view)>& take) {
-    while (true) {
-        const std::size_t comma = list.find(',');
-        const std::string_view item = list.substr(0, comma);
-        take(ascii::trimSpaceOrTab(item.substr(0, item.find(':'))));
-        if (comma == std::string_view::npos) return;
-        list.remove_prefix(comma + 1);
     }
 }
 

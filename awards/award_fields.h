@@ -3,11 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/ascii.h"
 
 namespace tallyrig {
 
@@ -42,7 +43,16 @@ private:
 };
 
 /// Each item of a CREDIT_GRANTED list without its media and the blanks around it.
-void forEachCredit(std::string_view list, const std::function<void(std::string_view)>& take);
+template <typename Take>
+void forEachCredit(std::string_view list, Take&& take) {
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        take(ascii::trimSpaceOrTab(item.substr(0, item.find(':'))));
+        if (comma == std::string_view::npos) return;
+        list.remove_prefix(comma + 1);
+    }
+}
 /// Whether a CREDIT_GRANTED list holds credit as one of its comma-separated items, in any
 /// letter case and with blanks around it, alone or with ":" and its QSL media after it.
 bool creditListHolds(std::string_view list, std::string_view credit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -137,6 +138,23 @@ public:
         return row;
     }
 
+    /// The row of a value of at most 15 characters, found by its bytes in a flat table:
+    /// a prefix is looked up on every record.
+    std::size_t rowOfShort(std::string_view value) {
+        const ShortKey key = ShortKey::of(value);
+        if ((m_shortUsed + 1) * 8 > m_short.size() * 7) growShort();
+        const std::size_t mask = m_short.size() - 1;
+        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+            ShortSlot& slot = m_short[i];
+            if (slot.key.hi == 0) {
+                slot = {key, addRow(value)};
+                ++m_shortUsed;
+                return slot.row;
+            }
+            if (slot.key == key) return slot.row;
+        }
+    }
+
     void mark(std::size_t row, std::size_t column, std::uint8_t bits) {
         m_count.status[row * m_columns + column] |= bits;
     }
@@ -155,6 +173,45 @@ private:
         return m_count.values.size() - 1;
     }
 
+    /// Up to 15 bytes and their count, in two words; hi is never 0 in a used slot.
+    struct ShortKey {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+
+        static ShortKey of(std::string_view v) {
+            char bytes[16] = {};
+            std::copy(v.begin(), v.end(), bytes);
+            bytes[15] = static_cast<char>(v.size() + 1);
+            ShortKey k;
+            std::memcpy(&k.lo, bytes, 8);
+            std::memcpy(&k.hi, bytes + 8, 8);
+            return k;
+        }
+        std::size_t hash() const {
+            std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull);
+            h ^= h >> 32;
+            h *= 0xD6E8FEB86659FD93ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+        bool operator==(const ShortKey&) const = default;
+    };
+    struct ShortSlot {
+        ShortKey key;
+        std::size_t row = 0;
+    };
+
+    void growShort() {
+        std::vector<ShortSlot> old(m_short.empty() ? 256 : m_short.size() * 2);
+        old.swap(m_short);
+        const std::size_t mask = m_short.size() - 1;
+        for (const ShortSlot& s : old) {
+            if (s.key.hi == 0) continue;
+            std::size_t i = s.key.hash() & mask;
+            while (m_short[i].key.hi != 0) i = (i + 1) & mask;
+            m_short[i] = s;
+        }
+    }
+
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -166,6 +223,8 @@ private:
     std::size_t m_directKeys;
     std::vector<std::int32_t> m_direct;
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_byText;
+    std::vector<ShortSlot> m_short;
+    std::size_t m_shortUsed = 0;
     MoreAwardCount m_count;
 };
 
@@ -231,9 +290,11 @@ public:
 
         countVucc(r, fields, status, credits);
 
-        if (const std::optional<std::string> prefix = wpxPrefix(fields[AwardField::Call])) {
-            const std::size_t row = m_wpx.rowOf(*prefix);
-            markModeBand(m_wpx, MoreAward::Wpx, row, *prefix, slots, status, credits, kWpxCredits);
+        WpxPrefixText prefixText;
+        if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
+            const std::string_view prefix(prefixText.data(), n);
+            const std::size_t row = m_wpx.rowOfShort(prefix);
+            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, slots, status, credits, kWpxCredits);
         } else {
             countLine(m_wpx, MoreAward::Wpx);
         }
@@ -333,8 +394,9 @@ private:
             column = kVuccSat;
             granted = credits & kVuccSatellite;
         } else {
-            const std::string band = ascii::upperCopy(ascii::trimSpaceOrTab(fields[AwardField::Band]));
-            const auto it = std::find(kVuccBandNames.begin(), kVuccBandNames.end(), band);
+            const std::string_view band = ascii::trimSpaceOrTab(fields[AwardField::Band]);
+            const auto it = std::find_if(kVuccBandNames.begin(), kVuccBandNames.end(),
+                                         [&](std::string_view name) { return ascii::sameNoCase(band, name); });
             if (it == kVuccBandNames.end()) return;
             column = static_cast<std::size_t>(it - kVuccBandNames.begin());
             granted = credits & kVuccBand;
