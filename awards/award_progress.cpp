@@ -162,7 +162,7 @@ std::vector<ColumnTallies> columnsOf(const AwardTally& tally, ProgressAward awar
         case ProgressAward::Usaca:
             columns.push_back(columnOf("USACA", tally.usacaTally));
             break;
-        case ProgressAward::kCount:
+        default:  // the awards beside the table have no tallies of its count
             break;
     }
     return columns;

@@ -466,16 +466,6 @@ MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
     return five;
 }
 
-// Every line is read whole: ask for the lines a few records early, as the award count does.
-constexpr std::size_t kPrefetchAhead = 16;
-constexpr std::size_t kPrefetchBytes = 512;
-
-void prefetchLine(const Record& r) {
-    const std::string_view line = r.text();
-    const std::size_t n = std::min(line.size(), kPrefetchBytes);
-    for (std::size_t offset = 0; offset < n; offset += 64) __builtin_prefetch(line.data() + offset);
-}
-
 // Below this many records the threads would cost more than they save.
 constexpr std::size_t kParallelRecords = 65536;
 
@@ -556,7 +546,9 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
         RangeCounter counter(sink);
         std::string_view op = startOperator[t];
         for (std::size_t i = begin[t]; i < begin[t + 1]; ++i) {
-            if (i + kPrefetchAhead < begin[t + 1]) prefetchLine(records[i + kPrefetchAhead]);
+            if (i + award_rules::kPrefetchAhead < begin[t + 1]) {
+                award_rules::prefetchLine(records[i + award_rules::kPrefetchAhead]);
+            }
             const Record& r = records[i];
             if (selection.op) {
                 if (const auto value = r.operatorValue()) op = *value;
