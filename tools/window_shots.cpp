@@ -199,6 +199,11 @@ void progressShots(QWidget* table, const QString& out) {
         save(progress, out, "progress_waz_all.png");
         closeAndWait(progress);
     }
+    trigger(table, "mnuProgressUsaca");
+    if (QWidget* progress = topLevel("FormProgress")) {
+        save(progress, out, "progress_usaca_all.png");
+        closeAndWait(progress);
+    }
     // WAZ CW Worked: the zones still needed on CW, with what they have elsewhere.
     auto* waz = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid6"));
     QTest::mouseDClick(waz->viewport(), Qt::LeftButton, {},
