@@ -22,6 +22,19 @@ constexpr std::array<std::string_view, kAwardFieldCount> kFieldNames = {
 using ascii::isDigit;
 using ascii::toUpper;
 
+/// Whether text equals upperName in any letter case, every character looked at: most names
+/// tried here differ late ("STATION_CALLSIGN" from "STATE"), and a loop that stops at the
+/// first difference stops somewhere else each time.
+bool sameNoCaseWhole(std::string_view text, std::string_view upperName) {
+    if (text.size() != upperName.size()) return false;
+    unsigned differ = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        differ |= static_cast<unsigned char>(toUpper(text[i])) ^
+                  static_cast<unsigned char>(upperName[i]);
+    }
+    return differ == 0;
+}
+
 /// The field a tag name stands for, or -1. Most names of a record are none of these: the
 /// length and the first letter rule nearly all of them out before a comparison.
 int fieldOf(std::string_view name) {
@@ -56,7 +69,7 @@ int fieldOf(std::string_view name) {
             return -1;
     }
     const auto index = static_cast<std::size_t>(f);
-    return ascii::sameNoCase(name, kFieldNames[index]) ? static_cast<int>(index) : -1;
+    return sameNoCaseWhole(name, kFieldNames[index]) ? static_cast<int>(index) : -1;
 }
 
 /// The characters a tag name runs up to: ':', '>', and '<' (no tag after all).

@@ -29,6 +29,28 @@ constexpr std::array<std::size_t, kFiveBands> kFiveBandOf = {8, 7, 5, 3, 1};
 constexpr std::array<std::string_view, kVuccBands> kVuccBandNames = {
     "6M", "2M", "1.25M", "70CM", "33CM", "23CM", "13CM", "9CM", "6CM", "3CM"};
 
+/// Up to eight characters in lower case as one number, 0 for a longer text.
+constexpr std::uint64_t packLower(std::string_view text) {
+    if (text.size() > 8) return 0;
+    std::uint64_t v = 0;
+    for (char c : text) v = (v << 8) | static_cast<unsigned char>(ascii::toLower(c));
+    return v | (std::uint64_t{text.size()} << 60);  // "6m" is not "06m"
+}
+
+/// The VUCC column of a BAND value in any letter case, or -1. Every record asks: one
+/// comparison of numbers per band, not of texts.
+int vuccBandOf(std::string_view band) {
+    static constexpr std::array<std::uint64_t, kVuccBands> kPacked = [] {
+        std::array<std::uint64_t, kVuccBands> packed{};
+        for (std::size_t b = 0; b < kVuccBands; ++b) packed[b] = packLower(kVuccBandNames[b]);
+        return packed;
+    }();
+    const std::uint64_t v = packLower(band);
+    int found = -1;
+    for (std::size_t b = 0; b < kVuccBands; ++b) found = v == kPacked[b] ? static_cast<int>(b) : found;
+    return v == 0 ? -1 : found;
+}
+
 std::vector<std::string> modeBandColumns() {
     std::vector<std::string> columns(kAwardCategoryHeads.begin(), kAwardCategoryHeads.end());
     columns.insert(columns.end(), kAwardBandHeads.begin(), kAwardBandHeads.end());
@@ -333,10 +355,14 @@ public:
 
 private:
     static int fiveBandColumn(const RecordSlots& slots) {
-        for (std::size_t c = 0; c < kFiveBands; ++c) {
-            if (static_cast<int>(kFiveBandOf[c]) == slots.band) return static_cast<int>(c);
-        }
-        return -1;
+        // By band index of the award table, and -1 (no band) first.
+        static constexpr std::array<int, kAwardBandCount + 1> kColumnOf = [] {
+            std::array<int, kAwardBandCount + 1> of{};
+            of.fill(-1);
+            for (std::size_t c = 0; c < kFiveBands; ++c) of[kFiveBandOf[c] + 1] = static_cast<int>(c);
+            return of;
+        }();
+        return kColumnOf[static_cast<std::size_t>(slots.band + 1)];
     }
 
     void tell(MoreAward award, std::size_t column, std::uint8_t bits, std::string_view value) {
@@ -394,11 +420,9 @@ private:
             column = kVuccSat;
             granted = credits & kVuccSatellite;
         } else {
-            const std::string_view band = ascii::trimSpaceOrTab(fields[AwardField::Band]);
-            const auto it = std::find_if(kVuccBandNames.begin(), kVuccBandNames.end(),
-                                         [&](std::string_view name) { return ascii::sameNoCase(band, name); });
-            if (it == kVuccBandNames.end()) return;
-            column = static_cast<std::size_t>(it - kVuccBandNames.begin());
+            const int band = vuccBandOf(ascii::trimSpaceOrTab(fields[AwardField::Band]));
+            if (band < 0) return;
+            column = static_cast<std::size_t>(band);
             granted = credits & kVuccBand;
         }
         const VuccGrids grids =
