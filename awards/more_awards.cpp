@@ -443,23 +443,37 @@ private:
     AwardRows m_waz5;
 };
 
-/// Adds the rows of from after those of into, in order: a value new to into joins at the
-/// end, so the order of first counting stays that of one walk over both.
-void appendCount(MoreAwardCount& into, const MoreAwardCount& from) {
-    std::unordered_map<std::string, std::size_t> rowOf;
-    for (std::size_t r = 0; r < into.values.size(); ++r) rowOf.emplace(into.values[r], r);
-    for (std::size_t r = 0; r < from.values.size(); ++r) {
-        auto [it, added] = rowOf.try_emplace(from.values[r], into.values.size());
-        if (added) {
-            into.values.push_back(from.values[r]);
-            into.status.resize(into.status.size() + into.columns, 0);
-        }
-        for (std::size_t c = 0; c < into.columns; ++c) {
-            into.status[it->second * into.columns + c] |= from.statusAt(r, c);
-        }
+/// Adds up the counts of pieces of the log, piece by piece in log order: a value new to
+/// the sum joins at its end, so the order of first counting stays that of one walk.
+class CountMerger {
+public:
+    void add(const MoreAwardsTally& piece) {
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) add(a, piece.awards[a]);
     }
-    into.lineQsos += from.lineQsos;
-}
+
+    MoreAwardsTally take() { return std::move(m_sum); }
+
+private:
+    void add(std::size_t a, const MoreAwardCount& from) {
+        MoreAwardCount& into = m_sum.awards[a];
+        into.columns = from.columns;
+        auto& rowOf = m_rowOf[a];
+        for (std::size_t r = 0; r < from.values.size(); ++r) {
+            auto [it, added] = rowOf.try_emplace(from.values[r], into.values.size());
+            if (added) {
+                into.values.push_back(from.values[r]);
+                into.status.resize(into.status.size() + into.columns, 0);
+            }
+            for (std::size_t c = 0; c < into.columns; ++c) {
+                into.status[it->second * into.columns + c] |= from.statusAt(r, c);
+            }
+        }
+        into.lineQsos += from.lineQsos;
+    }
+
+    MoreAwardsTally m_sum;
+    std::array<std::unordered_map<std::string, std::size_t>, kMoreAwardCount> m_rowOf;
+};
 
 /// The "5 bands" column: a value holds a status there when it holds it on all five bands.
 void fillFiveBandColumn(MoreAwardCount& count) {
@@ -491,6 +505,7 @@ MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
 }
 
 // Below this many records the threads would cost more than they save.
+constexpr std::size_t kPiecesPerThread = 4;
 constexpr std::size_t kParallelRecords = 65536;
 
 }  // namespace
@@ -544,33 +559,39 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
                                         const WalkState& before, RecordSink* sink) {
     const auto& records = log.allQso;
     const std::size_t n = records.size();
-    // The sink hears of records in order: one thread then.
+    // The sink hears of records in order: one thread then. Otherwise the log is cut into
+    // more pieces than there are threads, so that a thread held up elsewhere on a busy
+    // machine holds up only its own piece; the calling thread adds the pieces up in order
+    // as they come.
     const unsigned threads =
         sink != nullptr || n < kParallelRecords ? 1u : std::max(1u, workerThreads());
+    const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
 
-    // The operator in force before each range: the last value before it, else the one
+    // The operator in force before each piece: the last value before it, else the one
     // the walk starts with.
-    std::vector<std::size_t> begin(threads + 1);
-    for (unsigned t = 0; t <= threads; ++t) begin[t] = n * t / threads;
-    std::vector<std::string_view> startOperator(threads, before.recordOperator);
+    std::vector<std::size_t> begin(pieces + 1);
+    for (std::size_t k = 0; k <= pieces; ++k) begin[k] = n * k / pieces;
+    std::vector<std::string_view> startOperator(pieces, before.recordOperator);
     if (selection.op) {
-        for (unsigned t = 1; t < threads; ++t) {
-            for (std::size_t i = begin[t]; i > 0; --i) {
+        for (std::size_t k = 1; k < pieces; ++k) {
+            // No operator in the piece before: the one in force before that piece goes on.
+            startOperator[k] = startOperator[k - 1];
+            for (std::size_t i = begin[k]; i > begin[k - 1]; --i) {
                 if (const auto op = records[i - 1].operatorValue()) {
-                    startOperator[t] = *op;
+                    startOperator[k] = *op;
                     break;
                 }
             }
         }
     }
 
-    std::vector<MoreAwardsTally> parts(threads);
-    std::vector<std::string_view> endOperator(threads);
-    auto countRange = [&](unsigned t) {
+    std::vector<MoreAwardsTally> parts(pieces);
+    std::vector<std::string_view> endOperator(pieces);
+    auto countPiece = [&](std::size_t k) {
         RangeCounter counter(sink);
-        std::string_view op = startOperator[t];
-        for (std::size_t i = begin[t]; i < begin[t + 1]; ++i) {
-            if (i + award_rules::kPrefetchAhead < begin[t + 1]) {
+        std::string_view op = startOperator[k];
+        for (std::size_t i = begin[k]; i < begin[k + 1]; ++i) {
+            if (i + award_rules::kPrefetchAhead < begin[k + 1]) {
                 award_rules::prefetchLine(records[i + award_rules::kPrefetchAhead]);
             }
             const Record& r = records[i];
@@ -580,20 +601,28 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
             }
             counter.count(r, static_cast<std::uint32_t>(i));
         }
-        endOperator[t] = op;
-        parts[t] = counter.take();
+        endOperator[k] = op;
+        parts[k] = counter.take();
     };
-    runOnWorkers(threads, countRange);
 
-    Walked<MoreAwardsTally> result{std::move(parts[0]), before};
-    for (unsigned t = 1; t < threads; ++t) {
-        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
-            appendCount(result.tally.awards[a], parts[t].awards[a]);
+    Walked<MoreAwardsTally> result{{}, before};
+    if (pieces == 1) {
+        countPiece(0);
+        result.tally = std::move(parts[0]);
+    } else {
+        CountMerger merger;
+        WorkerPool pool(threads, pieces, countPiece);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            pool.waitFor(k);
+            merger.add(parts[k]);
+            parts[k] = MoreAwardsTally();
         }
+        pool.join();
+        result.tally = merger.take();
     }
     fillFiveBandColumn(result.tally[MoreAward::FiveBandWaz]);
     result.tally[MoreAward::FiveBandWas] = fiveBandsOf(result.tally[MoreAward::Was]);
-    if (selection.op) result.after.recordOperator = std::string(endOperator[threads - 1]);
+    if (selection.op) result.after.recordOperator = std::string(endOperator[pieces - 1]);
     return result;
 }
 
