@@ -45,14 +45,20 @@ bool isDxcc(ProgressAward award) {
 void readProgressCountryFile(const std::string& path, std::optional<CountryFile>& file,
                              QString& problem) {
     if (file || !problem.isEmpty()) return;
-    std::string reason;
-    file = CountryFile::load(path, reason);
-    if (!file) {
-        problem = QStringLiteral("No country file: ") + logText(path) + QLatin1Char(' ') +
-                  logText(reason) +
-                  QStringLiteral(". Entities show their codes only, and \"not worked\" is not "
-                                 "offered.");
+    Result<CountryFile> loaded = CountryFile::load(path);
+    if (loaded.ok()) {
+        file = std::move(loaded).value();
+        return;
     }
+    // No file at all is the usual case, told briefly to fit the window; a file that is
+    // there but cannot be used says why, its message starting the sentence.
+    QString text = loaded.status().code() == StatusCode::Missing
+                       ? QStringLiteral("No country file: ") + logText(path) +
+                             QStringLiteral(" cannot be read")
+                       : logText(loaded.status().message());
+    text[0] = text[0].toUpper();
+    problem = text + QStringLiteral(". Entities show their codes only, and \"not worked\" is not "
+                                    "offered.");
 }
 
 ProgressWindow::ProgressWindow(std::vector<AwardProgress> awards,
