@@ -278,10 +278,6 @@ AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
     return progress;
 }
 
-// The status bits of a count are those of the progress rows.
-static_assert(MoreAwardCount::kWorked == kWorkedBit && MoreAwardCount::kConfirmed == kConfirmedBit &&
-              MoreAwardCount::kGranted == kGrantedBit);
-
 AwardProgress buildMoreAward(const MoreAwardsTally& tally, MoreAward award,
                              const CountryFile* countryFile) {
     AwardProgress progress = startAward(progressAwardOf(award));

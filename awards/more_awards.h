@@ -46,9 +46,9 @@ struct MoreAwardCount {
     /// an award without one.
     std::int64_t lineQsos = 0;
 
-    static constexpr std::uint8_t kWorked = 1;
-    static constexpr std::uint8_t kConfirmed = 2;
-    static constexpr std::uint8_t kGranted = 4;
+    static constexpr std::uint8_t kWorked = kWorkedBit;
+    static constexpr std::uint8_t kConfirmed = kConfirmedBit;
+    static constexpr std::uint8_t kGranted = kGrantedBit;
 
     std::uint8_t statusAt(std::size_t row, std::size_t column) const {
         return status[row * columns + column];
