@@ -23,6 +23,7 @@
 #include "awards/award_table_window.h"
 #include "awards/needed_window.h"
 #include "awards/submission_window.h"
+#include "awards/more_awards_window.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
@@ -221,6 +222,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);
+    addSummary(view, "mnuMoreAwards", "More awards", Summary::MoreAwards, Qt::CTRL | Qt::Key_5);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
     view->addSeparator();
@@ -276,9 +278,22 @@ void MainWindow::plugInSummaries() {
         const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
         Walked<AwardSummary> awards = awardSummary(store, selection, before, progress());
         store.recordOperator = awards.after.recordOperator;
-        auto* table = new AwardTableWindow(std::move(awards.tally), selection);
+        // The awards beside the table's, for its progress, over the records it counted.
+        auto countMore = [this, selection, before](const AwardTally& counted) {
+            return moreAwardsBeside(store, selection, before, counted);
+        };
+        auto* table = new AwardTableWindow(std::move(awards.tally), selection, countMore);
         table->countryFilePath = countryFile();
         openSummary(table);
+    });
+    setSummaryOpener(Summary::MoreAwards, [this] {
+        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+        Walked<MoreAwardsSummary> more = moreAwardsSummary(store, selection, before, progress());
+        store.recordOperator = more.after.recordOperator;
+        auto* window = new MoreAwardsWindow(std::move(more.tally), selection);
+        window->countryFilePath = countryFile();
+        openSummary(window);
     });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {

@@ -37,8 +37,9 @@ enum class Summary {
     Year,             // a year picked in the year selector, after the operator is reset to "All"
     Needed,           // View, "Needed check..."
     Submission,       // View, "DXCC submission list"
+    MoreAwards,       // View, "More awards"
 };
-inline constexpr std::size_t kSummaryCount = 9;
+inline constexpr std::size_t kSummaryCount = 10;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.

@@ -5,6 +5,7 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "band_mode/band_mode_counter.h"
 #include "base/command_line.h"
 #include "base/message_text.h"
@@ -27,8 +28,8 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
-    "                       [--cty FILE] LOGFILE|-\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress]\n"
+    "                       [--more-awards] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --needed CALL [--band BAND] [--mode CW|PHONE|DIGITAL|SAT] [--json]\n"
     "                       [--operator NAME] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --needed-file FILE [--operator NAME] [--cty FILE] LOGFILE|-\n"
@@ -43,7 +44,10 @@ constexpr const char* kUsage =
     "  --year YYYY      also count the year summary for that year\n"
     "  --progress       add the award progress: every entity, continent, zone, island and\n"
     "                   county of the award count, its status by mode and band, and what\n"
-    "                   is not worked yet\n"
+    "                   is not worked yet; with WAS, VUCC, WPX, WITUZ and the 5-band\n"
+    "                   awards after the award table's six\n"
+    "  --more-awards    add WAS, VUCC, WPX, WITUZ, 5BDXCC, 5BWAZ and 5BWAS, counted over\n"
+    "                   the records the award table counts\n"
     "  --json           one JSON document instead of the text report\n"
     "  --convert        read the log through tallyrig-convert's converter first, in memory,\n"
     "                   as tallyrig-convert does: repairing, entities filled\n"
@@ -115,6 +119,40 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
     return section;
 }
 
+/// One object per award of the More awards window, counts as numbers.
+JsonValue moreAwardsSection(const MoreAwardsTally& tally) {
+    JsonValue section = JsonValue::array();
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        const MoreAwardCount& count = tally[award];
+        const std::vector<std::string>& columns = moreAwardColumns(award);
+        JsonValue object = JsonValue::object()
+                               .set("award", JsonValue::string(std::string(moreAwardName(award))))
+                               .set("columns", JsonValue::strings(columns));
+        for (std::size_t s = 0; s < 3; ++s) {
+            JsonValue counts = JsonValue::array();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                counts.push(JsonValue::number(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
+            }
+            object.set(s == 0 ? "worked" : s == 1 ? "confirmed" : "granted", std::move(counts));
+        }
+        JsonValue lines = JsonValue::object();
+        if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
+            lines.set(std::string(line), JsonValue::number(count.lineQsos));
+        }
+        object.set("lines", std::move(lines));
+        JsonValue toGo;  // null: no minimum to reach
+        if (award == MoreAward::Vucc) {
+            toGo = JsonValue::array();
+            for (std::int64_t n : vuccToGo(count)) toGo.push(JsonValue::number(n));
+        }
+        object.set("toGo", std::move(toGo));
+        section.push(std::move(object));
+    }
+    return section;
+}
+
 std::string pad(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
@@ -160,6 +198,35 @@ void renderProgress(std::string& out, const JsonValue& section) {
                                std::to_string(values.items().size()) + "):";
             for (const JsonValue& v : values.items()) line += " " + v.members()[0].second.asString();
             out += line + "\n";
+        }
+        out += "\n";
+    }
+}
+
+/// Per award its grid in the award table's form, VUCC's "to go" row, and its line.
+void renderMoreAwards(std::string& out, const JsonValue& section) {
+    out += "moreAwards\n";
+    for (const JsonValue& award : section.items()) {
+        const auto& m = award.members();  // award, columns, worked, confirmed, granted, lines, toGo
+        out += "  " + m[0].second.asString() + "\n";
+        JsonValue table = JsonValue::array();
+        JsonValue head = JsonValue::strings({"(" + m[0].second.asString() + ")"});
+        for (const JsonValue& column : m[1].second.items()) head.push(column);
+        table.push(std::move(head));
+        auto row = [&](const char* name, const JsonValue& counts) {
+            JsonValue line = JsonValue::strings({name});
+            for (const JsonValue& n : counts.items()) {
+                line.push(JsonValue::string(std::to_string(n.asNumber())));
+            }
+            table.push(std::move(line));
+        };
+        row("Worked", m[2].second);
+        row("Confirmed", m[3].second);
+        row("Granted", m[4].second);
+        if (m[6].second.kind() == JsonValue::Kind::Array) row("To go", m[6].second);
+        renderGrid(out, table, "    ");
+        for (const auto& [name, n] : m[5].second.members()) {
+            out += "    " + name + ": " + std::to_string(n.asNumber()) + "\n";
         }
         out += "\n";
     }
@@ -266,8 +333,18 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
+    // The awards beyond the table count the records it counted; they leave the slot alone.
+    std::optional<MoreAwardsTally> more;
+    if (options.progress || options.moreAwards) {
+        more = moreAwardsBeside(store, awardSelection, awardsBefore, awards.tally);
+    }
     // Read from the award count's own tallies: another walk would move the operator slot.
-    if (options.progress) doc.set("progress", progressSection(awardProgress(awards.tally, countryFile)));
+    if (options.progress) {
+        std::vector<AwardProgress> progress = awardProgress(awards.tally, countryFile);
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) progress.push_back(std::move(p));
+        doc.set("progress", progressSection(progress));
+    }
+    if (options.moreAwards) doc.set("moreAwards", moreAwardsSection(*more));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()
@@ -315,6 +392,8 @@ std::string reportText(const JsonValue& report) {
     for (const auto& [key, value] : report.members()) {
         if (key == "progress") {
             renderProgress(out, value);
+        } else if (key == "moreAwards") {
+            renderMoreAwards(out, value);
         } else {
             renderValue(out, key, value, "");
         }
@@ -330,9 +409,10 @@ constexpr std::string_view kProgram = "tallyrig-report";
 constexpr int kSomeLinesBad = 1;
 
 constexpr OptionSpec kOptions[] = {
-    {"--json"},          {"--convert"},          {"--progress"},      {"--cty", true},
-    {"--operator", true}, {"--year", true},      {"--needed", true},  {"--band", true},
-    {"--mode", true},    {"--needed-file", true}, {"--submission"},    {"--scope", true},
+    {"--json"},          {"--convert"},          {"--progress"},      {"--more-awards"},
+    {"--cty", true},     {"--operator", true},   {"--year", true},    {"--needed", true},
+    {"--band", true},    {"--mode", true},       {"--needed-file", true}, {"--submission"},
+    {"--scope", true},
 };
 
 /// The options of a command line that asks for a report; a failure names the mistake.
@@ -341,6 +421,7 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
     options.json = line.has("--json");
     options.convert = line.has("--convert");
     options.progress = line.has("--progress");
+    options.moreAwards = line.has("--more-awards");
     if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
     if (const std::string* op = line.value("--operator")) options.op = *op;
     if (const std::string* year = line.value("--year")) options.year = *year;

@@ -20,6 +20,8 @@ struct ReportOptions {
     bool convert = false;
     /// Adds the award progress, value by value.
     bool progress = false;
+    /// Adds the counts of the More awards window.
+    bool moreAwards = false;
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
     /// --needed CALL, with --band and --mode: what a QSO with CALL would bring.

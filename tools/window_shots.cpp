@@ -204,6 +204,11 @@ void progressShots(QWidget* table, const QString& out) {
         save(progress, out, "progress_waz_all.png");
         closeAndWait(progress);
     }
+    trigger(table, "mnuProgressUsaca");
+    if (QWidget* progress = topLevel("FormProgress")) {
+        save(progress, out, "progress_usaca_all.png");
+        closeAndWait(progress);
+    }
     // WAZ CW Worked: the zones still needed on CW, with what they have elsewhere.
     auto* waz = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid6"));
     QTest::mouseDClick(waz->viewport(), Qt::LeftButton, {},
@@ -236,6 +241,31 @@ void awardShots(tallyrig::MainWindow& window, const QString& out) {
     }
     operators->setCurrentIndex(0);
     emit operators->activated(0);
+}
+
+/// The More awards window, and the progress of WAS on 20m and of VUCC on 2m from it.
+void moreAwardShots(tallyrig::MainWindow& window, const QString& out) {
+    QTest::qWait(50);
+    trigger(&window, "mnuMoreAwards");
+    QWidget* more = topLevel("FormMoreAwards");
+    if (more == nullptr) return;
+    save(more, out, "more_awards_all.png");
+    saveScreen(out, "screen_more_awards.png");
+    auto openFrom = [&](const char* gridName, int row, int column, const char* file,
+                        const char* filter) {
+        auto* grid = more->findChild<tallyrig::GridView*>(QString::fromLatin1(gridName));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(row, column)).center());
+        if (QWidget* progress = topLevel("FormProgress")) {
+            if (filter != nullptr) chooseFilter(progress, filter);
+            save(progress, out, file);
+            closeAndWait(progress);
+        }
+    };
+    openFrom("MSFlexGrid1", 1, 11, "progress_was_20m_not_worked.png", "not worked");
+    openFrom("MSFlexGrid2", 1, 2, "progress_vucc_2m.png", nullptr);
+    openFrom("MSFlexGrid3", 1, 1, "progress_wpx_mixed.png", nullptr);
+    closeAndWait(more);
 }
 
 }  // namespace
@@ -357,5 +387,6 @@ int main(int argc, char** argv) {
     awardShots(window, out);
     neededShots(window, out);
     submissionShots(window, out);
+    moreAwardShots(window, out);
     return 0;
 }

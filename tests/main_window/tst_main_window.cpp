@@ -202,6 +202,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuContinent", "Continent summary", true},
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
+                             {"mnuMoreAwards", "More awards", true},
                              {"", "-", true},
                              {"mnuUnique", "Total unique callsign (All operator)", true},
                              {"", "-", true},
@@ -481,6 +482,7 @@ void MainWindowTest::laterCommandsWaitForTheirWindows() {
         {Summary::Continent, "mnuContinent"},
         {Summary::QslReceived, "mnuQSLReceived"},
         {Summary::QslRequested, "mnuQSLRequested"},
+        {Summary::MoreAwards, "mnuMoreAwards"},
         {Summary::UniqueCallsigns, "mnuUnique"},
         {Summary::UnknownQsos, "mnuShowUnknown"},
     };
