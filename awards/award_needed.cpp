@@ -4,6 +4,7 @@
 #include <array>
 
 #include "awards/award_summary.h"
+#include "awards/wpx_prefix.h"
 #include "store/country_file.h"
 #include "store/records.h"
 
@@ -46,11 +47,14 @@ constexpr std::array<std::string_view, 4> kModeGroupNames = {"CW", "PHONE", "DIG
 constexpr std::array<std::string_view, 6> kStatusTexts = {
     "new one", "new band", "new mode", "new band and mode", "worked, not confirmed", "confirmed"};
 
-/// A slot's tallies: the value is worked there, and confirmed there.
+/// A slot's tallies: the value is worked there, and confirmed there. A slot of the awards
+/// beside the award table reads the status bits of one column of its count instead.
 struct SlotTallies {
     const DistinctTally* worked = nullptr;
     const DistinctTally* confirmed = nullptr;
     std::size_t tally = 0;  ///< the Worked tally's number
+    const NeededCheck::MoreRows* more = nullptr;
+    std::size_t column = 0;
 };
 
 template <typename Tallies>
@@ -66,9 +70,33 @@ bool holds(const DistinctTally& tally, const Spellings& values) {
                        [&](const std::string& v) { return tally.contains(v); });
 }
 
+/// The status bits of any spelling of the value in a column of an award beside the table.
+std::uint8_t moreBits(const NeededCheck::MoreRows& more, std::size_t column,
+                      const Spellings& values) {
+    std::uint8_t bits = 0;
+    for (const std::string& v : values)
+        if (const auto it = more.rows.find(v); it != more.rows.end())
+            bits |= more.count->statusAt(it->second, column);
+    return bits;
+}
+
+bool worked(const SlotTallies& slot, const Spellings& values) {
+    return slot.more ? (moreBits(*slot.more, slot.column, values) & kWorkedBit) != 0
+                     : holds(*slot.worked, values);
+}
+
 NeededStatus workedStatus(const SlotTallies& slot, const Spellings& values) {
-    return holds(*slot.confirmed, values) ? NeededStatus::Confirmed
-                                          : NeededStatus::WorkedNotConfirmed;
+    const bool confirmed = slot.more
+                               ? (moreBits(*slot.more, slot.column, values) & kConfirmedBit) != 0
+                               : holds(*slot.confirmed, values);
+    return confirmed ? NeededStatus::Confirmed : NeededStatus::WorkedNotConfirmed;
+}
+
+SlotTallies moreSlot(const NeededCheck::MoreRows& more, std::size_t column) {
+    SlotTallies slot;
+    slot.more = &more;
+    slot.column = column;
+    return slot;
 }
 
 /// One award with a mixed column, perhaps a mode column and perhaps a band column: each
@@ -81,26 +109,27 @@ struct LadderAward {
 };
 
 void climb(const LadderAward& a, const Spellings& values, std::vector<NeededItem>& out) {
-    const bool worked = holds(*a.mixed.worked, values);
-    const bool bandNew = a.band && !holds(*a.band->second.worked, values);
-    const bool modeNew = a.mode && !holds(*a.mode->second.worked, values);
-    out.push_back({a.award, "MIXED", worked ? workedStatus(a.mixed, values) : NeededStatus::NewOne,
-                   a.mixed.tally});
+    const bool held = worked(a.mixed, values);
+    const bool bandNew = a.band && !worked(a.band->second, values);
+    const bool modeNew = a.mode && !worked(a.mode->second, values);
+    const bool beside = a.mixed.more != nullptr;
+    out.push_back({a.award, "MIXED", held ? workedStatus(a.mixed, values) : NeededStatus::NewOne,
+                   a.mixed.tally, beside});
     if (a.mode) {
         NeededStatus s = NeededStatus::NewOne;
-        if (worked) {
+        if (held) {
             s = modeNew ? (bandNew ? NeededStatus::NewBandAndMode : NeededStatus::NewMode)
                         : workedStatus(a.mode->second, values);
         }
-        out.push_back({a.award, a.mode->first, s, a.mode->second.tally});
+        out.push_back({a.award, a.mode->first, s, a.mode->second.tally, beside});
     }
     if (a.band) {
         NeededStatus s = NeededStatus::NewOne;
-        if (worked) {
+        if (held) {
             s = bandNew ? (modeNew ? NeededStatus::NewBandAndMode : NeededStatus::NewBand)
                         : workedStatus(a.band->second, values);
         }
-        out.push_back({a.award, a.band->first, s, a.band->second.tally});
+        out.push_back({a.award, a.band->first, s, a.band->second.tally, beside});
     }
 }
 
@@ -181,8 +210,65 @@ std::optional<std::size_t> awardBandIndex(std::string_view band) {
     return std::nullopt;
 }
 
-NeededCheck::NeededCheck(const AwardTally& tally, const CountryFile& countries)
-    : m_tally(tally), m_countries(countries) {}
+NeededCheck::NeededCheck(const AwardTally& tally, const CountryFile& countries,
+                         const MoreAwardsTally* more)
+    : m_tally(tally), m_countries(countries) {
+    if (!more) return;
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const MoreAwardCount& count = more->awards[a];
+        MoreRows& rows = m_more[a];
+        rows.count = &count;
+        for (std::size_t r = 0; r < count.values.size(); ++r) rows.rows.emplace(count.values[r], r);
+    }
+    m_haveMore = true;
+}
+
+void NeededCheck::climbMore(const NeededAnswer& answer, std::string_view call,
+                            std::optional<std::size_t> band, std::optional<std::size_t> modeColumn,
+                            std::vector<NeededItem>& out) const {
+    const auto rowsOf = [&](MoreAward a) -> const MoreRows& {
+        return m_more[static_cast<std::size_t>(a)];
+    };
+    const auto name = [](MoreAward a) { return moreAwardName(a).data(); };
+    // WPX and WITUZ have the award table's columns: MIXED, the mode groups, the ten bands.
+    const auto modeBand = [&](MoreAward a, const Spellings& values) {
+        const MoreRows& rows = rowsOf(a);
+        const std::vector<std::string>& heads = moreAwardColumns(a);
+        LadderAward l{name(a), moreSlot(rows, 0), {}, {}};
+        if (modeColumn) l.mode.emplace(heads[*modeColumn].c_str(), moreSlot(rows, *modeColumn));
+        if (band)
+            l.band.emplace(heads[kAwardCategoryCount + *band].c_str(),
+                           moreSlot(rows, kAwardCategoryCount + *band));
+        climb(l, values, out);
+    };
+    if (const std::optional<std::string> prefix = wpxPrefix(call))
+        modeBand(MoreAward::Wpx, {*prefix});
+    if (answer.entity.ituZone > 0)
+        modeBand(MoreAward::Wituz, {std::to_string(answer.entity.ituZone)});
+
+    // The 5-band awards count a value band by band on 80m .. 10m only.
+    if (!band) return;
+    const std::vector<std::string>& five = moreAwardColumns(MoreAward::FiveBandDxcc);
+    const auto column = std::find(five.begin(), five.end(), kAwardBandHeads[*band]);
+    if (column == five.end() || column == five.end() - 1) return;
+    const std::size_t c = static_cast<std::size_t>(column - five.begin());
+    const auto fiveBand = [&](MoreAward a, const Spellings& values) {
+        const MoreRows& rows = rowsOf(a);
+        bool anyBand = false;
+        for (std::size_t b = 0; b + 1 < five.size(); ++b)
+            anyBand |= (moreBits(rows, b, values) & kWorkedBit) != 0;
+        const SlotTallies slot = moreSlot(rows, c);
+        const NeededStatus s = !anyBand               ? NeededStatus::NewOne
+                               : worked(slot, values) ? workedStatus(slot, values)
+                                                      : NeededStatus::NewBand;
+        out.push_back({name(a), five[c], s, 0, true});
+    };
+    // 5BDXCC is the DXCC Challenge's bands: current entities only.
+    const std::string code = dxccCode(answer.entity.dxcc);
+    if (!isDeletedDxcc(code)) fiveBand(MoreAward::FiveBandDxcc, {code});
+    if (answer.entity.cqZone > 0)
+        fiveBand(MoreAward::FiveBandWaz, zoneSpellings(answer.entity.cqZone));
+}
 
 NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
                                 std::optional<QsoModeGroup> mode) const {
@@ -225,6 +311,7 @@ NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
 
     const Spellings code = {dxccCode(match.dxcc)};
     std::vector<NeededItem>& out = answer.needed;
+    out.reserve(24);
     climb(dxccAward("DXCC all-time", false, m_tally.dxccAllTime, m_tally.bandAllTime), code, out);
     // A deleted entity counts for no current award.
     if (!isDeletedDxcc(code[0])) {
@@ -271,6 +358,7 @@ NeededAnswer NeededCheck::check(std::string_view call, std::string_view band,
         }
         climb(waz, zone, out);
     }
+    if (m_haveMore) climbMore(answer, call, b, modeIndex, out);
     std::stable_sort(out.begin(), out.end(),
                      [](const NeededItem& x, const NeededItem& y) { return x.status < y.status; });
     return answer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "awards/award_count.h"
+#include "awards/more_awards.h"
 #include "store/record_sink.h"
 
 namespace tallyrig {
@@ -67,6 +69,9 @@ struct NeededItem {
     /// The award count's number of the slot's Worked tally (tallyAt), whose records are
     /// the QSOs behind a slot worked and not confirmed.
     std::size_t tally = 0;
+    /// A slot of the awards beside the award table (WPX, WITUZ, 5BDXCC, 5BWAZ): tally is
+    /// none of the award count's.
+    bool beside = false;
 };
 
 enum class CallResolution : std::uint8_t {
@@ -87,7 +92,17 @@ struct NeededAnswer {
 /// (the award table's, for the operator it was counted for). Both must outlive the check.
 class NeededCheck {
 public:
-    NeededCheck(const AwardTally& tally, const CountryFile& countries);
+    /// more, when given, holds the awards counted beside the table for the same records:
+    /// the answer then has WPX (the call's prefix), WITUZ (the ITU zone), 5BDXCC and 5BWAZ
+    /// too. WAS and VUCC ask for a state and a grid square, which no callsign gives.
+    NeededCheck(const AwardTally& tally, const CountryFile& countries,
+                const MoreAwardsTally* more = nullptr);
+
+    /// One award beside the table, its values found by their row.
+    struct MoreRows {
+        const MoreAwardCount* count = nullptr;
+        std::unordered_map<std::string, std::size_t> rows;
+    };
 
     /// call must pass callsignProblem. band: an ADIF band (bandName), empty when not known;
     /// a band outside the award table's ten has no band slot. mode: the QSO's mode group.
@@ -95,8 +110,14 @@ public:
                        std::optional<QsoModeGroup> mode = std::nullopt) const;
 
 private:
+    void climbMore(const NeededAnswer& answer, std::string_view call,
+                   std::optional<std::size_t> band, std::optional<std::size_t> modeColumn,
+                   std::vector<NeededItem>& out) const;
+
     const AwardTally& m_tally;
     const CountryFile& m_countries;
+    std::array<MoreRows, kMoreAwardCount> m_more;
+    bool m_haveMore = false;
 };
 
 /// The values under which the item's tallies may hold the answer's entity, continent or

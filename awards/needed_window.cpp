@@ -50,10 +50,12 @@ NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
         store, Selection::fromOperatorItem(store.selectedOperator), before, progress, &m_behind);
     store.recordOperator = counted.after.recordOperator;
     m_tally = std::move(counted.tally);
+    m_more = moreAwardsBeside(store, Selection::fromOperatorItem(store.selectedOperator), before,
+                              m_tally);
     Result<CountryFile> loaded = CountryFile::load(countryFilePath);
     if (loaded.ok()) m_countryFile = std::move(loaded).value();
     if (m_countryFile) {
-        m_check.emplace(m_tally, *m_countryFile);
+        m_check.emplace(m_tally, *m_countryFile, &m_more);
         m_countryFileLabel->setText(QStringLiteral("Country file: ") +
                                     logText(countryFileText(*m_countryFile)));
     } else {
@@ -145,7 +147,7 @@ void NeededWindow::refresh() {
         m_entityLabel->setText(logText(neededLines(*m_answer).front()));
         for (const NeededItem& item : m_answer->needed) {
             std::string behind;
-            if (item.status == NeededStatus::WorkedNotConfirmed) {
+            if (item.status == NeededStatus::WorkedNotConfirmed && !item.beside) {
                 for (std::uint32_t r : qsosBehind(item)) {
                     const SubmissionQso q = recordQso(m_store, r);
                     behind += (behind.empty() ? "" : ", ") + q.call +

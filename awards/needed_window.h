@@ -42,6 +42,7 @@ private:
 
     LogStore& m_store;
     AwardTally m_tally;
+    MoreAwardsTally m_more;
     NeededQsos m_behind;
     std::optional<CountryFile> m_countryFile;
     std::optional<NeededCheck> m_check;

@@ -49,7 +49,9 @@ void BM_NeededFile(benchmark::State& state) {
         state.SkipWithError("no country file at /usr/share/hamradio-files/cty.csv");
         return;
     }
-    const NeededCheck check(countedTally(), *countries);
+    const MoreAwardsTally more =
+        moreAwardsBeside(walkStore(), Selection{}, WalkState{}, countedTally());
+    const NeededCheck check(countedTally(), *countries, &more);
     const std::string text = neededFileText(*countries);
     for (auto _ : state) {
         std::string out;

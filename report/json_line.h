@@ -23,7 +23,10 @@ public:
         return *this;
     }
     JsonLine& field(std::string_view key, std::string_view text) {
-        return name(key).put(jsonQuote(text));
+        name(key);
+        quoted(text);
+        m_first = false;
+        return *this;
     }
     JsonLine& field(std::string_view key, const char* text) {
         return field(key, std::string_view(text));
@@ -37,9 +40,22 @@ public:
     std::string line() && { return std::move(m_out) + "\n"; }
 
 private:
+    // Most texts need no escape: they go in as they are, without a string of their own.
+    void quoted(std::string_view text) {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+                m_out += jsonQuote(text);
+                return;
+            }
+        }
+        m_out += '"';
+        m_out += text;
+        m_out += '"';
+    }
     JsonLine& name(std::string_view key) {
         if (!m_first) m_out += ',';
-        m_out += jsonQuote(key);
+        quoted(key);
         m_out += ':';
         m_first = true;  // the value follows without a comma
         return *this;

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <vector>
 
+#include "base/message_text.h"
 #include "convert/adif_bands.h"
 #include "report/json_line.h"
-#include "base/message_text.h"
 
 namespace tallyrig {
 
@@ -18,8 +18,12 @@ std::string bandOfFrequency(std::string_view text) {
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return {};
-    const std::string mhz = std::to_string(value >= 1000 ? value / 1000 : value);
-    return std::string(adifBandOf(mhz));
+    char mhz[32];
+    const auto written = std::to_chars(mhz, mhz + sizeof mhz, value >= 1000 ? value / 1000 : value,
+                                       std::chars_format::fixed, 6);
+    if (written.ec != std::errc()) return {};
+    return std::string(
+        adifBandOf(std::string_view(mhz, static_cast<std::size_t>(written.ptr - mhz))));
 }
 
 // A frequency: digits with at most one point. Callsigns may start with a digit (3Y0K).
@@ -61,7 +65,7 @@ std::string neededJsonLine(const NeededAnswer& answer, const QsosBehind& qsos) {
             .field("award", item.award)
             .field("column", item.column)
             .field("status", neededStatusText(item.status));
-        if (qsos && item.status == NeededStatus::WorkedNotConfirmed) {
+        if (qsos && item.status == NeededStatus::WorkedNotConfirmed && !item.beside) {
             json.open("qsos", '[');
             for (const SubmissionQso& q : qsos(item)) {
                 json.open('{')
@@ -90,7 +94,7 @@ std::string neededText(const NeededAnswer& answer, const QsosBehind& qsos) {
     for (std::size_t i = 0; i < answer.needed.size(); ++i) {
         out += lines[i + 1] + "\n";
         const NeededItem& item = answer.needed[i];
-        if (!qsos || item.status != NeededStatus::WorkedNotConfirmed) continue;
+        if (!qsos || item.status != NeededStatus::WorkedNotConfirmed || item.beside) continue;
         for (const SubmissionQso& q : qsos(item)) {
             std::string line = "      ";
             for (const auto& [text, width] : {std::pair{&q.call, 12}, {&q.date, 10}, {&q.band, 6}})

@@ -531,7 +531,8 @@ int answerNeeded(LogStore& store, const ReportOptions& options, const Question& 
     NeededQsos behind;
     const AwardTally tally =
         countAwards(store, selection, before, {}, options.neededFile ? nullptr : &behind).tally;
-    const NeededCheck check(tally, countryFile);
+    const MoreAwardsTally more = moreAwardsBeside(store, selection, before, tally);
+    const NeededCheck check(tally, countryFile, &more);
     if (options.neededFile) {
         const std::size_t bad = answerNeededLines(check, q.neededFileText, *options.neededFile, out, err);
         return bad == 0 ? exitStatus(ExitCode::Ok) : kSomeLinesBad;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ protected:
 TEST_F(NeededFiles, TheCoreAndTheReportGiveTheTableOfCases) {
     const Counted counted(test::kNeededLog);
     const CountryFile countries = countryFileOf(test::kNeededCountryFile);
-    const NeededCheck check(counted.tally, countries);
+    const MoreAwardsTally more =
+        moreAwardsBeside(counted.store, Selection{}, WalkState{}, counted.tally);
+    const NeededCheck check(counted.tally, countries, &more);
     for (const test::NeededCase& c : test::neededCases()) {
         const NeededAnswer answer = check.check(c.call, c.band, modeOf(c.mode));
         EXPECT_EQ(answer.entity.dxcc, c.dxcc) << c.what;
@@ -127,28 +130,32 @@ TEST_F(NeededFiles, ASlotWorkedAndNotConfirmedNamesTheQsosBehindIt) {
     for (const auto& item : doc["needed"]) {
         const std::string slot =
             item["award"].get<std::string>() + "/" + item["column"].get<std::string>();
-        EXPECT_EQ(item.contains("qsos"), item["status"] == "worked, not confirmed") << slot;
+        // The awards beside the table keep their QSOs in a walk of their own.
+        const bool beside =
+            std::set<std::string>{"WPX", "WITUZ", "5BDXCC", "5BWAZ"}.count(item["award"]);
+        EXPECT_EQ(item.contains("qsos"), item["status"] == "worked, not confirmed" && !beside)
+            << slot;
         std::string calls;
         for (const auto& q : item.value("qsos", nlohmann::json::array()))
             calls += q["call"].get<std::string>() + " ";
         if (!calls.empty()) behind[slot] = calls;
     }
     const std::map<std::string, std::string> expected = {
-        {"DXCC all-time/MIXED", "QN2 QN4 "},
-        {"DXCC all-time/PHO", "QN2 QN4 "},
-        {"DXCC all-time/40m", "QN2 "},
-        {"DXCC current/MIXED", "QN2 QN4 "},
-        {"DXCC current/PHO", "QN2 QN4 "},
-        {"DXCC current/40m", "QN2 "},
-        {"DXCC Challenge/40m", "QN2 "},
-        {"WAC/PHO", "QN2 QN4 "},
-        {"WAZ/PHO", "QN2 QN4 "},
+        {"DXCC all-time/MIXED", "DL2QN QN4 "},
+        {"DXCC all-time/PHO", "DL2QN QN4 "},
+        {"DXCC all-time/40m", "DL2QN "},
+        {"DXCC current/MIXED", "DL2QN QN4 "},
+        {"DXCC current/PHO", "DL2QN QN4 "},
+        {"DXCC current/40m", "DL2QN "},
+        {"DXCC Challenge/40m", "DL2QN "},
+        {"WAC/PHO", "DL2QN QN4 "},
+        {"WAZ/PHO", "DL2QN QN4 "},
     };
     EXPECT_EQ(behind, expected);
     const std::string text = reportNeeded(
         {"--cty", m_cty, "--needed", "DL2XYZ", "--band", "40m", "--mode", "SSB", log}, status, err);
     EXPECT_NE(text.find("  DXCC all-time   40m    worked, not confirmed\n"
-                        "      QN2                   40m   SSB\n"),
+                        "      DL2QN                 40m   SSB\n"),
               std::string::npos)
         << text;
 }
@@ -165,7 +172,8 @@ TEST_F(NeededFiles, BadQuestionsAreOneLineAndStatus2) {
         {{"--band", "20m"}, "goes with --needed"},
         {{"--needed", "W1AW", "--needed-file", "x"}, "exclude each other"},
         {{"--needed-file", "/nonexistent/calls"}, "cannot be read"},
-        {{"--needed", "W1AW", "--cty", "/nonexistent/cty.csv"}, "\"/nonexistent/cty.csv\" cannot be read"},
+        {{"--needed", "W1AW", "--cty", "/nonexistent/cty.csv"},
+         "\"/nonexistent/cty.csv\" cannot be read"},
     };
     for (const auto& [given, mention] : cases) {
         // A --cty of the case comes later and wins.
@@ -261,7 +269,7 @@ TEST_F(NeededFiles, ANeededFileAnswersEveryGoodLineInOrderAndNamesTheBadOnes) {
     const char* order[] = {"W1AW", "DL2XYZ", "QQ1ABC", "3Y0K"};
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["call"], order[i]);
     EXPECT_EQ(lines[1]["needed"][0]["column"], "MIXED");
-    EXPECT_EQ(lines[1]["needed"].size(), 11u);  // 40m and PHO from 7.1 SSB
+    EXPECT_EQ(lines[1]["needed"].size(), 19u);  // 40m and PHO from 7.1 SSB
     EXPECT_NE(err.find(calls + "\" line 3: "), std::string::npos) << err;
     EXPECT_NE(err.find(calls + "\" line 6: \"AM\""), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;

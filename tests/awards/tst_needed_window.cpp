@@ -106,7 +106,8 @@ void NeededWindowTest::answersTheTableOfCasesAsTyped() {
     QCOMPARE(rows.value(0).value(3), QStringLiteral("QSOs behind it"));
     for (int r = 1; r < rows.size(); ++r) {
         const bool open = rows[r][2] == QStringLiteral("worked, not confirmed");
-        QCOMPARE(rows[r][3], open ? QStringLiteral("QN2") : QString());
+        const bool beside = QStringList({"WPX", "WITUZ", "5BDXCC", "5BWAZ"}).contains(rows[r][0]);
+        QCOMPARE(rows[r][3], open && !beside ? QStringLiteral("DL2QN") : QString());
     }
     // A change of band alone answers again.
     type(w, QStringLiteral("W1AW"));
