@@ -20,69 +20,91 @@ template <typename Walk>
 void runWalk(benchmark::State& state, const std::string& op, Walk walk) {
     LogStore& store = walkStore();
     catSeconds();
+    const Selection selection = Selection::fromOperatorItem(op);
+    const WalkState start = store.loadedWalkState();
+    runAgainstCat(state, [&] { walk(store, selection, start); });
+}
+
+// The award count still reads its selection from the store.
+template <typename Walk>
+void runAwardWalk(benchmark::State& state, const std::string& op, Walk walk) {
+    LogStore& store = walkStore();
+    catSeconds();
     store.selectedOperator = op;
     runAgainstCat(state, [&] { walk(store); });
 }
 
 void BM_BandModeAll(benchmark::State& state) {
-    BandModeTally tally;
-    runWalk(state, "All", [&](LogStore& s) { countBandMode(s, tally); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countBandMode(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_BandModeAll);
 
 void BM_BandModeOperator(benchmark::State& state) {
-    BandModeTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countBandMode(s, tally); });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countBandMode(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
 
 void BM_AwardsAll(benchmark::State& state) {
     AwardTally tally;
-    runWalk(state, "All", [&](LogStore& s) { Check(s, tally); });
+    runAwardWalk(state, "All", [&](LogStore& s) { Check(s, tally); });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
 
 void BM_AwardsOperator(benchmark::State& state) {
     AwardTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { Check_2(s, tally); });
+    runAwardWalk(state, someOperator(walkStore()), [&](LogStore& s) { Check_2(s, tally); });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
 
 void BM_ContinentsAll(benchmark::State& state) {
-    ContinentTally tally;
-    runWalk(state, "All", [&](LogStore& s) { countContinents(s, tally); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countContinents(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ContinentsAll);
 
 void BM_ContinentsOperator(benchmark::State& state) {
-    ContinentTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countContinents(s, tally); });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countContinents(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ContinentsOperator);
 
 void BM_QslAll(benchmark::State& state) {
-    QslTally tally;
-    runWalk(state, "All", [&](LogStore& s) { CheckQSL(s, tally, {}); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countQsl(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_QslAll);
 
 void BM_QslOperator(benchmark::State& state) {
-    QslTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { CheckQSL_2(s, tally); });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countQsl(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_QslOperator);
 
 void BM_Year(benchmark::State& state) {
-    LogStore& store = walkStore();
-    const auto& years = store.yearList.entries();
-    store.selectedYear = years.size() > 1 ? years[years.size() / 2] : "Year";
-    YearTally tally;
-    runWalk(state, "All", [&](LogStore& s) { countYear(s, tally); });
+    const auto& years = walkStore().yearList.entries();
+    Selection ofYear;
+    ofYear.year = years.size() > 1 ? years[years.size() / 2] : "Year";
+    runWalk(state, "All", [&ofYear](const LogStore& s, const Selection&, const WalkState& w) {
+        benchmark::DoNotOptimize(countYear(s, ofYear, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_Year);
 
 void BM_UniqueCallsigns(benchmark::State& state) {
-    runWalk(state, "All", [&](LogStore& s) { benchmark::DoNotOptimize(countUniqueCallsigns(s)); });
+    runWalk(state, "All", [](const LogStore& s, const Selection&, const WalkState&) {
+        benchmark::DoNotOptimize(countUniqueCallsigns(s));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_UniqueCallsigns);
 

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanLogText(store, log);
     ReportOptions options;
     options.logFile = file;
-    options.op = op;
+    options.operatorName = op;
     options.year = year;
     options.json = true;
     options.progress = true;

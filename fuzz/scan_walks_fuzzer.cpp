@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The report runs every walk again, in the app's order, on the fresh load.
     ReportOptions options;
     options.logFile = "fuzz.adi";
-    options.op = op;
+    options.operatorName = op;
     if (year != "Year") options.year = year;
     const JsonValue doc = buildReport(fresh, options);
     const std::string json = toJson(doc);

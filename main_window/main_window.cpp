@@ -225,20 +225,11 @@ void MainWindow::createMenus() {
 
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
-    setSummaryOpener(Summary::Award,
-                     [this] { openSummary(new AwardTableWindow(store, progress())); });
-    setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
-    setSummaryOpener(Summary::QslReceived, [this] {
-        if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));
-    });
-    setSummaryOpener(Summary::QslRequested, [this] {
-        if (store.logPath.empty()) return;
-        hide();  // before the walk, which shows no progress
-        openSummary(new QslRequestedWindow(store));
-    });
-    setSummaryOpener(Summary::Year, [this] {
-        openSummary(new YearSummaryWindow(store, [this] { resetYearSelector(); }));
-    });
+    setSummaryOpener(Summary::Award, [this] { openAwardSummary(); });
+    setSummaryOpener(Summary::Continent, [this] { openContinentSummary(); });
+    setSummaryOpener(Summary::QslReceived, [this] { openQslSummary(); });
+    setSummaryOpener(Summary::QslRequested, [this] { openQslRequested(); });
+    setSummaryOpener(Summary::Year, [this] { openYearSummary(); });
     setSummaryOpener(Summary::UnknownQsos,
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
     setSummaryOpener(Summary::UniqueCallsigns,
@@ -276,18 +267,19 @@ void MainWindow::load() {
     if (!openLog(text)) return;
     // The bytes just read decide; a log in the form goes on as it always has.
     if (const LogForm form = checkLogForm(bytesOf(text)); !form.ok()) {
-        offerConversion(store.logPath, bytesOf(text), form, &text);
+        offerConversion(logPath, bytesOf(text), form, &text);
     }
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
-                   logText(store.logTitle));
+                   logText(logTitle));
     paintNow();
-    const ReadResult scanned = scanReadLog(store, std::move(text), store.logPath);
+    const ReadResult scanned = scanReadLog(store, std::move(text), logPath);
     if (!scanned.ok()) {
         // As when the file cannot be opened: no log, and the caption without its name.
         setWindowTitle(QString::fromLatin1(kApplicationName));
         showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message));
         return;
     }
+    m_walk = store.loadedWalkState();
     fillSelectors();
     show();
 }
@@ -318,11 +310,11 @@ std::string MainWindow::settingsFile() const {
 }
 
 void MainWindow::loadSettings() {
-    store.settingsPath = settingsFile();
+    settingsPath = settingsFile();
     m_presetPath = presetSettingsPath(m_appFolder, m_presetFolder);
-    const LogChoice choice = readSettings(m_presetPath.empty() ? store.settingsPath : m_presetPath);
-    store.logPath = choice.fileName;
-    store.logTitle = choice.fileTitle;
+    const LogChoice choice = readSettings(m_presetPath.empty() ? settingsPath : m_presetPath);
+    logPath = choice.fileName;
+    logTitle = choice.fileTitle;
     m_settingsRead = true;
     if (!m_startLog.empty()) useLog(m_startLog);
 }
@@ -332,8 +324,8 @@ void MainWindow::openAtStart(std::string path) {
 }
 
 void MainWindow::useLog(const std::string& path) {
-    store.logPath = path;
-    store.logTitle = fileName(path);
+    logPath = path;
+    logTitle = fileName(path);
 }
 
 MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
@@ -432,7 +424,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
 }
 
 bool MainWindow::openLog(LogText& text) {
-    const ReadResult result = readLogFile(store.logPath, text);
+    const ReadResult result = readLogFile(logPath, text);
     if (result.ok()) return true;
     showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message));
     return false;
@@ -464,12 +456,8 @@ void MainWindow::selectOperator(int index) {
 
 void MainWindow::operatorChosen(int index) {
     if (index < 0 || index >= m_operatorSelector->count()) return;
-    store.selectedOperator = itemBytes(m_operatorSelector, index);
-    if (store.selectedOperator == "All") {
-        Check();
-    } else {
-        Check_2();
-    }
+    operatorItem = itemBytes(m_operatorSelector, index);
+    countBandModeAndShow();
 }
 
 void MainWindow::selectYear(int index) {
@@ -480,8 +468,8 @@ void MainWindow::selectYear(int index) {
 
 void MainWindow::yearChosen(int index) {
     if (index < 0 || index >= m_yearSelector->count()) return;
-    store.selectedYear = itemBytes(m_yearSelector, index);
-    if (store.selectedYear == "Year") return;
+    yearItem = itemBytes(m_yearSelector, index);
+    if (yearItem == "Year") return;
     const auto& open = m_openers[static_cast<std::size_t>(Summary::Year)];
     if (!open) return;
     // The year summary covers all operators: the main summary follows suit.
@@ -493,25 +481,62 @@ void MainWindow::resetYearSelector() {
     selectYear(0);
 }
 
-void MainWindow::Check() {
-    tallyrig::Check(store, bandModeTally);
-    show();
-    CheckShow();
+Selection MainWindow::selection() const {
+    Selection s = Selection::fromOperatorItem(operatorItem);
+    if (!yearItem.empty() && yearItem != "Year") s.year = yearItem;
+    return s;
 }
 
-void MainWindow::Check_2() {
-    tallyrig::Check_2(store, bandModeTally);
+void MainWindow::countBandModeAndShow() {
+    Walked<BandModeSummary> summary = bandModeSummary(store, selection(), m_walk);
+    m_walk = std::move(summary.after);
+    bandModeTally = summary.tally.tally;
     show();
-    CheckShow();
+    showBandMode(summary.tally);
 }
 
-void MainWindow::CheckShow() {
-    computeTotals(bandModeTally);
-    m_bandModeGrid->setCells(bandModeGrid(bandModeTally));
-    m_unknownDxccLabel->setText(logText(unknownDxccLine(store.unknownQsoCount)));
+void MainWindow::showBandMode(const BandModeSummary& summary) {
+    m_bandModeGrid->setCells(summary.grid);
+    m_unknownDxccLabel->setText(logText(summary.unknownLine));
     m_loadingNoticeLabel->clear();
-    setWindowTitle(logText(bandModeCaption(store.selectedOperator)));
+    setWindowTitle(logText(summary.caption));
     show();
+}
+
+void MainWindow::openAwardSummary() {
+    // The award count reads the selection and the carried operator from the store.
+    store.lendWalk(selection(), m_walk);
+    auto* window = new AwardTableWindow(store, progress());
+    m_walk = store.takeWalk();
+    openSummary(window);
+}
+
+void MainWindow::openContinentSummary() {
+    Walked<ContinentSummary> summary = continentSummary(store, selection(), m_walk);
+    m_walk = std::move(summary.after);
+    openSummary(new ContinentWindow(summary.tally, operatorItem));
+}
+
+void MainWindow::openQslSummary() {
+    if (logPath.empty()) return;
+    // The walk runs first, with this window and its progress bar still in view.
+    Walked<QslSummary> summary = qslSummary(store, selection(), m_walk, progress());
+    m_walk = std::move(summary.after);
+    openSummary(new QslSummaryWindow(summary.tally));
+}
+
+void MainWindow::openQslRequested() {
+    if (logPath.empty()) return;
+    hide();  // before the walk, which shows no progress
+    Walked<QslRequestedSummary> summary = qslRequestedSummary(store, selection(), m_walk);
+    m_walk = std::move(summary.after);
+    openSummary(new QslRequestedWindow(summary.tally));
+}
+
+void MainWindow::openYearSummary() {
+    Walked<YearSummary> summary = yearSummary(store, selection(), m_walk);
+    m_walk = std::move(summary.after);
+    openSummary(new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); }));
 }
 
 Progress MainWindow::progress() {
@@ -567,8 +592,8 @@ void MainWindow::chooseLog() {
 }
 
 void MainWindow::openModeChart() {
-    if (store.logPath.empty()) return;
-    openSummary(new ModeChartWindow(bandModeTally, store.selectedOperator));
+    if (logPath.empty()) return;
+    openSummary(new ModeChartWindow(bandModeTally, operatorItem));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -589,9 +614,9 @@ void MainWindow::closeSummaries() {
 
 void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
-    store.settingsPath = settingsFile();
+    settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
+    writeSettings(settingsPath, {logPath, logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

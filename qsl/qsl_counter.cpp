@@ -1,18 +1,36 @@
 #include "qsl/qsl_counter.h"
 
+#include <array>
 #include <optional>
 
 #include "store/operator_slot.h"
 
 namespace tallyrig {
 
-void countQsl(LogStore& store, QslTally& tally, bool byOperator, const Progress& progress) {
-    tally = QslTally{};
+namespace {
+
+constexpr std::array<Lit, 6> kFlagLits = {Lit::QslSent,  Lit::QslRcvd,  Lit::LotwSent,
+                                          Lit::LotwRcvd, Lit::EqslSent, Lit::EqslRcvd};
+
+void tellSink(RecordSink& sink, const Record& r, std::uint32_t record) {
+    for (std::size_t f = 0; f < kFlagLits.size(); ++f) {
+        if (r.has(kFlagLits[f])) sink.take(f, record, {});
+    }
+}
+
+}  // namespace
+
+Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
+                          const WalkState& walk, const Progress& progress, RecordSink* sink) {
+    Walked<QslTally> result{{}, walk};
+    QslTally& tally = result.tally;
     const std::int64_t total = store.allQsoCount();
     if (progress) progress(0, total);
     // Only the per-operator walks run the operator extraction.
     std::optional<OperatorSlot> slot;
-    if (byOperator) slot.emplace(store, store.selectedOperator);
+    if (!selection.allOperators()) {
+        slot.emplace(store, walk.recordOperator, selection.operatorCounted());
+    }
     std::int64_t i = 0;
     for (const Record& r : store.allQso) {
         ++i;
@@ -24,25 +42,11 @@ void countQsl(LogStore& store, QslTally& tally, bool byOperator, const Progress&
         tally.lotwRcvd += r.has(Lit::LotwRcvd);
         tally.eqslSent += r.has(Lit::EqslSent);
         tally.eqslRcvd += r.has(Lit::EqslRcvd);
+        if (sink != nullptr) tellSink(*sink, r, static_cast<std::uint32_t>(i - 1));
     }
-    slot.reset();
+    if (slot) result.after.recordOperator = std::string(slot->value());
     if (progress) progress(0, total);
-}
-
-void CheckQSL(LogStore& store, QslTally& tally, const Progress& progress) {
-    countQsl(store, tally, false, progress);
-}
-
-void CheckQSL_2(LogStore& store, QslTally& tally) {
-    countQsl(store, tally, true, {});
-}
-
-void CheckQSL2(LogStore& store, QslTally& tally) {
-    countQsl(store, tally, false, {});
-}
-
-void CheckQSL_22(LogStore& store, QslTally& tally) {
-    countQsl(store, tally, true, {});
+    return result;
 }
 
 }  // namespace tallyrig

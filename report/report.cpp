@@ -44,15 +44,11 @@ constexpr const char* kUsage =
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
-/// The operator selector's choice handling: the band/mode count for the chosen entry.
-JsonValue pickOperator(LogStore& store, const std::string& op, BandModeTally& tally) {
-    store.selectedOperator = op;
-    countBandMode(store, tally);
-    JsonValue section = JsonValue::object();
-    section.set("caption", JsonValue::string(bandModeCaption(store.selectedOperator)));
-    section.set("unknownLine", JsonValue::string(unknownDxccLine(store.unknownQsoCount)));
-    section.set("grid", JsonValue::grid(bandModeGrid(tally)));
-    return section;
+JsonValue bandModeSection(const BandModeSummary& summary) {
+    return JsonValue::object()
+        .set("caption", JsonValue::string(summary.caption))
+        .set("unknownLine", JsonValue::string(summary.unknownLine))
+        .set("grid", JsonValue::grid(summary.grid));
 }
 
 JsonValue valueAndName(const ProgressRow& row) {
@@ -208,7 +204,7 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile) {
     JsonValue doc = JsonValue::object();
     doc.set("file", JsonValue::string(options.logFile));
-    doc.set("operator", JsonValue::string(options.op));
+    doc.set("operator", JsonValue::string(options.operatorName));
 
     JsonValue log = JsonValue::object();
     log.set("allQsoCount", JsonValue::number(store.allQsoCount()));
@@ -218,34 +214,43 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     log.set("years", JsonValue::strings(yearItems(store)));
     doc.set("log", std::move(log));
 
-    // The selectors are set to their first items at the end of the scan.
-    BandModeTally tally;
-    JsonValue bandMode = pickOperator(store, "All", tally);
-    store.selectedYear = "Year";
-    if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
-    doc.set("bandMode", std::move(bandMode));
+    // The walks in the order the app runs them, each starting where the one before left
+    // the walk state: the selectors set to their first items at the end of the scan, then
+    // the operator chosen, then every summary window opened in menu order.
+    const Selection all;
+    const Selection chosen = Selection::fromOperatorItem(options.operatorName);
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, store.loadedWalkState());
+    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    doc.set("bandMode", bandModeSection(bandMode.tally));
+    WalkState walk = bandMode.after;
 
     AwardTally awardTally;
+    store.lendWalk(chosen, walk);
     const AwardSummary awards = awardSummary(store, awardTally);
+    walk = store.takeWalk();
     JsonValue awardGrids = JsonValue::array();
     for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
-    // Read from the award count's own tallies: another walk would move the operator slot.
+    // Read from the award count's own tallies, not from a walk of its own.
     if (options.progress) doc.set("progress", progressSection(awardProgress(awardTally, countryFile)));
 
-    const ContinentSummary continents = continentSummary(store);
+    const Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
+    walk = continents.after;
     doc.set("continents", JsonValue::object()
-                              .set("caption", JsonValue::string(continents.caption))
-                              .set("grid", JsonValue::grid(continents.grid)));
+                              .set("caption", JsonValue::string(continents.tally.caption))
+                              .set("grid", JsonValue::grid(continents.tally.grid)));
 
-    const QslSummary qsl = qslSummary(store);
+    const Walked<QslSummary> qsl = qslSummary(store, chosen, walk);
+    walk = qsl.after;
     doc.set("qsl", JsonValue::object()
-                       .set("caption", JsonValue::string(qsl.caption))
-                       .set("grid", JsonValue::grid(qsl.grid)));
+                       .set("caption", JsonValue::string(qsl.tally.caption))
+                       .set("grid", JsonValue::grid(qsl.tally.grid)));
 
-    const QslRequestedSheet sheet = qslRequestedSummary(store).sheet;
+    const Walked<QslRequestedSummary> requestedSummary = qslRequestedSummary(store, chosen, walk);
+    walk = requestedSummary.after;
+    const QslRequestedSheet& sheet = requestedSummary.tally.sheet;
     JsonValue requested = JsonValue::object();
     requested.set("caption", JsonValue::string(sheet.caption));
     for (const auto& [key, text] : {
@@ -263,14 +268,15 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     JsonValue year;  // null without --year
     // Picking "Year" itself opens nothing.
     if (options.year && *options.year != "Year") {
-        // Picking a year first sets the operator selector back to "All".
-        pickOperator(store, "All", tally);
-        store.selectedYear = *options.year;
-        const YearSummary summary = yearSummary(store);
+        // Picking a year first sets the operator selector back to "All", which counts again.
+        walk = countBandMode(store, all, walk).after;
+        Selection ofYear;
+        ofYear.year = *options.year;
+        const Walked<YearSummary> summary = yearSummary(store, ofYear, walk);
         JsonValue grids = JsonValue::array();
-        for (const GridText& g : summary.grids) grids.push(JsonValue::grid(g));
+        for (const GridText& g : summary.tally.grids) grids.push(JsonValue::grid(g));
         year = JsonValue::object();
-        year.set("caption", JsonValue::string(summary.caption)).set("grids", std::move(grids));
+        year.set("caption", JsonValue::string(summary.tally.caption)).set("grids", std::move(grids));
     }
     doc.set("year", std::move(year));
     return doc;
@@ -323,9 +329,9 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.countryFile = a.substr(6);
         } else if (!optionsDone && (a == "--operator" || a == "--year")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
+            (a == "--operator" ? options.operatorName : options.year.emplace()) = args[++i];
         } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.op = a.substr(11);
+            options.operatorName = a.substr(11);
         } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
             options.year = a.substr(7);
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {

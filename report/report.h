@@ -12,7 +12,8 @@ namespace tallyrig {
 
 struct ReportOptions {
     std::string logFile;
-    std::string op = "All";
+    /// The operator selector's item the per-operator summaries count: "All" or one operator.
+    std::string operatorName = "All";
     std::optional<std::string> year;
     bool json = false;
     /// Read the log through the converter first.

@@ -7,12 +7,13 @@
 
 #include "store/distinct_tally.h"
 #include "store/record.h"
+#include "store/selection.h"
 #include "store/text_buffer.h"
 
 namespace tallyrig {
 
-/// The loaded log: the record lines sorted by the scanner, the operator and year lists,
-/// the user's choices and the three slots shared by every walk. The lines themselves
+/// The loaded log: the record lines sorted by the scanner, the operator and year lists and
+/// the walk state the scan leaves. The lines themselves
 /// live in the buffer holding the file as read; every Record points into it.
 class LogStore {
 public:
@@ -33,15 +34,27 @@ public:
     DistinctTally operatorList;
     DistinctTally yearList;
 
+    /// The field values the scan read last: the walk state the first walk starts from.
+    /// The award walks still read the carried operator and the selection here: their
+    /// callers lend them with lendWalk and take the operator back with takeWalk.
     std::string recordOperator;
     std::string recordYear;
     std::string recordDxcc;
-
-    std::string logPath;
-    std::string logTitle;
-    std::string settingsPath;
     std::string selectedOperator;
     std::string selectedYear;
+
+    /// Where the first walk after the scan starts.
+    WalkState loadedWalkState() const { return {recordOperator, recordYear, recordDxcc}; }
+    /// For a walk that reads its selection and its walk state from the store.
+    void lendWalk(const Selection& selection, const WalkState& walk) {
+        selectedOperator = selection.operatorItem();
+        selectedYear = selection.year.value_or("Year");
+        recordOperator = walk.recordOperator;
+        recordYear = walk.recordYear;
+        recordDxcc = walk.recordDxcc;
+    }
+    /// The walk state such a walk left.
+    WalkState takeWalk() const { return loadedWalkState(); }
 
     std::int64_t allQsoCount() const { return static_cast<std::int64_t>(allQso.size()); }
     std::int64_t currentQsoCount() const { return static_cast<std::int64_t>(currentIndex.size()); }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +68,6 @@ TEST(UniqueCallsigns, OnlyRecordsOfAllQsoCount) {
                 "<CALL:4>QA1A<DXCC:2>93<OPERATOR:3>QB1<EOR>\r\n"  // deleted entity: in allQso
                 "<CALL:4>QA1B<DXCC:3>291<OPERATOR:3>QB2<EOR>\r\n");
     ASSERT_EQ(store.unknownQsoCount, 2);
-    store.selectedOperator = "QB2";  // the operator chosen changes nothing
     EXPECT_EQ(countUniqueCallsigns(store).uniqueCount, 2);
     EXPECT_EQ(uniqueCallsignMessage(store), " 2 unique callsign");
 }
@@ -134,6 +135,33 @@ TEST(UniqueCallsigns, AgreesWithAPlainListOnManyCalls) {
     ASSERT_GT(plainList.size(), 1000u);
     EXPECT_EQ(countUniqueCallsigns(storeOf(fields)).uniqueCount,
               static_cast<std::int64_t>(plainList.size()) + 40000);
+}
+
+class CallRecords : public RecordSink {
+public:
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
+        records[tally].push_back(record);
+        values[tally].insert(std::string(value));
+    }
+    std::map<std::size_t, std::vector<std::uint32_t>> records;
+    std::map<std::size_t, std::set<std::string>> values;
+};
+
+TEST(UniqueCallsigns, SinkHearsEveryRecordWithItsCallsign) {
+    LogStore store;
+    scanLogText(store,
+                "<CALL:4>QA1A<DXCC:3>291<EOR>\r\n"
+                "<CALL:6>QA1A/P<DXCC:3>291<EOR>\r\n"
+                "<CALL:-1>QA1C<DXCC:3>291<EOR>\r\n"
+                "<CALL:4>QA1A<DXCC:3>291<EOR>\r\n");
+    CallRecords sink;
+    const UniqueCallsigns counted = countUniqueCallsigns(store, {}, &sink);
+    EXPECT_EQ(static_cast<std::int64_t>(sink.values[kUniqueCallsignTally].size()),
+              counted.uniqueCount);
+    EXPECT_EQ(sink.records[kUniqueCallsignTally], (std::vector<std::uint32_t>{0, 1, 3}));
+    EXPECT_EQ(static_cast<std::int64_t>(sink.records[kUnreadableCallTally].size()),
+              counted.unreadableCount);
+    EXPECT_EQ(counted.uniqueCount, countUniqueCallsigns(store).uniqueCount);
 }
 
 }  // namespace
