@@ -341,7 +341,7 @@ public:
 
     bool holds(std::string_view name) {
         if (!m_read) {
-            m_list = readOneOrTwoDigit(m_r.text(), m_r.pos(m_prefix), m_k);
+            m_list = readShortLengthValue(m_r.text(), m_r.pos(m_prefix), m_k);
             m_read = true;
         }
         return listHolds(m_list, name);
@@ -619,7 +619,7 @@ private:
                               std::uint32_t open, bool currentPass) {
         constexpr std::uint32_t kCwSlot = 1u << index(AwardCategory::Cw);
         if ((f.flags & kCreditsKnown) == 0) {
-            const auto list = readOneOrTwoDigit(r.text(), r.pos(Prefix::CreditGranted), 16);
+            const auto list = readShortLengthValue(r.text(), r.pos(Prefix::CreditGranted), 16);
             f.credits = static_cast<std::uint16_t>(list ? m_creditNames.of(*list) : 0);
             f.flags |= kCreditsKnown;
             if ((f.credits & kCwSlot) != 0 && cwGrantYear(r)) f.flags |= kCwGrantYear;
@@ -691,7 +691,7 @@ private:
     void countUsaca(const Record& r) {
         if (!r.has(Lit::Cnty)) return;
         if (!r.has(Lit::Dxcc110) && !r.has(Lit::Dxcc6) && !r.has(Lit::Dxcc291)) return;
-        const auto county = readOneOrTwoDigit(r.text(), r.pos(Prefix::Cnty), 6);
+        const auto county = readShortLengthValue(r.text(), r.pos(Prefix::Cnty), 6);
         if (!county) return;
         countWithAppCredit(r, m_usaca, *county, {"QSL_USACA"});
     }
