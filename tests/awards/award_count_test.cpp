@@ -287,7 +287,9 @@ TEST(AwardCount, OnlyDeletedEntitiesLeaveTheCurrentTalliesEmpty) {
         "<CALL:2>A2<DXCC:3>178<BAND:3>20m\n");
     EXPECT_EQ(t.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].count(), 2);
     for (const auto& [name, count] : tallyCounts(t)) {
-        if (name[0] == 'C') EXPECT_EQ(count, 0) << name;
+        if (name[0] == 'C') {
+            EXPECT_EQ(count, 0) << name;
+        }
     }
 }
 

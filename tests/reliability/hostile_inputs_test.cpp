@@ -82,6 +82,9 @@ std::string rec(const std::string& fields) {
 // The fields that end a line 50 MB long.
 const std::string kFarFields = "<OPERATOR:4>QZ1Z<CALL:3>QA1<DXCC:3>291<BAND:3>20m<MODE:2>CW";
 
+// The catalogue below names only the fields each case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 struct HostileInput {
     std::string name;
     /// Puts the input into dir and returns the path to give the program.
