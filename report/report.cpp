@@ -387,6 +387,40 @@ std::string reportText(const Report& report) {
     return out;
 }
 
+std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                          LogStore& store, std::string& note) {
+    // "-" is standard input, as for other command-line tools.
+    LogText text;
+    const bool fromInput = options.logFile == "-";
+    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
+                                          : readLogFile(options.logFile, text);
+        !read.ok()) {
+        return read.message;
+    }
+    const std::string_view bytes(text.data.data(), text.size);
+    if (options.convert) {
+        std::string converted;
+        const ConvertResult result = convertLogText(bytes, converted, countryFile);
+        if (!result.ok()) return convertFailureText(options.logFile, result);
+        text = LogText{};
+        scanLogText(store, converted);
+        return {};
+    }
+    // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
+    // cannot read it either: named as such, then counted as it is.
+    const LogForm form = checkLogForm(bytes);
+    if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
+        note = "tallyrig-report: note: " +
+               foreignEncodingNote(fromInput ? "standard input" : options.logFile,
+                                   recogniseEncoding(bytes)) +
+               "\n";
+    } else if (!form.ok()) {
+        note = formNote(options.logFile, form);
+    }
+    const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
+    return scanned.ok() ? std::string() : scanned.message;
+}
+
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
     ReportOptions options;
     bool haveFile = false;
@@ -456,42 +490,16 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                       ": DXCC entities have no names and no not-worked lists\n";
         }
     }
+    const CountryFile* countries = countryFile ? &*countryFile : nullptr;
 
-    // "-" is standard input, as for other command-line tools.
-    LogText text;
-    const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
-        !read.ok()) {
-        return fail(read.message);
-    }
     LogStore store;
-    const std::string_view bytes(text.data.data(), text.size);
     std::string note;
     try {
-        if (options.convert) {
-            std::string converted;
-            const ConvertResult result =
-                convertLogText(bytes, converted, countryFile ? &*countryFile : nullptr);
-            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
-            text = LogText{};
-            scanLogText(store, converted);
-        } else {
-            // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
-            // cannot read it either: named as such, then counted as it is.
-            const LogForm form = checkLogForm(bytes);
-            if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-                note = "tallyrig-report: note: " +
-                       foreignEncodingNote(fromInput ? "standard input" : options.logFile,
-                                           recogniseEncoding(bytes)) +
-                       "\n";
-            } else if (!form.ok()) {
-                note = formNote(options.logFile, form);
-            }
-            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-            if (!scanned.ok()) return fail(scanned.message);
+        if (std::string failure = loadReportLog(options, countries, store, note);
+            !failure.empty()) {
+            return fail(failure);
         }
-        const Report report = countReport(store, options, countryFile ? &*countryFile : nullptr);
+        const Report report = countReport(store, options, countries);
         out = options.json ? toJson(reportJson(report)) : reportText(report);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
