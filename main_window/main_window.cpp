@@ -232,8 +232,7 @@ void MainWindow::plugInSummaries() {
     setSummaryOpener(Summary::Year, [this] { openYearSummary(); });
     setSummaryOpener(Summary::UnknownQsos,
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
-    setSummaryOpener(Summary::UniqueCallsigns,
-                     [this] { showUniqueCallsigns(this, store, progress()); });
+    setSummaryOpener(Summary::UniqueCallsigns, [this] { countUniqueCallsigns(); });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {
@@ -376,15 +375,51 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     return Conversion::Converted;
 }
 
+void MainWindow::runOffThread(const std::function<void(const Progress&)>& work) {
+    QEventLoop loop;
+    std::exception_ptr thrown;
+    // Queued to this window, so the reports reach the bar in order and on its thread.
+    const Progress report = [this](std::int64_t done, std::int64_t total) {
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
+    };
+    std::jthread worker([&] {
+        try {
+            work(report);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        // After every report: the loop ends once the bar has shown them all.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (thrown) std::rethrow_exception(thrown);
+}
+
+void MainWindow::showProgress(std::int64_t done, std::int64_t total) {
+    m_progressBar->setRange(0, clampToInt(total));
+    m_progressBar->setValue(clampToInt(done));
+}
+
 bool MainWindow::convertWithProgress(const std::string& path, std::string_view bytes,
                                      std::string& out, std::string& failure) {
-    // The converter runs on a worker so that the window keeps painting and the bar moves.
+    // The converter tells how far it is often: the bar reads the latest on a timer.
     std::atomic<std::int64_t> done{0};
     std::atomic<std::int64_t> total{static_cast<std::int64_t>(bytes.size())};
-    std::atomic<bool> finished{false};
     ConvertResult result;
-    QEventLoop loop;
-    std::jthread worker([&] {
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        // Until the converter tells how far it is, the bar shows that it is busy.
+        if (done <= 0) {
+            m_progressBar->setRange(0, 0);
+        } else {
+            m_progressBar->setRange(0, clampToInt(total));
+            m_progressBar->setValue(clampToInt(done));
+        }
+    });
+    tick.start(30);
+    runOffThread([&](const Progress&) {
         try {
             result = convertLogText(bytes, out, [&](std::int64_t d, std::int64_t t) {
                 done = d;
@@ -397,22 +432,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             result.status = AdiStatus::PastEnd;
             result.problem = "the log is too large for the memory available";
         }
-        finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] {
-        // Until the converter tells how far it is, the bar shows that it is busy.
-        if (done <= 0) {
-            m_progressBar->setRange(0, 0);
-        } else {
-            m_progressBar->setRange(0, clampToInt(total));
-            m_progressBar->setValue(clampToInt(done));
-        }
-    });
-    tick.start(30);
-    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
     tick.stop();
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
@@ -488,7 +508,8 @@ Selection MainWindow::selection() const {
 }
 
 void MainWindow::countBandModeAndShow() {
-    Walked<BandModeSummary> summary = bandModeSummary(store, selection(), m_walk);
+    Walked<BandModeSummary> summary;
+    runOffThread([&](const Progress&) { summary = bandModeSummary(store, selection(), m_walk); });
     m_walk = std::move(summary.after);
     bandModeTally = summary.tally.tally;
     show();
@@ -511,8 +532,19 @@ void MainWindow::openAwardSummary() {
     openSummary(window);
 }
 
+void MainWindow::countUniqueCallsigns() {
+    UniqueCallsigns counted;
+    runOffThread([&](const Progress& progress) {
+        counted = tallyrig::countUniqueCallsigns(store, progress);
+    });
+    showUniqueCallsigns(this, counted);
+    // Back to 0 once the count has been read.
+    showProgress(0, store.allQsoCount());
+}
+
 void MainWindow::openContinentSummary() {
-    Walked<ContinentSummary> summary = continentSummary(store, selection(), m_walk);
+    Walked<ContinentSummary> summary;
+    runOffThread([&](const Progress&) { summary = continentSummary(store, selection(), m_walk); });
     m_walk = std::move(summary.after);
     openSummary(new ContinentWindow(summary.tally, operatorItem));
 }
@@ -520,7 +552,10 @@ void MainWindow::openContinentSummary() {
 void MainWindow::openQslSummary() {
     if (logPath.empty()) return;
     // The walk runs first, with this window and its progress bar still in view.
-    Walked<QslSummary> summary = qslSummary(store, selection(), m_walk, progress());
+    Walked<QslSummary> summary;
+    runOffThread([&](const Progress& progress) {
+        summary = qslSummary(store, selection(), m_walk, progress);
+    });
     m_walk = std::move(summary.after);
     openSummary(new QslSummaryWindow(summary.tally));
 }
@@ -528,13 +563,16 @@ void MainWindow::openQslSummary() {
 void MainWindow::openQslRequested() {
     if (logPath.empty()) return;
     hide();  // before the walk, which shows no progress
-    Walked<QslRequestedSummary> summary = qslRequestedSummary(store, selection(), m_walk);
+    Walked<QslRequestedSummary> summary;
+    runOffThread(
+        [&](const Progress&) { summary = qslRequestedSummary(store, selection(), m_walk); });
     m_walk = std::move(summary.after);
     openSummary(new QslRequestedWindow(summary.tally));
 }
 
 void MainWindow::openYearSummary() {
-    Walked<YearSummary> summary = yearSummary(store, selection(), m_walk);
+    Walked<YearSummary> summary;
+    runOffThread([&](const Progress&) { summary = yearSummary(store, selection(), m_walk); });
     m_walk = std::move(summary.after);
     openSummary(new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); }));
 }

@@ -79,7 +79,8 @@ public:
     /// What the summaries count: the operator chosen, and the year chosen where there is one.
     Selection selection() const;
 
-    /// Drives ProgressBar1 from a walk and keeps the windows painted meanwhile.
+    /// Drives ProgressBar1 from a walk on this thread and keeps the windows painted
+    /// meanwhile; for the award count, which still runs inside its window.
     Progress progress();
 
     /// Shows w, a window without parent, in place of this one: w deletes itself when it
@@ -126,6 +127,12 @@ private:
     void openQslRequested();
     void openYearSummary();
     void openAwardSummary();
+    void countUniqueCallsigns();
+    // Runs work on a worker thread while this window keeps painting and holds back input;
+    // each report of the Progress it is handed reaches ProgressBar1 in order. Returns when
+    // work has, rethrowing what it threw.
+    void runOffThread(const std::function<void(const Progress&)>& work);
+    void showProgress(std::int64_t done, std::int64_t total);
 
     // Handlers.
     void selectOperator(int index);
