@@ -13,8 +13,8 @@ ChartTable modeChartTable(const BandModeTally& tally) {
     return table;
 }
 
-std::string modeChartCaption(const std::string& selectedOperator) {
-    return "Mode chart by Operator: " + selectedOperator;
+std::string modeChartCaption(const std::string& operatorItem) {
+    return "Mode chart by Operator: " + operatorItem;
 }
 
 }  // namespace tallyrig

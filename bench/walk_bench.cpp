@@ -25,15 +25,6 @@ void runWalk(benchmark::State& state, const std::string& op, Walk walk) {
     runAgainstCat(state, [&] { walk(store, selection, start); });
 }
 
-// The award count still reads its selection from the store.
-template <typename Walk>
-void runAwardWalk(benchmark::State& state, const std::string& op, Walk walk) {
-    LogStore& store = walkStore();
-    catSeconds();
-    store.selectedOperator = op;
-    runAgainstCat(state, [&] { walk(store); });
-}
-
 void BM_BandModeAll(benchmark::State& state) {
     runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
         benchmark::DoNotOptimize(countBandMode(s, sel, w));
@@ -50,16 +41,37 @@ void BM_BandModeOperator(benchmark::State& state) {
 TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
 
 void BM_AwardsAll(benchmark::State& state) {
-    AwardTally tally;
-    runAwardWalk(state, "All", [&](LogStore& s) { Check(s, tally); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countAwards(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
 
 void BM_AwardsOperator(benchmark::State& state) {
-    AwardTally tally;
-    runAwardWalk(state, someOperator(walkStore()), [&](LogStore& s) { Check_2(s, tally); });
+    // The walk state carried from walk to walk, as the program does.
+    WalkState slots = walkStore().loadedWalkState();
+    runWalk(state, someOperator(walkStore()),
+            [&slots](const LogStore& s, const Selection& sel, const WalkState&) {
+                slots = countAwards(s, sel, slots).after;
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
+
+/// Hears every record of every tally and keeps only how many: the walk's own cost with a
+/// sink, on one thread.
+class CountingSink : public RecordSink {
+public:
+    void take(std::size_t, std::uint32_t, std::string_view) override { ++heard; }
+    std::uint64_t heard = 0;
+};
+
+void BM_AwardsWithSink(benchmark::State& state) {
+    CountingSink sink;
+    runWalk(state, "All", [&sink](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countAwards(s, sel, w, {}, &sink));
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_AwardsWithSink);
 
 void BM_ContinentsAll(benchmark::State& state) {
     runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {

@@ -15,8 +15,8 @@ ChartTable continentChartTable(const ContinentTally& tally) {
     return table;
 }
 
-std::string continentChartCaption(const std::string& selectedOperator) {
-    return "Continent chart by Operator: " + selectedOperator;
+std::string continentChartCaption(const std::string& operatorItem) {
+    return "Continent chart by Operator: " + operatorItem;
 }
 
 }  // namespace tallyrig

@@ -61,9 +61,11 @@ constexpr std::array<std::pair<const char*, std::string QslRequestedSheet::*>, 1
     {"lotwRcvdShare", &QslRequestedSheet::lotwRcvdShare},
 }};
 
-std::vector<std::string> statusOf(const ProgressRow& row) {
+std::vector<std::string> statusOf(const AwardProgress& award, const ProgressRow& row) {
     std::vector<std::string> status;
-    for (std::uint8_t s : row.status) status.push_back(statusLetters(s));
+    for (std::size_t c = 0; c < award.columns.size(); ++c) {
+        status.push_back(statusLetters(row.status[c]));
+    }
     return status;
 }
 
@@ -92,7 +94,7 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
         JsonValue rows = JsonValue::array();
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
-            rows.push(valueAndName(row).set("status", JsonValue::strings(statusOf(row))));
+            rows.push(valueAndName(row).set("status", JsonValue::strings(statusOf(award, row))));
         }
         JsonValue notWorked;  // null: nothing lists what the award can be made of
         if (award.hasNeeds) {
@@ -200,7 +202,7 @@ void writeProgress(TextWriter& text, const std::vector<AwardProgress>& awards) {
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
             std::vector<std::string> line = {row.value, row.name};
-            for (std::string& status : statusOf(row)) line.push_back(std::move(status));
+            for (std::string& status : statusOf(award, row)) line.push_back(std::move(status));
             table.push_back(std::move(line));
         }
         text.table(table, "    ");
@@ -265,12 +267,11 @@ Report countReport(LogStore& store, const ReportOptions& options,
     report.bandMode = std::move(bandMode.tally);
     WalkState walk = std::move(bandMode.after);
 
-    AwardTally awardTally;
-    store.lendWalk(chosen, walk);
-    report.awards = awardSummary(store, awardTally);
-    walk = store.takeWalk();
+    Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
+    report.awards = std::move(awards.tally);
+    walk = std::move(awards.after);
     // Read from the award count's own tallies, not from a walk of its own.
-    if (options.progress) report.progress = awardProgress(awardTally, countryFile);
+    if (options.progress) report.progress = awardProgress(report.awards.tally, countryFile);
 
     Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
     report.continents = std::move(continents.tally);

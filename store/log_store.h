@@ -34,27 +34,12 @@ public:
     DistinctTally operatorList;
     DistinctTally yearList;
 
-    /// The field values the scan read last: the walk state the first walk starts from.
-    /// The award walks still read the carried operator and the selection here: their
-    /// callers lend them with lendWalk and take the operator back with takeWalk.
-    std::string recordOperator;
-    std::string recordYear;
-    std::string recordDxcc;
-    std::string selectedOperator;
-    std::string selectedYear;
+    /// The field values the scan read last; a later scan goes on from them.
+    WalkState scanEnd;
 
-    /// Where the first walk after the scan starts.
-    WalkState loadedWalkState() const { return {recordOperator, recordYear, recordDxcc}; }
-    /// For a walk that reads its selection and its walk state from the store.
-    void lendWalk(const Selection& selection, const WalkState& walk) {
-        selectedOperator = selection.operatorItem();
-        selectedYear = selection.year.value_or("Year");
-        recordOperator = walk.recordOperator;
-        recordYear = walk.recordYear;
-        recordDxcc = walk.recordDxcc;
-    }
-    /// The walk state such a walk left.
-    WalkState takeWalk() const { return loadedWalkState(); }
+    /// Where the first walk after the scan starts. The walks only read the store: each
+    /// caller carries the walk state on from one walk to the next.
+    const WalkState& loadedWalkState() const { return scanEnd; }
 
     std::int64_t allQsoCount() const { return static_cast<std::int64_t>(allQso.size()); }
     std::int64_t currentQsoCount() const { return static_cast<std::int64_t>(currentIndex.size()); }
@@ -82,9 +67,7 @@ public:
         unknownQsoCount = 0;
         operatorList.clear();
         yearList.clear();
-        recordOperator.clear();
-        recordYear.clear();
-        recordDxcc.clear();
+        scanEnd = {};
         m_texts.clear();
         m_textSize = 0;
     }

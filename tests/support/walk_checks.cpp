@@ -142,15 +142,10 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     WalkResults w;
     const Selection everyone;
     WalkState walk = store.loadedWalkState();
-    // The award count still takes its selection and the carried operator from the store.
     const auto awardWalk = [&](const Selection& selection, AwardTally& tally) {
-        store.lendWalk(selection, walk);
-        if (selection.allOperators()) {
-            Check(store, tally);
-        } else {
-            Check_2(store, tally);
-        }
-        walk = store.takeWalk();
+        Walked<AwardTally> counted = countAwards(store, selection, walk);
+        walk = counted.after;
+        tally = std::move(counted.tally);
     };
     const auto carry = [&walk](auto walked) {
         walk = walked.after;
@@ -162,9 +157,9 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
         if (all) {
             awardWalk(selection, w.awardsAll);
         } else {
-            store.lendWalk(selection, walk);
-            w.awardGridsChosen = awardSummary(store);
-            walk = store.takeWalk();
+            Walked<AwardSummary> grids = awardSummary(store, selection, walk);
+            walk = grids.after;
+            w.awardGridsChosen = std::move(grids.tally);
             awardWalk(selection, w.awardsChosen);
         }
         (all ? w.bandModeAllAgain : w.bandModeChosen) = carry(countBandMode(store, selection, walk));
@@ -229,7 +224,6 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
             w.qslSum.eqslRcvd += q.eqslRcvd;
         }
     }
-    store.lendWalk(everyone, walk);
     return w;
 }
 
@@ -251,8 +245,7 @@ std::string compareStores(const LogStore& a, const LogStore& b) {
     }
     if (a.operatorList.entries() != b.operatorList.entries()) return "the operator lists differ";
     if (a.yearList.entries() != b.yearList.entries()) return "the year lists differ";
-    if (a.recordOperator != b.recordOperator || a.recordYear != b.recordYear ||
-        a.recordDxcc != b.recordDxcc) {
+    if (a.scanEnd != b.scanEnd) {
         return "the slot values left differ";
     }
     return {};
