@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -92,17 +93,6 @@ TEST(BandModeCounter, GridTextsAndLabels) {
     EXPECT_EQ(summary.caption, "QSOs summary by Operator: All");
 }
 
-// Records per cell as the sink hears them.
-class CellRecords : public RecordSink {
-public:
-    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
-        EXPECT_TRUE(value.empty());
-        EXPECT_TRUE(cells[tally].empty() || cells[tally].back() < record) << "record order";
-        cells[tally].push_back(record);
-    }
-    std::map<std::size_t, std::vector<std::uint32_t>> cells;
-};
-
 TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
     LogStore store;
     scanLogText(store,
@@ -111,7 +101,7 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
                 "<CALL:2>A3<DXCC:1>1<OPERATOR:2>Q2<BAND:2>2m<PROP_MODE:3>SAT<MODE:2>FM\n"
                 "<CALL:2>A4<DXCC:1>1<OPERATOR:2>Q1<BAND:3>40m<MODE:3>FT8\n");
     for (const char* item : {"All", "Q1", "Q2"}) {
-        CellRecords sink;
+        HeardRecords sink;
         const Walked<BandModeTally> counted =
             countBandMode(store, Selection::fromOperatorItem(item), {}, &sink);
         EXPECT_EQ(counted.after, countOf(store, item).after) << item;
@@ -119,16 +109,19 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
         for (std::size_t g = 0; g < kModeGroups; ++g) {
             for (std::size_t s = 0; s < kBandSlots; ++s) {
                 const auto group = static_cast<ModeGroup>(g);
-                const auto n = static_cast<std::int64_t>(sink.cells[bandModeTallyIndex(group, s)].size());
+                const auto n = static_cast<std::int64_t>(sink.records[bandModeTallyIndex(group, s)].size());
                 EXPECT_EQ(n, counted.tally.cell(group, s)) << item << " " << g << " " << s;
                 heard += n;
             }
         }
         EXPECT_EQ(heard, counted.tally.grandTotal) << item;
+        for (const auto& [tally, values] : sink.values) {
+            EXPECT_EQ(values, std::set<std::string>{""}) << "a QSO tally has no values";
+        }
     }
-    CellRecords q1;
+    HeardRecords q1;
     countBandMode(store, Selection::fromOperatorItem("Q1"), {}, &q1);
-    EXPECT_EQ(q1.cells[bandModeTallyIndex(ModeGroup::Cw, 5)], (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(q1.records[bandModeTallyIndex(ModeGroup::Cw, 5)], (std::vector<std::uint32_t>{0, 1}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -137,16 +138,6 @@ TEST(UniqueCallsigns, AgreesWithAPlainListOnManyCalls) {
               static_cast<std::int64_t>(plainList.size()) + 40000);
 }
 
-class CallRecords : public RecordSink {
-public:
-    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
-        records[tally].push_back(record);
-        values[tally].insert(std::string(value));
-    }
-    std::map<std::size_t, std::vector<std::uint32_t>> records;
-    std::map<std::size_t, std::set<std::string>> values;
-};
-
 TEST(UniqueCallsigns, SinkHearsEveryRecordWithItsCallsign) {
     LogStore store;
     scanLogText(store,
@@ -154,12 +145,12 @@ TEST(UniqueCallsigns, SinkHearsEveryRecordWithItsCallsign) {
                 "<CALL:6>QA1A/P<DXCC:3>291<EOR>\r\n"
                 "<CALL:-1>QA1C<DXCC:3>291<EOR>\r\n"
                 "<CALL:4>QA1A<DXCC:3>291<EOR>\r\n");
-    CallRecords sink;
+    HeardRecords sink;
     const UniqueCallsigns counted = countUniqueCallsigns(store, {}, &sink);
     EXPECT_EQ(static_cast<std::int64_t>(sink.values[kUniqueCallsignTally].size()),
               counted.uniqueCount);
     EXPECT_EQ(sink.records[kUniqueCallsignTally], (std::vector<std::uint32_t>{0, 1, 3}));
-    EXPECT_EQ(static_cast<std::int64_t>(sink.records[kUnreadableCallTally].size()),
+    EXPECT_EQ(sink.count(kUnreadableCallTally),
               counted.unreadableCount);
     EXPECT_EQ(counted.uniqueCount, countUniqueCallsigns(store).uniqueCount);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -201,37 +202,28 @@ TEST(ContinentCounter, OperatorSlotCarriesOverFromTheWalkBefore) {
     EXPECT_EQ(q2.after.recordOperator, "Q2");
 }
 
-class CellRecords : public RecordSink {
-public:
-    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
-        EXPECT_TRUE(value.empty());
-        cells[tally].push_back(record);
-    }
-    std::map<std::size_t, std::vector<std::uint32_t>> cells;
-};
-
 TEST(ContinentCounter, SinkHearsTheRecordsOfEachCell) {
     LogStore store;
     scanLogText(store, logOf({"<OPERATOR:2>Q1<BAND:3>20m<CONT:2>EU", "<BAND:3>20m<CONT:2>EU",
                               "<OPERATOR:2>Q2<BAND:3>SAT<CONT:2>NA", "<BAND:3>60m<CONT:2>AF",
                               "<OPERATOR:2>Q1<BAND:3>40m"}));
     for (const char* item : {"All", "Q1", "Q2"}) {
-        CellRecords sink;
+        HeardRecords sink;
         const Walked<ContinentTally> counted =
             countContinents(store, Selection::fromOperatorItem(item), {}, &sink);
         EXPECT_EQ(counted.after, countOf(store, item, {}).after) << item;
         for (std::size_t c = 0; c < T::kContinents; ++c) {
             for (std::size_t s = 0; s < T::kSlots; ++s) {
-                EXPECT_EQ(static_cast<std::int64_t>(sink.cells[continentTallyIndex(c, s)].size()),
+                EXPECT_EQ(sink.count(continentTallyIndex(c, s)),
                           counted.tally.counts[c][s])
                     << item << " " << c << " " << s;
             }
         }
     }
-    CellRecords q2;
+    HeardRecords q2;
     countContinents(store, Selection::fromOperatorItem("Q2"), {}, &q2);
-    EXPECT_EQ(q2.cells[continentTallyIndex(NA, SAT)], (std::vector<std::uint32_t>{2}));
-    EXPECT_EQ(q2.cells[continentTallyIndex(AF, OTHER)], (std::vector<std::uint32_t>{3}));
+    EXPECT_EQ(q2.records[continentTallyIndex(NA, SAT)], (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(q2.records[continentTallyIndex(AF, OTHER)], (std::vector<std::uint32_t>{3}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -135,32 +136,23 @@ TEST(QslCounter, OnlyTheAllOperatorsSummaryReportsProgressInSteps) {
     EXPECT_TRUE(calls.empty());
 }
 
-class FlagRecords : public RecordSink {
-public:
-    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
-        EXPECT_TRUE(value.empty());
-        flags[tally].push_back(record);
-    }
-    std::map<std::size_t, std::vector<std::uint32_t>> flags;
-};
-
 TEST(QslCounter, SinkHearsTheRecordsOfEachFlag) {
     LogStore store;
     scanLogText(store, logOf({"<OPERATOR:2>Q1<QSL_SENT:1>Y<LOTW_QSL_RCVD:1>Y",
                               "<QSL_SENT:1>Y<eQSL_QSL_SENT:1>Y",
                               "<OPERATOR:2>Q2<QSL_RCVD:1>Y<QSL_SENT:1>Y"}));
     for (const char* op : {"All", "Q1", "Q2"}) {
-        FlagRecords sink;
+        HeardRecords sink;
         const QslTally t = countQsl(store, Selection::fromOperatorItem(op), {}, {}, &sink).tally;
         const std::int64_t counts[] = {t.qslSent, t.qslRcvd, t.lotwSent,
                                        t.lotwRcvd, t.eqslSent, t.eqslRcvd};
         for (std::size_t f = 0; f < 6; ++f) {
-            EXPECT_EQ(static_cast<std::int64_t>(sink.flags[f].size()), counts[f]) << op << " " << f;
+            EXPECT_EQ(sink.count(f), counts[f]) << op << " " << f;
         }
     }
-    FlagRecords q1;
+    HeardRecords q1;
     countQsl(store, one("Q1"), {}, {}, &q1);
-    EXPECT_EQ(q1.flags[static_cast<std::size_t>(QslFlag::QslSent)],
+    EXPECT_EQ(q1.records[static_cast<std::size_t>(QslFlag::QslSent)],
               (std::vector<std::uint32_t>{0, 1}));
 }
 

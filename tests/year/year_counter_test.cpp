@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -396,16 +397,6 @@ TEST(YearCounter, SummaryHasTheCaptionAndTheGrids) {
     EXPECT_EQ(s.grids[2][1], (Row{"Workd", "1", "0"}));
 }
 
-class YearRecords : public RecordSink {
-public:
-    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
-        records[tally].push_back(record);
-        values[tally].insert(std::string(value));
-    }
-    std::map<std::size_t, std::vector<std::uint32_t>> records;
-    std::map<std::size_t, std::set<std::string>> values;
-};
-
 TEST(YearCounter, SinkHearsTheRecordsOfEachTally) {
     LogStore store;
     scanLogText(store,
@@ -416,19 +407,19 @@ TEST(YearCounter, SinkHearsTheRecordsOfEachTally) {
                     qso("<QSO_DATE:8:D>20230505<BAND:2>2m<CONT:2>AF<CQZ:2>14"));
     Selection ofYear;
     ofYear.year = "2023";
-    YearRecords sink;
+    HeardRecords sink;
     const Walked<YearTally> counted = countYear(store, ofYear, {}, &sink);
     EXPECT_EQ(counted.after, countYear(store, ofYear, {}).after);
     const YearCounters& k = counted.tally.counters;
     for (std::size_t c = 0; c < kYearContinents; ++c) {
         for (std::size_t row = 0; row < kYearRows; ++row) {
-            EXPECT_EQ(static_cast<std::int64_t>(sink.records[yearCellTally(c, row)].size()),
+            EXPECT_EQ(sink.count(yearCellTally(c, row)),
                       k.counts[c][row])
                 << c << " " << row;
         }
     }
     for (std::size_t m = 0; m < kYearModes; ++m) {
-        EXPECT_EQ(static_cast<std::int64_t>(sink.records[kYearModeTally + m].size()), k.modes[m]);
+        EXPECT_EQ(sink.count(kYearModeTally + m), k.modes[m]);
     }
     EXPECT_EQ(sink.records[kYearModeTally].size(), 1u);  // CW
     EXPECT_EQ(static_cast<std::int64_t>(sink.values[kYearDxccTally].size()),
