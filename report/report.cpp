@@ -246,7 +246,7 @@ std::string formNote(const std::string& path, const LogForm& form) {
            shellWord(convertedLogPath(path)) + " (or run with --convert)\n";
 }
 
-Report countReport(LogStore& store, const ReportOptions& options,
+Report countReport(const LogStore& store, const ReportOptions& options,
                    const CountryFile* countryFile) {
     Report report;
     report.file = options.logFile;
@@ -331,7 +331,7 @@ JsonValue reportJson(const Report& report) {
     return doc;
 }
 
-JsonValue buildReport(LogStore& store, const ReportOptions& options,
+JsonValue buildReport(const LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile) {
     return reportJson(countReport(store, options, countryFile));
 }

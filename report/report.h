@@ -56,13 +56,13 @@ struct Report {
 
 /// Runs every count in the order the app would on the loaded store. countryFile (may be
 /// null) names the DXCC entities of the progress section and lists the current ones.
-Report countReport(LogStore& store, const ReportOptions& options,
+Report countReport(const LogStore& store, const ReportOptions& options,
                    const CountryFile* countryFile = nullptr);
 
 /// The report as one JSON document.
 JsonValue reportJson(const Report& report);
 /// countReport, then reportJson.
-JsonValue buildReport(LogStore& store, const ReportOptions& options,
+JsonValue buildReport(const LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
 
 /// A readable text form of the same report: titles, captions and aligned tables.

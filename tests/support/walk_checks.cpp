@@ -137,8 +137,8 @@ bool sameCounts(const BandModeTally& a, const BandModeTally& b) {
 
 }  // namespace
 
-WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::string& year,
-                         std::size_t maxListed) {
+WalkResults runEveryWalk(const LogStore& store, const std::string& op,
+                         const std::string& year, std::size_t maxListed) {
     WalkResults w;
     const Selection everyone;
     WalkState walk = store.loadedWalkState();
