@@ -598,13 +598,9 @@ void MainWindow::openYearSummary() {
 }
 
 Progress MainWindow::progress() {
-    QPointer<QProgressBar> bar = m_progressBar;
-    return [bar](std::int64_t done, std::int64_t total) {
-        if (bar == nullptr) return;
-        bar->setRange(0, clampToInt(total));
-        bar->setValue(clampToInt(done));
-        // Paint, but take no input: the walk runs inside the handler of a command.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QPointer<MainWindow> self = this;
+    return [self](std::int64_t done, std::int64_t total) {
+        if (self != nullptr) self->showProgress(done, total);
     };
 }
 

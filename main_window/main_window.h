@@ -79,8 +79,8 @@ public:
     /// What the summaries count: the operator chosen, and the year chosen where there is one.
     Selection selection() const;
 
-    /// Drives ProgressBar1 from a walk on this thread and keeps the windows painted
-    /// meanwhile; for the award count, which still runs inside its window.
+    /// Drives ProgressBar1, on this window's thread. The walks run on a worker and reach
+    /// the bar through runOffThread.
     Progress progress();
 
     /// Shows w, a window without parent, in place of this one: w deletes itself when it
