@@ -13,8 +13,8 @@
 namespace tallyrig {
 
 /// The loaded log: the record lines sorted by the scanner, the operator and year lists and
-/// the walk state the scan leaves. The lines themselves
-/// live in the buffer holding the file as read; every Record points into it.
+/// the walk state the scan leaves. The lines themselves live in the buffer holding the file
+/// as read; every Record points into it.
 class LogStore {
 public:
     LogStore() = default;
