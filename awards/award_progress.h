@@ -24,11 +24,6 @@ enum class ProgressFilter : std::uint8_t { All, NotConfirmed, NotGranted, NotWor
 inline constexpr std::size_t kProgressFilterCount =
     static_cast<std::size_t>(ProgressFilter::kCount);
 
-/// A value's status in one column: which of the column's tallies hold it.
-inline constexpr std::uint8_t kWorkedBit = 1;
-inline constexpr std::uint8_t kConfirmedBit = 2;
-inline constexpr std::uint8_t kGrantedBit = 4;
-
 /// A value's status in every column of its award, three bits a column: a big log has
 /// hundreds of thousands of rows.
 class ProgressStatuses {

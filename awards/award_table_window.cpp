@@ -138,13 +138,19 @@ void AwardTableWindow::createMenus() {
 void AwardTableWindow::openProgress(ProgressPlace place) {
     if (m_progress != nullptr) return;
     if (!m_countryFile && m_countryFileProblem.isEmpty()) {
-        std::string problem;
-        m_countryFile = CountryFile::load(countryFilePath, problem);
-        if (!m_countryFile) {
-            m_countryFileProblem = QStringLiteral("No country file: ") + logText(countryFilePath) +
-                                   QLatin1Char(' ') + logText(problem) +
-                                   QStringLiteral(". Entities show their codes only, and "
-                                                  "\"not worked\" is not offered.");
+        Result<CountryFile> loaded = CountryFile::load(countryFilePath);
+        if (loaded.ok()) {
+            m_countryFile = std::move(loaded).value();
+        } else {
+            // No file at all is the usual case, told briefly to fit the window; a file that is
+            // there but cannot be used says why, its message starting the sentence.
+            QString problem = loaded.status().code() == StatusCode::Missing
+                                  ? QStringLiteral("No country file: ") + logText(countryFilePath) +
+                                        QStringLiteral(" cannot be read")
+                                  : logText(loaded.status().message());
+            problem[0] = problem[0].toUpper();
+            m_countryFileProblem = problem + QStringLiteral(". Entities show their codes only, and "
+                                                            "\"not worked\" is not offered.");
         }
     }
     const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;

@@ -276,11 +276,11 @@ void MainWindow::load() {
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(logTitle));
     paintNow();
-    const ReadResult scanned = scanReadLog(store, std::move(text), logPath);
+    const Status scanned = scanReadLog(store, std::move(text), logPath);
     if (!scanned.ok()) {
         // As when the file cannot be opened: no log, and the caption without its name.
         setWindowTitle(QString::fromLatin1(kApplicationName));
-        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message));
+        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message()));
         return;
     }
     m_walk = store.loadedWalkState();
@@ -351,7 +351,7 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // Not remembered when the settings cannot be written: the offer then comes back,
         // and closing tells why the settings were not kept.
         if (!settingsPath.empty())
-            writeOpenAsItIs(settingsPath, fileStamp(path), m_presetPath);
+            (void)writeOpenAsItIs(settingsPath, fileStamp(path), m_presetPath);
         return Conversion::AsItIs;
     }
 
@@ -364,15 +364,15 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     // Beside the log, or where the program keeps its files when that folder is not ours to
     // write.
     std::string written = target;
-    WriteResult w = writeFileAtomically(written, converted);
+    Status w = writeFileAtomically(written, converted);
     if (!w.ok() && !m_appFolder.empty()) {
         written = convertedLogPath(path, m_appFolder);
-        const WriteResult second = writeFileAtomically(written, converted);
+        const Status second = writeFileAtomically(written, converted);
         if (second.ok()) w = second;
-        else w.message += "; " + second.message;
+        else w = Status(w.code(), w.message() + "; " + second.message());
     }
     if (!w.ok()) {
-        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message));
+        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message()));
         return Conversion::Failed;
     }
     if (written != target) {
@@ -386,8 +386,8 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // and of the conversion given back first.
         *text = LogText{};
         std::string().swap(converted);
-        if (const ReadResult read = readLogFile(written, *text); !read.ok()) {
-            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message));
+        if (const Status read = readLogFile(written, *text); !read.ok()) {
+            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message()));
         }
     }
     return Conversion::Converted;
@@ -447,7 +447,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             // bad_alloc, or length_error for a string past its limit.
             out.clear();
             result = ConvertResult{};
-            result.status = AdiStatus::PastEnd;
+            result.status = AdiStatus::OutOfMemory;
             result.problem = "the log is too large for the memory available";
         }
     });
@@ -462,9 +462,9 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
 }
 
 bool MainWindow::openLog(LogText& text) {
-    const ReadResult result = readLogFile(logPath, text);
+    const Status result = readLogFile(logPath, text);
     if (result.ok()) return true;
-    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message));
+    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message()));
     return false;
 }
 
@@ -670,7 +670,7 @@ void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    writeSettings(settingsPath, {logPath, logTitle}, m_presetPath);
+    (void)writeSettings(settingsPath, {logPath, logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

@@ -8,17 +8,18 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "band_mode/band_mode_counter.h"
+#include "base/command_line.h"
+#include "base/message_text.h"
+#include "callsigns/unique_callsigns.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
-#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
-#include "store/message_text.h"
 #include "store/text_encoding.h"
-#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {
@@ -388,21 +389,72 @@ std::string reportText(const Report& report) {
     return out;
 }
 
-std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
-                          LogStore& store, std::string& note) {
-    // "-" is standard input, as for other command-line tools.
+namespace {
+
+constexpr std::string_view kProgram = "tallyrig-report";
+
+constexpr OptionSpec kOptions[] = {
+    {"--json"},        {"--convert"},          {"--progress"},
+    {"--cty", true},   {"--operator", true},   {"--year", true},
+};
+
+/// The options of a command line that asks for a report; a failure names the mistake.
+Result<ReportOptions> reportOptions(const CommandLine& line) {
+    ReportOptions options;
+    options.json = line.has("--json");
+    options.convert = line.has("--convert");
+    options.progress = line.has("--progress");
+    if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
+    if (const std::string* op = line.value("--operator")) options.operatorName = *op;
+    if (const std::string* year = line.value("--year")) options.year = *year;
+    if (line.operands.empty()) return Status(StatusCode::BadInput, "missing LOGFILE" + seeHelp(kProgram));
+    if (line.operands.size() > 1) {
+        return Status(StatusCode::BadInput, "more than one LOGFILE given: " +
+                                                quotedName(line.operands[0]) + " and " +
+                                                quotedName(line.operands[1]) + seeHelp(kProgram));
+    }
+    options.logFile = line.operands[0];
+    return options;
+}
+
+}  // namespace
+
+namespace {
+
+/// The country file the report asks for. The progress names entities from it and --convert
+/// fills them from it, as tallyrig-convert does. A file named on the command line must be
+/// read; without one the default one is used where it can be, else the progress names it
+/// in a warning and the conversion fills nothing.
+Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
+                                                     std::string& warning) {
+    if (!options.progress && !options.convert) return std::optional<CountryFile>();
+    const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
+    Result<CountryFile> loaded = CountryFile::load(path);
+    if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
+    if (options.countryFile) return loaded.status();
+    if (options.progress) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names and no not-worked lists\n";
+    }
+    return std::optional<CountryFile>();
+}
+
+/// Reads the log ("-" is standard input, as for other command-line tools) into store,
+/// through the converter for --convert; a log not in the form leaves a note.
+Status loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                     LogStore& store, std::string& note) {
     LogText text;
     const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
+    if (Status read = fromInput ? readLogStream(0, "standard input", text)
+                                : readLogFile(options.logFile, text);
         !read.ok()) {
-        return read.message;
+        return read;
     }
-    const std::string_view bytes(text.data.data(), text.size);
+    const std::string_view bytes = text.text();
     if (options.convert) {
         std::string converted;
         const ConvertResult result = convertLogText(bytes, converted, countryFile);
-        if (!result.ok()) return convertFailureText(options.logFile, result);
+        if (!result.ok()) return Status(StatusCode::BadInput, convertFailureText(options.logFile, result));
         text = LogText{};
         scanLogText(store, converted);
         return {};
@@ -411,96 +463,48 @@ std::string loadReportLog(const ReportOptions& options, const CountryFile* count
     // cannot read it either: named as such, then counted as it is.
     const LogForm form = checkLogForm(bytes);
     if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-        note = "tallyrig-report: note: " +
+        note = std::string(kProgram) + ": note: " +
                foreignEncodingNote(fromInput ? "standard input" : options.logFile,
                                    recogniseEncoding(bytes)) +
                "\n";
     } else if (!form.ok()) {
         note = formNote(options.logFile, form);
     }
-    const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-    return scanned.ok() ? std::string() : scanned.message;
+    return scanReadLog(store, std::move(text), options.logFile);
 }
 
+}  // namespace
+
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    ReportOptions options;
-    bool haveFile = false;
-    bool optionsDone = false;
     auto fail = [&](const std::string& message) {
         out.clear();
-        // A file name or an option may hold a line break: the message stays one line.
-        err = "tallyrig-report: " + oneLine(message) + "\n";
-        return 2;
+        return failProgram(err, kProgram, message);
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && (a == "--help" || a == "-h")) {
-            out = kUsage;
-            return 0;
-        }
-        if (!optionsDone && a == "--version") {
-            out = std::string("tallyrig-report ") + TALLYRIG_VERSION + "\n";
-            return 0;
-        }
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--json") {
-            options.json = true;
-        } else if (!optionsDone && a == "--convert") {
-            options.convert = true;
-        } else if (!optionsDone && a == "--progress") {
-            options.progress = true;
-        } else if (!optionsDone && a == "--cty") {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            options.countryFile = args[++i];
-        } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
-            options.countryFile = a.substr(6);
-        } else if (!optionsDone && (a == "--operator" || a == "--year")) {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.operatorName : options.year.emplace()) = args[++i];
-        } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.operatorName = a.substr(11);
-        } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
-            options.year = a.substr(7);
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (haveFile) {
-            return fail("more than one LOGFILE given: " + options.logFile + " and " + a);
-        } else {
-            options.logFile = a;
-            haveFile = true;
-        }
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out = kUsage;
+        return exitStatus(ExitCode::Ok);
     }
-    if (!haveFile) return fail("missing LOGFILE (see --help)");
+    if (line->ask == CommandLine::Ask::Version) {
+        out = std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const Result<ReportOptions> parsed = reportOptions(*line);
+    if (!parsed.ok()) return fail(parsed.status().message());
+    const ReportOptions& options = *parsed;
 
-    // The progress names entities from the country file and --convert fills them from it,
-    // as tallyrig-convert does. A file named on the command line must be read; without one
-    // the default one is used where it can be, else the progress names it in a warning and
-    // the conversion fills nothing.
-    std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress || options.convert) {
-        const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
-        std::string problem;
-        countryFile = CountryFile::load(path, problem);
-        if (!countryFile && options.countryFile) {
-            return fail("country file " + path + " " + problem);
-        }
-        if (!countryFile && options.progress) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
-                      ": DXCC entities have no names and no not-worked lists\n";
-        }
-    }
-    const CountryFile* countries = countryFile ? &*countryFile : nullptr;
+    const Result<std::optional<CountryFile>> countries = reportCountryFile(options, warning);
+    if (!countries.ok()) return fail(countries.status().message());
+    const CountryFile* countryFile = countries->has_value() ? &**countries : nullptr;
 
-    LogStore store;
     std::string note;
     try {
-        if (std::string failure = loadReportLog(options, countries, store, note);
-            !failure.empty()) {
-            return fail(failure);
-        }
-        const Report report = countReport(store, options, countries);
+        LogStore store;
+        if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
+            return fail(loaded.message());
+        const Report report = countReport(store, options, countryFile);
         out = options.json ? toJson(reportJson(report)) : reportText(report);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
@@ -508,7 +512,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                     ": the report is too large for the memory available");
     }
     err += warning + note;
-    return 0;
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace tallyrig

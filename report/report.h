@@ -72,11 +72,6 @@ std::string reportText(const Report& report);
 /// tallyrig-convert command that fixes it.
 std::string formNote(const std::string& path, const LogForm& form);
 
-/// Reads the log of options into store (through the converter with --convert). note gets
-/// the one-line note on a log not in the form. Returns the failure, "" when loaded.
-std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
-                          LogStore& store, std::string& note);
-
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status: 0, or 2 for any error.
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err);

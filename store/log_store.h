@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_buffer.h"
 #include "store/distinct_tally.h"
 #include "store/record.h"
 #include "store/selection.h"
-#include "store/text_buffer.h"
 
 namespace tallyrig {
 

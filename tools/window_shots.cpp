@@ -26,6 +26,11 @@
 
 namespace {
 
+/// Settings the shots need that cannot be written would show the wrong windows: said.
+void settingsWritten(const tallyrig::Status& written) {
+    if (!written.ok()) std::fprintf(stderr, "window_shots: %s\n", written.message().c_str());
+}
+
 bool save(QWidget* w, const QString& dir, const char* name) {
     QTest::qWait(150);
     const QString path = dir + QLatin1Char('/') + QLatin1String(name);
@@ -266,8 +271,9 @@ int main(int argc, char** argv) {
                        "<call:5>QA1AB <qso_date:8>20240101 <band:3>20m <mode:3>FT8 <eor>\n");
             file.close();
         }
-        tallyrig::writeSettings(foreign.path().toStdString() + "/" + tallyrig::kSettingsFileName,
-                                {QFile::encodeName(path).toStdString(), "wsjtx_log.adi"});
+        settingsWritten(tallyrig::writeSettings(
+            foreign.path().toStdString() + "/" + tallyrig::kSettingsFileName,
+            {QFile::encodeName(path).toStdString(), "wsjtx_log.adi"}));
         QTimer::singleShot(500, [&out] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 save(box, out, "offer_convert.png");
@@ -281,8 +287,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir folder;
     const std::string settings = folder.path().toStdString() + "/" + tallyrig::kSettingsFileName;
-    tallyrig::writeSettings(settings, {QFile::encodeName(log).toStdString(),
-                                       QFile::encodeName(QFileInfo(log).fileName()).toStdString()});
+    settingsWritten(tallyrig::writeSettings(
+        settings, {QFile::encodeName(log).toStdString(),
+                   QFile::encodeName(QFileInfo(log).fileName()).toStdString()}));
     tallyrig::MainWindow window(folder.path().toStdString());
     window.load();
     save(&window, out, "main_all.png");

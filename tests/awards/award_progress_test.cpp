@@ -25,10 +25,9 @@ const char* const kFixture = test::kProgressLog;
 const char* const kCountryFile = test::kProgressCountryFile;
 
 CountryFile fixtureCountryFile() {
-    std::string error;
-    std::optional<CountryFile> file = CountryFile::parseCsv(kCountryFile, error);
-    EXPECT_TRUE(file) << error;
-    return file ? *file : CountryFile();
+    Result<CountryFile> file = CountryFile::parseCsv(kCountryFile);
+    EXPECT_TRUE(file.ok()) << file.status().message();
+    return file.ok() ? *file : CountryFile();
 }
 
 std::vector<AwardProgress> progressOf(const char* log, const CountryFile* countryFile,

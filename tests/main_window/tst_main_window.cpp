@@ -409,7 +409,7 @@ void MainWindowTest::presetBesideTheProgramIsRead() {
     const std::string user = QFile::encodeName(m_app->dir.filePath("user")).toStdString();
     const std::string log = QFile::encodeName(m_app->writeLog("club.adi", kLog)).toStdString();
     const std::string preset = program + "/" + kSettingsFileName;
-    writeSettings(preset, {log, "club.adi"});
+    QVERIFY(writeSettings(preset, {log, "club.adi"}).ok());
 
     MainWindow& w = m_app->create(user);
     w.setPresetFolder(program);
