@@ -393,6 +393,16 @@ std::vector<std::uint32_t> NeededQsos::records(std::size_t tally,
     return all;
 }
 
+Walked<NeededCount> countNeeded(const LogStore& store, const Selection& selection,
+                                const WalkState& before, const Progress& progress) {
+    Walked<NeededCount> result;
+    Walked<AwardTally> counted = countAwards(store, selection, before, progress, &result.tally.behind);
+    result.tally.awards = std::move(counted.tally);
+    result.tally.more = moreAwardsBeside(store, selection, before, result.tally.awards);
+    result.after = std::move(counted.after);
+    return result;
+}
+
 std::vector<std::string> neededLines(const NeededAnswer& answer) {
     std::vector<std::string> lines;
     switch (answer.resolution) {

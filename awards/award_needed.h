@@ -11,7 +11,10 @@
 
 #include "awards/award_count.h"
 #include "awards/more_awards.h"
+#include "store/log_store.h"
+#include "store/progress.h"
 #include "store/record_sink.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
@@ -143,6 +146,17 @@ private:
     std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>> m_records;
     std::string m_key;
 };
+
+/// What the needed box answers from: the award count for a selection, the awards beside
+/// it, and the records behind its Worked tallies, all from the same start.
+struct NeededCount {
+    AwardTally awards;
+    MoreAwardsTally more;
+    NeededQsos behind;
+};
+/// `after` is the award count's, as the award table leaves it.
+Walked<NeededCount> countNeeded(const LogStore& store, const Selection& selection,
+                                const WalkState& before, const Progress& progress = {});
 
 /// The award table's index of a band (0 for 6m .. 9 for 160m); nothing for another band.
 std::optional<std::size_t> awardBandIndex(std::string_view band);

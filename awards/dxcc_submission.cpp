@@ -74,7 +74,7 @@ std::string_view facetCredit(std::size_t column) {
 std::optional<std::string_view> fieldOf(std::string_view line, std::string_view tag) {
     const std::size_t p = containsText(line, tag);
     if (p == 0) return std::nullopt;
-    return readOneOrTwoDigit(line, p, tag.size());
+    return readShortLengthValue(line, p, tag.size());
 }
 
 std::optional<std::string_view> submittedList(const Record& r) {

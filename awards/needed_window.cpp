@@ -33,29 +33,23 @@ void paint(QLabel* label, Qt::GlobalColor colour) {
 
 }  // namespace
 
-NeededWindow::NeededWindow(LogStore& store, const Progress& progress,
-                           const std::string& countryFilePath, QWidget* parent)
+NeededWindow::NeededWindow(const LogStore& store, NeededCount counted,
+                           const std::string& operatorItem, const std::string& countryFilePath,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowStaysOnTopHint),
-      m_store(store) {
+      m_store(store),
+      m_counted(std::move(counted)) {
     setObjectName(QStringLiteral("FormNeeded"));
-    setWindowTitle(QStringLiteral("Needed check by Operator: ") + logText(store.selectedOperator));
+    setWindowTitle(QStringLiteral("Needed check by Operator: ") + logText(operatorItem));
     setFont(appFont());
     createControls();
     layOut();
-    // The award table's own count, as it would be counted if it opened now.
-    const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-    Walked<AwardTally> counted = countAwards(
-        store, Selection::fromOperatorItem(store.selectedOperator), before, progress, &m_behind);
-    store.recordOperator = counted.after.recordOperator;
-    m_tally = std::move(counted.tally);
-    m_more = moreAwardsBeside(store, Selection::fromOperatorItem(store.selectedOperator), before,
-                              m_tally);
     Result<CountryFile> loaded = CountryFile::load(countryFilePath);
     if (loaded.ok()) m_countryFile = std::move(loaded).value();
     if (m_countryFile) {
-        m_check.emplace(m_tally, *m_countryFile, &m_more);
+        m_check.emplace(m_counted.awards, *m_countryFile, &m_counted.more);
         m_countryFileLabel->setText(QStringLiteral("Country file: ") +
                                     logText(countryFileText(*m_countryFile)));
     } else {
@@ -126,7 +120,7 @@ void NeededWindow::layOut() {
 }
 
 std::vector<std::uint32_t> NeededWindow::qsosBehind(const NeededItem& item) const {
-    return m_answer ? m_behind.records(item.tally, neededValues(*m_answer, item))
+    return m_answer ? m_counted.behind.records(item.tally, neededValues(*m_answer, item))
                     : std::vector<std::uint32_t>();
 }
 

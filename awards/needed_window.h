@@ -19,15 +19,15 @@ namespace tallyrig {
 class GridView;
 
 /// The needed check: a callsign, an optional band and mode group, and what a QSO would
-/// bring to every award, answered as it is typed. It counts the award table once as it
-/// opens, for the operator chosen then, and resolves calls through the country file at
+/// bring to every award, answered as it is typed, from the award table's count for the
+/// operator chosen when it opens (operatorItem). Calls resolve through the country file at
 /// countryFilePath.
 class NeededWindow : public QWidget {
     Q_OBJECT
 
 public:
-    NeededWindow(LogStore& store, const Progress& progress, const std::string& countryFilePath,
-                 QWidget* parent = nullptr);
+    NeededWindow(const LogStore& store, NeededCount counted, const std::string& operatorItem,
+                 const std::string& countryFilePath, QWidget* parent = nullptr);
 
     /// The QSOs behind a slot of the answer worked and not confirmed, in log order.
     std::vector<std::uint32_t> qsosBehind(const NeededItem& item) const;
@@ -40,10 +40,8 @@ private:
     void layOut();
     void refresh();
 
-    LogStore& m_store;
-    AwardTally m_tally;
-    MoreAwardsTally m_more;
-    NeededQsos m_behind;
+    const LogStore& m_store;
+    NeededCount m_counted;
     std::optional<CountryFile> m_countryFile;
     std::optional<NeededCheck> m_check;
     std::optional<NeededAnswer> m_answer;

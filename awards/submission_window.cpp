@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 #include "store/atomic_file.h"
 #include "ui/application.h"
@@ -33,29 +35,27 @@ std::string confirmedBy(const SubmissionQso& q) {
 
 }  // namespace
 
-SubmissionWindow::SubmissionWindow(LogStore& store, const Progress& progress,
+SubmissionWindow::SubmissionWindow(const LogStore& store, SubmissionList first,
+                                   const Selection& selection, const WalkState& before,
+                                   const std::string& operatorItem,
                                    const std::string& countryFilePath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowStaysOnTopHint),
       m_store(store),
-      m_selection(Selection::fromOperatorItem(store.selectedOperator)),
-      m_before{store.recordOperator, store.recordYear, store.recordDxcc} {
+      m_selection(selection),
+      m_before(before),
+      m_list(std::move(first)) {
     setObjectName(QStringLiteral("FormSubmission"));
-    setWindowTitle(QStringLiteral("DXCC submission list by Operator: ") +
-                   logText(store.selectedOperator));
+    setWindowTitle(QStringLiteral("DXCC submission list by Operator: ") + logText(operatorItem));
     setFont(appFont());
     // It names the entities only: the list goes on without it.
     if (Result<CountryFile> loaded = CountryFile::load(countryFilePath); loaded.ok())
         m_countryFile = std::move(loaded).value();
     createControls();
     layOut();
-    // Counted once as the award table counts; another scope counts again from the same start.
-    if (progress) progress(0, 0);
-    Walked<SubmissionList> first = dxccSubmission(store, m_selection, m_before, kScopes[0],
-                                                  m_countryFile ? &*m_countryFile : nullptr);
-    store.recordOperator = first.after.recordOperator;
-    m_list = std::move(first.tally);
+    m_scopeSelector->setCurrentIndex(static_cast<int>(
+        std::find(std::begin(kScopes), std::end(kScopes), m_list.scope) - std::begin(kScopes)));
     showList();
     centreOnScreen(this);
 }

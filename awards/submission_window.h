@@ -20,14 +20,15 @@ class GridView;
 
 /// The DXCC submission list: per column of the chosen scope, the all-time slots confirmed
 /// and not granted, ready or submitted, with the QSO to submit each with; Save as ADIF
-/// writes those QSOs. Counted as the award table counts, for the operator chosen when it
-/// opens.
+/// writes those QSOs. first is the list of the first scope (mixed), counted as the award
+/// table counts for selection from before; another scope counts again from there.
 class SubmissionWindow : public QWidget {
     Q_OBJECT
 
 public:
-    SubmissionWindow(LogStore& store, const Progress& progress, const std::string& countryFilePath,
-                     QWidget* parent = nullptr);
+    SubmissionWindow(const LogStore& store, SubmissionList first, const Selection& selection,
+                     const WalkState& before, const std::string& operatorItem,
+                     const std::string& countryFilePath, QWidget* parent = nullptr);
 
     const SubmissionList& list() const { return m_list; }
     /// Writes the best QSOs of the list to path; false after showing why it could not.
@@ -39,7 +40,7 @@ private:
     void chooseScope(int index);
     void showList();
 
-    LogStore& m_store;
+    const LogStore& m_store;
     Selection m_selection;
     WalkState m_before;
     std::optional<CountryFile> m_countryFile;
