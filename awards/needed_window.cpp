@@ -15,12 +15,12 @@ namespace tallyrig {
 
 namespace {
 
-constexpr int kWindowWidth = 6700;
-constexpr int kWindowHeight = 6200;
+constexpr int kWindowWidth = 9000;
+constexpr int kWindowHeight = 7400;
 constexpr int kRowTop = 120;
 constexpr int kRowHeight = 315;
 constexpr int kGridTop = 1320;
-constexpr int kGridHeight = 4400;
+constexpr int kGridHeight = 5600;
 
 constexpr const char* kAnyBand = "any band";
 constexpr const char* kAnyMode = "any mode";
@@ -154,10 +154,10 @@ void NeededWindow::refresh() {
     }
     m_answerGrid->setCells(grid);
     // Widths name columns that exist only once the cells are there.
-    m_answerGrid->setColumnWidthTwips(0, 2000);
-    m_answerGrid->setColumnWidthTwips(1, 1200);
+    m_answerGrid->setColumnWidthTwips(0, 1700);
+    m_answerGrid->setColumnWidthTwips(1, 900);
     m_answerGrid->setColumnWidthTwips(2, 1900);
-    m_answerGrid->setColumnWidthTwips(3, 4000);
+    m_answerGrid->setColumnWidthTwips(3, 4150);
 }
 
 }  // namespace tallyrig
