@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/record_sink.h"
+
+namespace tallyrig {
+
+class LogStore;
+
+/// What a cell counts: records, or the distinct values its records add.
+enum class QsoListKind { Qsos, Distinct };
+
+/// The records behind one cell: indices into LogStore::allQso, in record order, each with
+/// the value it adds to a distinct tally. Holds no text of the log: a row costs 8 bytes.
+struct QsoList {
+    QsoListKind kind = QsoListKind::Qsos;
+    std::vector<std::uint32_t> records;
+    /// Per record, its value's index in values; empty for a list of QSOs.
+    std::vector<std::uint32_t> valueOf;
+    /// The distinct values, in order of first appearance.
+    std::vector<std::string> values;
+
+    std::size_t rows() const { return records.size(); }
+    /// The cell's number: rows for QSOs, distinct values otherwise.
+    std::size_t count() const { return kind == QsoListKind::Qsos ? rows() : values.size(); }
+    /// The value row i adds; empty for a list of QSOs.
+    std::string_view value(std::size_t row) const {
+        return valueOf.empty() ? std::string_view() : std::string_view(values[valueOf[row]]);
+    }
+};
+
+/// Collects the records that a set of a counter's tallies take: one tally for a cell, or
+/// several for a total (a band's column, a grid's total). A record taken by more than one
+/// of the tallies, or by one tally twice (a walk over all records and then the current
+/// ones), is listed once per value it adds.
+class QsoCollector : public RecordSink {
+public:
+    QsoCollector(QsoListKind kind, std::vector<std::size_t> tallies);
+    /// One tally's records.
+    QsoCollector(QsoListKind kind, std::size_t tally) : QsoCollector(kind, std::vector{tally}) {}
+
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
+    /// Only records adding exactly this value are kept (a value of a distinct cell, such as
+    /// one entity of the progress table).
+    void keepOnlyValue(std::string value) { m_onlyValue = std::move(value), m_filtered = true; }
+
+    /// The list, in record order; the collector is empty after.
+    QsoList finish();
+
+private:
+    bool wanted(std::size_t tally) const;
+
+    QsoList m_list;
+    std::vector<std::size_t> m_tallies;
+    std::unordered_map<std::string, std::uint32_t> m_valueIndex;
+    bool m_inOrder = true;
+    bool m_filtered = false;
+    std::string m_onlyValue;
+};
+
+/// A list of every record of the store, in order: the cell that counts them all.
+QsoList allRecordsList(const LogStore& store);
+
+}  // namespace tallyrig
