@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "store/country_file.h"
 
 namespace tallyrig {
@@ -14,16 +15,6 @@ constexpr std::array<std::string_view, kQsoColumnCount> kFieldNames = {
     "CQZ",           "QSL_SENT",      "QSL_RCVD",      "LOTW_QSL_SENT",
     "LOTW_QSL_RCVD", "EQSL_QSL_SENT", "EQSL_QSL_RCVD", "OPERATOR",
 };
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameName(std::string_view a, std::string_view upperName) {
-    if (a.size() != upperName.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upperName[i]) return false;
-    }
-    return true;
-}
 
 /// Calls visit(name, value) for every well-formed "<NAME:LEN[:TYPE]>value" of line, in
 /// order; visit returns false to stop. The value's bytes are skipped, so a '<' inside a
@@ -44,7 +35,7 @@ void forEachField(std::string_view line, Visit visit) {
         std::size_t length = 0;
         bool digits = false;
         // More digits than a line can hold are refused rather than wrapped around.
-        while (k < line.size() && line[k] >= '0' && line[k] <= '9' && k - j < 12) {
+        while (k < line.size() && ascii::isDigit(line[k]) && k - j < 12) {
             length = length * 10 + static_cast<std::size_t>(line[k] - '0');
             digits = true;
             ++k;
@@ -74,7 +65,7 @@ QsoFields readQsoFields(std::string_view line) {
     std::size_t found = 0;
     forEachField(line, [&](std::string_view name, std::string_view value) {
         for (std::size_t c = 0; c < kQsoColumnCount; ++c) {
-            if (!fields.values[c] && sameName(name, kFieldNames[c])) {
+            if (!fields.values[c] && ascii::sameNoCase(name, kFieldNames[c])) {
                 fields.values[c] = value;
                 ++found;
                 break;
@@ -89,7 +80,7 @@ std::string_view entityName(std::string_view dxccCode, const CountryFile* countr
     if (countryFile == nullptr || dxccCode.empty() || dxccCode.size() > 4) return {};
     int code = 0;
     for (char c : dxccCode) {
-        if (c < '0' || c > '9') return {};
+        if (!ascii::isDigit(c)) return {};
         code = code * 10 + (c - '0');
     }
     const CountryEntity* entity = countryFile->entity(code);
@@ -106,11 +97,9 @@ std::string modeText(const QsoFields& fields) {
 }
 
 std::optional<std::string_view> adifField(std::string_view line, std::string_view name) {
-    std::string upperName(name);
-    for (char& c : upperName) c = upper(c);
     std::optional<std::string_view> found;
     forEachField(line, [&](std::string_view n, std::string_view value) {
-        if (!sameName(n, upperName)) return true;
+        if (!ascii::sameNoCase(n, name)) return true;
         found = value;
         return false;
     });
