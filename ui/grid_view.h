@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 #include <vector>
 
 #include "store/grid_text.h"
@@ -61,15 +62,24 @@ public:
     /// failure is shown with the file and the reason. True when written.
     bool writeCsv(const QString& path);
 
+    /// Offers "Show QSOs" on the cells for which lists(row, column) holds, the cells that
+    /// count records: first in the context menu, on a double click and on Enter. Cells
+    /// that show a share or a text offer nothing.
+    void offerQsoLists(std::function<bool(int row, int column)> lists);
+    bool listsQsos(int row, int column) const;
+
 signals:
     /// A double click on a cell, or Enter on the current one.
     void cellActivated(int row, int column);
+    /// "Show QSOs" on a cell that lists them.
+    void qsosRequested(int row, int column);
 
 protected:
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QTableWidgetItem* cell(int row, int column);
@@ -78,6 +88,9 @@ private:
     QTableView* m_headerRow = nullptr;  // row 0 drawn again over the top of the viewport
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<Qt::Alignment> m_columnAlignment;  // empty entries follow m_alignment
+    std::function<bool(int, int)> m_listsQsos;
+    QAction* m_showQsos = nullptr;
+    QPoint m_menuCell{-1, -1};  // (column, row) the context menu was opened on
 };
 
 }  // namespace tallyrig
