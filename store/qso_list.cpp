@@ -10,24 +10,31 @@ namespace tallyrig {
 QsoCollector::QsoCollector(QsoListKind kind, std::vector<std::size_t> tallies)
     : m_tallies(std::move(tallies)) {
     m_list.kind = kind;
-    std::sort(m_tallies.begin(), m_tallies.end());
 }
 
-bool QsoCollector::wanted(std::size_t tally) const {
-    // A handful of tallies at most: a linear look beats a set.
-    return std::find(m_tallies.begin(), m_tallies.end(), tally) != m_tallies.end();
+void QsoCollector::nameValuesByTally(std::vector<std::string> names) {
+    names.resize(m_tallies.size());
+    m_tallyNames = std::move(names);
 }
 
 void QsoCollector::take(std::size_t tally, std::uint32_t record, std::string_view value) {
-    if (!wanted(tally)) return;
+    // A handful of tallies at most: a linear look beats a set.
+    const auto at = std::find(m_tallies.begin(), m_tallies.end(), tally);
+    if (at == m_tallies.end()) return;
     if (m_filtered && value != m_onlyValue) return;
     if (!m_list.records.empty() && record <= m_list.records.back()) m_inOrder = false;
     m_list.records.push_back(record);
     if (m_list.kind == QsoListKind::Qsos) return;
-    auto [at, added] = m_valueIndex.try_emplace(std::string(value),
-                                                static_cast<std::uint32_t>(m_list.values.size()));
-    if (added) m_list.values.emplace_back(value);
-    m_list.valueOf.push_back(at->second);
+    std::string key;
+    if (!m_tallyNames.empty()) {
+        key = m_tallyNames[static_cast<std::size_t>(at - m_tallies.begin())];
+        key += ' ';
+    }
+    key.append(value);
+    auto [entry, added] =
+        m_valueIndex.try_emplace(key, static_cast<std::uint32_t>(m_list.values.size()));
+    if (added) m_list.values.push_back(std::move(key));
+    m_list.valueOf.push_back(entry->second);
 }
 
 QsoList QsoCollector::finish() {

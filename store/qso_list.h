@@ -49,15 +49,18 @@ public:
     /// Only records adding exactly this value are kept (a value of a distinct cell, such as
     /// one entity of the progress table).
     void keepOnlyValue(std::string value) { m_onlyValue = std::move(value), m_filtered = true; }
+    /// For a cell whose tallies count apart (the DXCC Challenge: one entity on two bands
+    /// is two), each value is named with its tally's name first: "20m 291". names run
+    /// parallel to the tallies given to the constructor.
+    void nameValuesByTally(std::vector<std::string> names);
 
     /// The list, in record order; the collector is empty after.
     QsoList finish();
 
 private:
-    bool wanted(std::size_t tally) const;
-
     QsoList m_list;
     std::vector<std::size_t> m_tallies;
+    std::vector<std::string> m_tallyNames;  // parallel to m_tallies; empty: values alone
     std::unordered_map<std::string, std::uint32_t> m_valueIndex;
     bool m_inOrder = true;
     bool m_filtered = false;

@@ -88,6 +88,16 @@ TEST(QsoCollectorTest, KeepsTheCellsTalliesInRecordOrderOnce) {
     EXPECT_EQ(d.value(0), "291");
     EXPECT_EQ(d.value(2), "230");
 
+    // Tallies that count apart: one entity on two bands is two values.
+    QsoCollector apart(QsoListKind::Distinct, std::vector<std::size_t>{7, 8});
+    apart.nameValuesByTally({"20m", "40m"});
+    apart.take(8, 1, "291");
+    apart.take(7, 2, "291");
+    apart.take(8, 3, "291");
+    const QsoList a = apart.finish();
+    EXPECT_EQ(a.values, (std::vector<std::string>{"40m 291", "20m 291"}));
+    EXPECT_EQ(a.count(), 2u);
+
     QsoCollector one(QsoListKind::Distinct, 0);
     one.keepOnlyValue("291");
     for (std::uint32_t r = 0; r < 4; ++r) one.take(0, r, r % 2 ? "291" : "230");
