@@ -60,20 +60,41 @@ std::string_view qsoFieldName(QsoColumn column) {
     return kFieldNames[static_cast<std::size_t>(column)];
 }
 
-QsoFields readQsoFields(std::string_view line) {
+namespace {
+
+QsoFields readWanted(std::string_view line, const std::array<bool, kQsoColumnCount>& wanted,
+                     std::size_t count) {
     QsoFields fields;
     std::size_t found = 0;
     forEachField(line, [&](std::string_view name, std::string_view value) {
         for (std::size_t c = 0; c < kQsoColumnCount; ++c) {
-            if (!fields.values[c] && ascii::sameNoCase(name, kFieldNames[c])) {
+            if (wanted[c] && !fields.values[c] && ascii::sameNoCase(name, kFieldNames[c])) {
                 fields.values[c] = value;
                 ++found;
                 break;
             }
         }
-        return found < kQsoColumnCount;
+        return found < count;
     });
     return fields;
+}
+
+}  // namespace
+
+QsoFields readQsoFields(std::string_view line) {
+    std::array<bool, kQsoColumnCount> all;
+    all.fill(true);
+    return readWanted(line, all, kQsoColumnCount);
+}
+
+QsoFields readQsoFields(std::string_view line, std::initializer_list<QsoColumn> columns) {
+    std::array<bool, kQsoColumnCount> wanted{};
+    std::size_t count = 0;
+    for (QsoColumn c : columns) {
+        if (!wanted[static_cast<std::size_t>(c)]) ++count;
+        wanted[static_cast<std::size_t>(c)] = true;
+    }
+    return readWanted(line, wanted, count);
 }
 
 std::string_view entityName(std::string_view dxccCode, const CountryFile* countryFile) {

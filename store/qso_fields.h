@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ struct QsoFields {
 
 /// Reads the fields in one pass over line. The views point into line.
 QsoFields readQsoFields(std::string_view line);
+/// Only the columns given, the pass ending once they are found: what a sort needs.
+QsoFields readQsoFields(std::string_view line, std::initializer_list<QsoColumn> columns);
 
 class CountryFile;
 

@@ -139,13 +139,16 @@ QVariant QsoTableModel::headerData(int section, Qt::Orientation orientation, int
 void QsoTableModel::sortByDateAndTime() {
     std::vector<std::string> keys(m_list.rows());
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
-        const QsoFields f = readQsoFields(m_store.allQso[m_list.records[i]].text());
+        const QsoFields f = readQsoFields(m_store.allQso[m_list.records[i]].text(),
+                                          {QsoColumn::Date, QsoColumn::Time});
         std::string time(f[QsoColumn::Time].value_or(std::string_view()));
         time.resize(std::max<std::size_t>(time.size(), 6), '0');
         keys[i] = std::string(f[QsoColumn::Date].value_or(std::string_view())) + " " + time;
     }
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    auto earlier = [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; };
+    // Most logs are written in date order already.
+    if (!std::is_sorted(m_order.begin(), m_order.end(), earlier))
+        std::stable_sort(m_order.begin(), m_order.end(), earlier);
 }
 
 void QsoTableModel::sort(int column, Qt::SortOrder order) {
