@@ -6,20 +6,12 @@
 #include <chrono>
 #include <numeric>
 
+#include "bench/bench_app.h"
 #include "bench/bench_log.h"
 #include "ui/qso_list_window.h"
 
 namespace tallyrig {
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tallyrig_window_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 void BM_OpenQsoList(benchmark::State& state) {
     ensureApplication();
