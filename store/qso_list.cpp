@@ -24,7 +24,11 @@ void QsoCollector::take(std::size_t tally, std::uint32_t record, std::string_vie
     if (m_filtered && value != m_onlyValue) return;
     if (!m_list.records.empty() && record <= m_list.records.back()) m_inOrder = false;
     m_list.records.push_back(record);
-    if (m_list.kind == QsoListKind::Qsos) return;
+    if (m_list.kind == QsoListKind::Qsos) {
+        if (m_tallies.size() > 1)
+            m_tallyOf.push_back(static_cast<std::uint32_t>(at - m_tallies.begin()));
+        return;
+    }
     std::string key;
     if (!m_tallyNames.empty()) {
         key = m_tallyNames[static_cast<std::size_t>(at - m_tallies.begin())];
@@ -48,7 +52,9 @@ QsoList QsoCollector::finish() {
         std::iota(order.begin(), order.end(), std::size_t{0});
         const bool distinct = list.kind == QsoListKind::Distinct;
         auto key = [&](std::size_t i) {
-            return std::pair(list.records[i], distinct ? list.valueOf[i] : 0u);
+            return std::pair(list.records[i], distinct           ? list.valueOf[i]
+                                              : m_tallyOf.empty() ? 0u
+                                                                  : m_tallyOf[i]);
         };
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
@@ -66,6 +72,7 @@ QsoList QsoCollector::finish() {
         list = std::move(sorted);
     }
     m_inOrder = true;
+    m_tallyOf.clear();
     return list;
 }
 

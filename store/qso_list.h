@@ -36,9 +36,9 @@ struct QsoList {
 };
 
 /// Collects the records that a set of a counter's tallies take: one tally for a cell, or
-/// several for a total (a band's column, a grid's total). A record taken by more than one
-/// of the tallies, or by one tally twice (a walk over all records and then the current
-/// ones), is listed once per value it adds.
+/// several for a total (a band's column, a grid's total). For QSOs a record is listed once
+/// for each of the tallies that count it, as a total adds it up; for distinct values once
+/// for each value it adds, however many of the tallies (or passes of a walk) take it.
 class QsoCollector : public RecordSink {
 public:
     QsoCollector(QsoListKind kind, std::vector<std::size_t> tallies);
@@ -61,6 +61,7 @@ private:
     QsoList m_list;
     std::vector<std::size_t> m_tallies;
     std::vector<std::string> m_tallyNames;  // parallel to m_tallies; empty: values alone
+    std::vector<std::uint32_t> m_tallyOf;   // of each record taken, for QSOs of many tallies
     std::unordered_map<std::string, std::uint32_t> m_valueIndex;
     bool m_inOrder = true;
     bool m_filtered = false;

@@ -64,14 +64,16 @@ TEST(QsoFieldsTest, OddLinesGiveWhatIsThereAndNoMore) {
 }
 
 TEST(QsoCollectorTest, KeepsTheCellsTalliesInRecordOrderOnce) {
+    // A total counts a record once for each of its tallies that takes it, and so lists it;
+    // a tally hearing a record again (a second pass) adds nothing.
     QsoCollector qsos(QsoListKind::Qsos, std::vector<std::size_t>{2, 5});
     for (const auto& [tally, record] : std::vector<std::pair<std::size_t, std::uint32_t>>{
-             {2, 1}, {3, 2}, {5, 0}, {5, 1}, {2, 4}, {7, 9}}) {
+             {2, 1}, {3, 2}, {5, 0}, {5, 1}, {2, 4}, {7, 9}, {2, 1}}) {
         qsos.take(tally, record, "");
     }
     const QsoList list = qsos.finish();
-    EXPECT_EQ(list.records, (std::vector<std::uint32_t>{0, 1, 4}));
-    EXPECT_EQ(list.count(), 3u);
+    EXPECT_EQ(list.records, (std::vector<std::uint32_t>{0, 1, 1, 4}));
+    EXPECT_EQ(list.count(), 4u);
     EXPECT_TRUE(list.valueOf.empty());
 
     // A second pass over the same records adds nothing; each value of a record is kept.
