@@ -68,6 +68,23 @@ private:
     std::string m_onlyValue;
 };
 
+/// What one cell of a grid counts, for its list: the counter's tallies that make it.
+struct QsoCellTallies {
+    QsoListKind kind = QsoListKind::Qsos;
+    std::vector<std::size_t> tallies;
+    /// For tallies that count apart, each one's name (see nameValuesByTally); else empty.
+    std::vector<std::string> tallyNames;
+    /// What a distinct cell counts, plural: "entities", "zones"; empty for QSOs.
+    std::string noun;
+
+    /// A collector of these tallies.
+    QsoCollector collector() const {
+        QsoCollector c(kind, tallies);
+        if (!tallyNames.empty()) c.nameValuesByTally(tallyNames);
+        return c;
+    }
+};
+
 /// A list of every record of the store, in order: the cell that counts them all.
 QsoList allRecordsList(const LogStore& store);
 
