@@ -80,8 +80,9 @@ void GridView::createActions() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void GridView::offerQsoLists(std::function<bool(int row, int column)> lists) {
+void GridView::offerQsoLists(std::function<bool(int row, int column)> lists, QsoListOffer offer) {
     m_listsQsos = std::move(lists);
+    m_listOnActivation = offer == QsoListOffer::MenuAndActivation;
     if (m_showQsos != nullptr) return;
     m_showQsos = new QAction(QStringLiteral("Show QSOs"), this);
     m_showQsos->setObjectName(QStringLiteral("mnuShowQsos"));
@@ -302,7 +303,8 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !at.isValid()) return;
     emit cellActivated(at.row(), at.column());
-    if (listsQsos(at.row(), at.column())) emit qsosRequested(at.row(), at.column());
+    if (m_listOnActivation && listsQsos(at.row(), at.column()))
+        emit qsosRequested(at.row(), at.column());
 }
 
 bool GridView::viewportEvent(QEvent* event) {
@@ -322,7 +324,7 @@ bool GridView::viewportEvent(QEvent* event) {
 void GridView::keyPressEvent(QKeyEvent* event) {
     // Enter stays the window's where no one listens for it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && listsQsos(currentRow(), currentColumn())) {
+    if (enter && m_listOnActivation && listsQsos(currentRow(), currentColumn())) {
         if (isSignalConnected(QMetaMethod::fromSignal(&GridView::cellActivated)))
             emit cellActivated(currentRow(), currentColumn());
         emit qsosRequested(currentRow(), currentColumn());

@@ -62,10 +62,14 @@ public:
     /// failure is shown with the file and the reason. True when written.
     bool writeCsv(const QString& path);
 
+    /// Where "Show QSOs" is offered: the context menu always; a double click and Enter
+    /// too, unless the grid's window gives them another meaning.
+    enum class QsoListOffer { MenuAndActivation, MenuOnly };
     /// Offers "Show QSOs" on the cells for which lists(row, column) holds, the cells that
-    /// count records: first in the context menu, on a double click and on Enter. Cells
-    /// that show a share or a text offer nothing.
-    void offerQsoLists(std::function<bool(int row, int column)> lists);
+    /// count records, first in the context menu. Cells that show a share or a text offer
+    /// nothing.
+    void offerQsoLists(std::function<bool(int row, int column)> lists,
+                       QsoListOffer offer = QsoListOffer::MenuAndActivation);
     bool listsQsos(int row, int column) const;
 
 signals:
@@ -89,6 +93,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<Qt::Alignment> m_columnAlignment;  // empty entries follow m_alignment
     std::function<bool(int, int)> m_listsQsos;
+    bool m_listOnActivation = true;
     QAction* m_showQsos = nullptr;
     QPoint m_menuCell{-1, -1};  // (column, row) the context menu was opened on
 };

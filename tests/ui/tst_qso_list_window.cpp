@@ -238,6 +238,17 @@ void QsoListWindowTest::gridsOfferShowQsosOnCountingCellsOnly() {
         QCOMPARE(requested.size(), before + (offered ? 3 : 0));
     }
     QCOMPARE(requested.last(), (QList<QVariant>{1, 1}));
+
+    // Where a double click and Enter mean something else, only the menu lists.
+    grid.offerQsoLists([](int, int) { return true; }, GridView::QsoListOffer::MenuOnly);
+    QSignalSpy activated(&grid, &GridView::cellActivated);
+    const qsizetype before = requested.size();
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 1));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(requested.size(), before);
+    QCOMPARE(activated.size(), 2);  // both still activate the cell for the window
+    grid.actions().first()->trigger();
+    QCOMPARE(requested.size(), before + 1);
 }
 
 QTEST_MAIN(QsoListWindowTest)
