@@ -247,6 +247,10 @@ void QsoListWindowTest::gridsOfferShowQsosOnCountingCellsOnly() {
     QTest::keyClick(&grid, Qt::Key_Return);
     QCOMPARE(requested.size(), before);
     QCOMPARE(activated.size(), 2);  // both still activate the cell for the window
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(1, 1),
+                           grid.viewport()->mapToGlobal(centre(1, 1)));
+    grid.setContextMenuPolicy(Qt::NoContextMenu);
+    QCoreApplication::sendEvent(grid.viewport(), &menu);
     grid.actions().first()->trigger();
     QCOMPARE(requested.size(), before + 1);
 }
