@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "awards/award_cells.h"
 #include "awards/progress_window.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
 #include "ui/hand_over.h"
+#include "ui/qso_list_window.h"
 #include "ui/twips.h"
 
 namespace tallyrig {
@@ -52,7 +54,8 @@ AwardTableWindow::AwardTableWindow(AwardSummary summary, const Selection& select
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_summary(std::move(summary)),
-      m_operator(selection.operatorItem()) {
+      m_operator(selection.operatorItem()),
+      m_selection(selection) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
     setFont(appFont());
@@ -135,8 +138,33 @@ void AwardTableWindow::createMenus() {
     }
 }
 
-void AwardTableWindow::openProgress(ProgressPlace place) {
-    if (m_progress != nullptr) return;
+void AwardTableWindow::listQsosFrom(const LogStore& store, const WalkState& before) {
+    m_store = &store;
+    m_before = before;
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        m_grids[i]->offerQsoLists(
+            [i](int row, int column) {
+                return awardCellTallies(i, static_cast<std::size_t>(row),
+                                        static_cast<std::size_t>(column))
+                    .has_value();
+            },
+            GridView::QsoListOffer::MenuOnly);
+        connect(m_grids[i], &GridView::qsosRequested, this,
+                [this, i](int row, int column) { showQsos(i, row, column); });
+    }
+}
+
+void AwardTableWindow::showQsos(std::size_t grid, int row, int column) {
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    const auto tallies = awardCellTallies(grid, r, c);
+    if (m_store == nullptr || !tallies) return;
+    QsoList list = collectAwardQsos(*m_store, m_selection, m_before, tallies->collector());
+    QsoListWindow::open(this, *m_store, std::move(list), countryFile(),
+                        {awardCellCaption(grid, r, c), tallies->noun});
+}
+
+const CountryFile* AwardTableWindow::countryFile() {
     if (!m_countryFile && m_countryFileProblem.isEmpty()) {
         std::string problem;
         m_countryFile = CountryFile::load(countryFilePath, problem);
@@ -147,9 +175,15 @@ void AwardTableWindow::openProgress(ProgressPlace place) {
                                                   "\"not worked\" is not offered.");
         }
     }
-    const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
-    auto* window = new ProgressWindow(awardProgress(tally(), countryFile), m_operator, place,
+    return m_countryFile ? &*m_countryFile : nullptr;
+}
+
+void AwardTableWindow::openProgress(ProgressPlace place) {
+    if (m_progress != nullptr) return;
+    const CountryFile* countries = countryFile();
+    auto* window = new ProgressWindow(awardProgress(tally(), countries), m_operator, place,
                                       m_countryFileProblem);
+    if (m_store != nullptr) window->listQsosFrom(*m_store, m_selection, m_before, countries);
     m_progress = window;
     openInPlaceOf(this, window);
 }

@@ -233,7 +233,9 @@ void MainWindow::plugInSummaries() {
         const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
         Walked<AwardSummary> awards = awardSummary(store, selection, before, progress());
         store.recordOperator = awards.after.recordOperator;
-        openSummary(new AwardTableWindow(std::move(awards.tally), selection));
+        auto* table = new AwardTableWindow(std::move(awards.tally), selection);
+        table->listQsosFrom(store, before);
+        openSummary(table);
     });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
