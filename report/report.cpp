@@ -1,7 +1,10 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
@@ -44,15 +47,38 @@ constexpr const char* kUsage =
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
-/// The operator selector's choice handling: the band/mode count for the chosen entry.
-JsonValue pickOperator(LogStore& store, const std::string& op, BandModeTally& tally) {
-    store.selectedOperator = op;
-    countBandMode(store, tally);
-    JsonValue section = JsonValue::object();
-    section.set("caption", JsonValue::string(bandModeCaption(store.selectedOperator)));
-    section.set("unknownLine", JsonValue::string(unknownDxccLine(store.unknownQsoCount)));
-    section.set("grid", JsonValue::grid(bandModeGrid(tally)));
-    return section;
+// The requested sheet's values in the document's order.
+constexpr std::array<std::pair<const char*, std::string QslRequestedSheet::*>, 10> kSheetValues = {{
+    {"totalQso", &QslRequestedSheet::totalQso},
+    {"requested", &QslRequestedSheet::requested},
+    {"requestedShare", &QslRequestedSheet::requestedShare},
+    {"sase", &QslRequestedSheet::sase},
+    {"saseShare", &QslRequestedSheet::saseShare},
+    {"oqrs", &QslRequestedSheet::oqrs},
+    {"oqrsShare", &QslRequestedSheet::oqrsShare},
+    {"lotwSent", &QslRequestedSheet::lotwSent},
+    {"lotwRcvd", &QslRequestedSheet::lotwRcvd},
+    {"lotwRcvdShare", &QslRequestedSheet::lotwRcvdShare},
+}};
+
+std::vector<std::string> statusOf(const AwardProgress& award, const ProgressRow& row) {
+    std::vector<std::string> status;
+    for (std::size_t c = 0; c < award.columns.size(); ++c) {
+        status.push_back(statusLetters(row.status[c]));
+    }
+    return status;
+}
+
+JsonValue gridsJson(const std::vector<GridText>& grids) {
+    JsonValue v = JsonValue::array();
+    for (const GridText& g : grids) v.push(JsonValue::grid(g));
+    return v;
+}
+
+JsonValue captionAndGrid(const std::string& caption, const GridText& grid) {
+    return JsonValue::object()
+        .set("caption", JsonValue::string(caption))
+        .set("grid", JsonValue::grid(grid));
 }
 
 JsonValue valueAndName(const ProgressRow& row) {
@@ -68,11 +94,7 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
         JsonValue rows = JsonValue::array();
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
-            std::vector<std::string> status;
-            for (std::size_t c = 0; c < award.columns.size(); ++c) {
-                status.push_back(statusLetters(row.status[c]));
-            }
-            rows.push(valueAndName(row).set("status", JsonValue::strings(status)));
+            rows.push(valueAndName(row).set("status", JsonValue::strings(statusOf(award, row))));
         }
         JsonValue notWorked;  // null: nothing lists what the award can be made of
         if (award.hasNeeds) {
@@ -98,85 +120,103 @@ std::string pad(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent) {
-    std::vector<std::size_t> widths;
-    for (const JsonValue& row : grid.items()) {
-        for (std::size_t c = 0; c < row.items().size(); ++c) {
-            if (widths.size() <= c) widths.push_back(0);
-            widths[c] = std::max(widths[c], row.items()[c].asString().size());
+// The text report's pieces. Names are the document's keys, so both forms read alike.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out) : m_out(out) {}
+
+    void value(const std::string& indent, const std::string& name, const std::string& text) {
+        m_out += indent + name + ": " + text + "\n";
+    }
+    void number(const std::string& indent, const std::string& name, std::int64_t n) {
+        value(indent, name, std::to_string(n));
+    }
+    void list(const std::string& indent, const std::string& name,
+              const std::vector<std::string>& items) {
+        std::string line = indent + name + ":";
+        for (const std::string& item : items) line += " " + item;
+        m_out += line + "\n";
+    }
+    /// A titled table; a grid named "grid" goes without its title.
+    void grid(const std::string& indent, const std::string& name, const GridText& grid) {
+        if (grid.empty()) {
+            list(indent, name, {});
+            return;
+        }
+        if (name != "grid") m_out += indent + name + ":\n";
+        table(grid, indent + "  ");
+        m_out += "\n";
+    }
+    /// Grids numbered from 1.
+    void grids(const std::string& indent, const std::string& name,
+               const std::vector<GridText>& grids) {
+        const bool allEmpty = std::all_of(grids.begin(), grids.end(),
+                                          [](const GridText& g) { return g.empty(); });
+        if (grids.empty() || allEmpty) {
+            // Rows without cells: one empty line each.
+            GridText rows(grids.size());
+            grid(indent, name, rows);
+            return;
+        }
+        for (std::size_t i = 0; i < grids.size(); ++i) {
+            m_out += indent + name + " " + std::to_string(i + 1) + ":\n";
+            table(grids[i], indent + "  ");
+            m_out += "\n";
         }
     }
-    for (const JsonValue& row : grid.items()) {
-        std::string line = indent;
-        for (std::size_t c = 0; c < row.items().size(); ++c) {
-            line += pad(row.items()[c].asString(), widths[c] + 2);
+    void title(const std::string& indent, const std::string& name) { m_out += indent + name + "\n"; }
+    void end() { m_out += "\n"; }
+    void line(const std::string& text) { m_out += text + "\n"; }
+
+    /// Columns as wide as their widest cell and two blanks, the line's end trimmed.
+    void table(const GridText& grid, const std::string& indent) {
+        std::vector<std::size_t> widths;
+        for (const auto& row : grid) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (widths.size() <= c) widths.push_back(0);
+                widths[c] = std::max(widths[c], row[c].size());
+            }
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
+        for (const auto& row : grid) {
+            std::string line = indent;
+            for (std::size_t c = 0; c < row.size(); ++c) line += pad(row[c], widths[c] + 2);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            m_out += line + "\n";
+        }
     }
-}
+
+private:
+    std::string& m_out;
+};
 
 /// Per award a table of value, name and the status letters of every column, then what
 /// each column has not worked yet.
-void renderProgress(std::string& out, const JsonValue& section) {
-    out += "progress\n";
-    for (const JsonValue& award : section.items()) {
-        const auto& m = award.members();  // award, columns, rows, notWorked
-        out += "  " + m[0].second.asString() + "\n";
-        JsonValue table = JsonValue::array();
-        JsonValue head = JsonValue::strings({"value", "name"});
-        for (const JsonValue& column : m[1].second.items()) head.push(column);
-        table.push(std::move(head));
-        for (const JsonValue& row : m[2].second.items()) {
-            JsonValue line = JsonValue::array();
-            line.push(row.members()[0].second).push(row.members()[1].second);
-            for (const JsonValue& status : row.members()[2].second.items()) line.push(status);
-            table.push(std::move(line));
+void writeProgress(TextWriter& text, const std::vector<AwardProgress>& awards) {
+    text.line("progress");
+    for (const AwardProgress& award : awards) {
+        text.line("  " + award.title);
+        GridText table;
+        std::vector<std::string> head = {"value", "name"};
+        head.insert(head.end(), award.columns.begin(), award.columns.end());
+        table.push_back(std::move(head));
+        for (std::size_t r = 0; r < award.loggedRows; ++r) {
+            const ProgressRow& row = award.rows[r];
+            std::vector<std::string> line = {row.value, row.name};
+            for (std::string& status : statusOf(award, row)) line.push_back(std::move(status));
+            table.push_back(std::move(line));
         }
-        renderGrid(out, table, "    ");
-        for (const auto& [column, values] : m[3].second.members()) {
-            std::string line = "    not worked on " + column + " (" +
-                               std::to_string(values.items().size()) + "):";
-            for (const JsonValue& v : values.items()) line += " " + v.members()[0].second.asString();
-            out += line + "\n";
-        }
-        out += "\n";
-    }
-}
-
-void renderValue(std::string& out, const std::string& name, const JsonValue& v,
-                 const std::string& indent) {
-    switch (v.kind()) {
-        case JsonValue::Kind::Null:
-            return;
-        case JsonValue::Kind::Number:
-            out += indent + name + ": " + std::to_string(v.asNumber()) + "\n";
-            return;
-        case JsonValue::Kind::String:
-            out += indent + name + ": " + v.asString() + "\n";
-            return;
-        case JsonValue::Kind::Array:
-            if (v.isGrid() && !v.items().empty()) {
-                if (!name.empty() && name != "grid") out += indent + name + ":\n";
-                renderGrid(out, v, indent + "  ");
-                out += "\n";
-            } else if (!v.items().empty() && v.items().front().kind() == JsonValue::Kind::Array) {
-                for (std::size_t i = 0; i < v.items().size(); ++i) {
-                    out += indent + name + " " + std::to_string(i + 1) + ":\n";
-                    renderGrid(out, v.items()[i], indent + "  ");
-                    out += "\n";
-                }
-            } else {
-                std::string line = indent + name + ":";
-                for (const JsonValue& item : v.items()) line += " " + item.asString();
-                out += line + "\n";
+        text.table(table, "    ");
+        if (award.hasNeeds) {
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                const std::vector<std::size_t> rows =
+                    filteredRows(award, c, ProgressFilter::NotWorked);
+                std::string line = "    not worked on " + award.columns[c] + " (" +
+                                   std::to_string(rows.size()) + "):";
+                for (std::size_t r : rows) line += " " + award.rows[r].value;
+                text.line(line);
             }
-            return;
-        case JsonValue::Kind::Object:
-            out += indent + name + "\n";
-            for (const auto& [key, member] : v.members()) renderValue(out, key, member, indent + "  ");
-            out += "\n";
-            return;
+        }
+        text.end();
     }
 }
 
@@ -206,91 +246,180 @@ std::string formNote(const std::string& path, const LogForm& form) {
            shellWord(convertedLogPath(path)) + " (or run with --convert)\n";
 }
 
-JsonValue buildReport(LogStore& store, const ReportOptions& options,
-                      const CountryFile* countryFile) {
-    JsonValue doc = JsonValue::object();
-    doc.set("file", JsonValue::string(options.logFile));
-    doc.set("operator", JsonValue::string(options.op));
+Report countReport(const LogStore& store, const ReportOptions& options,
+                   const CountryFile* countryFile) {
+    Report report;
+    report.file = options.logFile;
+    report.operatorName = options.operatorName;
+    report.allQsoCount = store.allQsoCount();
+    report.currentQsoCount = store.currentQsoCount();
+    report.unknownQsoCount = store.unknownQsoCount;
+    report.operators = operatorItems(store);
+    report.years = yearItems(store);
 
-    JsonValue log = JsonValue::object();
-    log.set("allQsoCount", JsonValue::number(store.allQsoCount()));
-    log.set("currentQsoCount", JsonValue::number(store.currentQsoCount()));
-    log.set("unknownQsoCount", JsonValue::number(store.unknownQsoCount));
-    log.set("operators", JsonValue::strings(operatorItems(store)));
-    log.set("years", JsonValue::strings(yearItems(store)));
-    doc.set("log", std::move(log));
+    // The walks in the order the app runs them, each starting where the one before left
+    // the walk state: the selectors set to their first items at the end of the scan, then
+    // the operator chosen, then every summary window opened in menu order.
+    const Selection all;
+    const Selection chosen = Selection::fromOperatorItem(options.operatorName);
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, store.loadedWalkState());
+    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    report.bandMode = std::move(bandMode.tally);
+    WalkState walk = std::move(bandMode.after);
 
-    // The selectors are set to their first items at the end of the scan.
-    BandModeTally tally;
-    JsonValue bandMode = pickOperator(store, "All", tally);
-    store.selectedYear = "Year";
-    if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
-    doc.set("bandMode", std::move(bandMode));
+    Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
+    report.awards = std::move(awards.tally);
+    walk = std::move(awards.after);
+    // Read from the award count's own tallies, not from a walk of its own.
+    if (options.progress) report.progress = awardProgress(report.awards.tally, countryFile);
 
-    const Selection awardSelection = Selection::fromOperatorItem(store.selectedOperator);
-    const WalkState awardsBefore{store.recordOperator, store.recordYear, store.recordDxcc};
-    Walked<AwardSummary> awardWalk = awardSummary(store, awardSelection, awardsBefore);
-    store.recordOperator = awardWalk.after.recordOperator;
-    const AwardSummary& awards = awardWalk.tally;
-    JsonValue awardGrids = JsonValue::array();
-    for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
-    doc.set("awards", JsonValue::object()
-                          .set("caption", JsonValue::string(awards.caption))
-                          .set("grids", std::move(awardGrids)));
-    // Read from the award count's own tallies: another walk would move the operator slot.
-    if (options.progress) doc.set("progress", progressSection(awardProgress(awards.tally, countryFile)));
+    Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
+    report.continents = std::move(continents.tally);
+    Walked<QslSummary> qsl = qslSummary(store, chosen, continents.after);
+    report.qsl = std::move(qsl.tally);
+    Walked<QslRequestedSummary> requested = qslRequestedSummary(store, chosen, qsl.after);
+    report.qslRequested = std::move(requested.tally.sheet);
+    walk = std::move(requested.after);
 
-    const ContinentSummary continents = continentSummary(store);
-    doc.set("continents", JsonValue::object()
-                              .set("caption", JsonValue::string(continents.caption))
-                              .set("grid", JsonValue::grid(continents.grid)));
+    report.uniqueCallsigns = uniqueCallsignMessage(store);
 
-    const QslSummary qsl = qslSummary(store);
-    doc.set("qsl", JsonValue::object()
-                       .set("caption", JsonValue::string(qsl.caption))
-                       .set("grid", JsonValue::grid(qsl.grid)));
-
-    const QslRequestedSheet sheet = qslRequestedSummary(store).sheet;
-    JsonValue requested = JsonValue::object();
-    requested.set("caption", JsonValue::string(sheet.caption));
-    for (const auto& [key, text] : {
-             std::pair{"totalQso", &sheet.totalQso}, {"requested", &sheet.requested},
-             {"requestedShare", &sheet.requestedShare}, {"sase", &sheet.sase},
-             {"saseShare", &sheet.saseShare}, {"oqrs", &sheet.oqrs},
-             {"oqrsShare", &sheet.oqrsShare}, {"lotwSent", &sheet.lotwSent},
-             {"lotwRcvd", &sheet.lotwRcvd}, {"lotwRcvdShare", &sheet.lotwRcvdShare}}) {
-        requested.set(key, JsonValue::string(*text));
-    }
-    doc.set("qslRequested", std::move(requested));
-
-    doc.set("uniqueCallsigns", JsonValue::string(uniqueCallsignMessage(store)));
-
-    JsonValue year;  // null without --year
     // Picking "Year" itself opens nothing.
     if (options.year && *options.year != "Year") {
-        // Picking a year first sets the operator selector back to "All".
-        pickOperator(store, "All", tally);
-        store.selectedYear = *options.year;
-        const YearSummary summary = yearSummary(store);
-        JsonValue grids = JsonValue::array();
-        for (const GridText& g : summary.grids) grids.push(JsonValue::grid(g));
-        year = JsonValue::object();
-        year.set("caption", JsonValue::string(summary.caption)).set("grids", std::move(grids));
+        // Picking a year first sets the operator selector back to "All", which counts again.
+        walk = countBandMode(store, all, walk).after;
+        Selection ofYear;
+        ofYear.year = *options.year;
+        report.year = yearSummary(store, ofYear, walk).tally;
+    }
+    return report;
+}
+
+JsonValue reportJson(const Report& report) {
+    JsonValue doc = JsonValue::object();
+    doc.set("file", JsonValue::string(report.file));
+    doc.set("operator", JsonValue::string(report.operatorName));
+    doc.set("log", JsonValue::object()
+                       .set("allQsoCount", JsonValue::number(report.allQsoCount))
+                       .set("currentQsoCount", JsonValue::number(report.currentQsoCount))
+                       .set("unknownQsoCount", JsonValue::number(report.unknownQsoCount))
+                       .set("operators", JsonValue::strings(report.operators))
+                       .set("years", JsonValue::strings(report.years)));
+    doc.set("bandMode", JsonValue::object()
+                            .set("caption", JsonValue::string(report.bandMode.caption))
+                            .set("unknownLine", JsonValue::string(report.bandMode.unknownLine))
+                            .set("grid", JsonValue::grid(report.bandMode.grid)));
+    doc.set("awards", JsonValue::object()
+                          .set("caption", JsonValue::string(report.awards.caption))
+                          .set("grids", gridsJson(report.awards.grids)));
+    if (report.progress) doc.set("progress", progressSection(*report.progress));
+    doc.set("continents", captionAndGrid(report.continents.caption, report.continents.grid));
+    doc.set("qsl", captionAndGrid(report.qsl.caption, report.qsl.grid));
+    JsonValue requested = JsonValue::object();
+    requested.set("caption", JsonValue::string(report.qslRequested.caption));
+    for (const auto& [key, text] : kSheetValues) {
+        requested.set(key, JsonValue::string(report.qslRequested.*text));
+    }
+    doc.set("qslRequested", std::move(requested));
+    doc.set("uniqueCallsigns", JsonValue::string(report.uniqueCallsigns));
+    JsonValue year;  // null without a year
+    if (report.year) {
+        year = JsonValue::object()
+                   .set("caption", JsonValue::string(report.year->caption))
+                   .set("grids", gridsJson({report.year->grids.begin(), report.year->grids.end()}));
     }
     doc.set("year", std::move(year));
     return doc;
 }
 
-std::string reportText(const JsonValue& report) {
+JsonValue buildReport(const LogStore& store, const ReportOptions& options,
+                      const CountryFile* countryFile) {
+    return reportJson(countReport(store, options, countryFile));
+}
+
+std::string reportText(const Report& report) {
     std::string out;
-    for (const auto& [key, value] : report.members()) {
-        if (key == "progress") {
-            renderProgress(out, value);
-        } else {
-            renderValue(out, key, value, "");
-        }
+    TextWriter text(out);
+    text.value("", "file", report.file);
+    text.value("", "operator", report.operatorName);
+
+    text.title("", "log");
+    text.number("  ", "allQsoCount", report.allQsoCount);
+    text.number("  ", "currentQsoCount", report.currentQsoCount);
+    text.number("  ", "unknownQsoCount", report.unknownQsoCount);
+    text.list("  ", "operators", report.operators);
+    text.list("  ", "years", report.years);
+    text.end();
+
+    text.title("", "bandMode");
+    text.value("  ", "caption", report.bandMode.caption);
+    text.value("  ", "unknownLine", report.bandMode.unknownLine);
+    text.grid("  ", "grid", report.bandMode.grid);
+    text.end();
+
+    text.title("", "awards");
+    text.value("  ", "caption", report.awards.caption);
+    text.grids("  ", "grids", report.awards.grids);
+    text.end();
+
+    if (report.progress) writeProgress(text, *report.progress);
+
+    for (const auto& [name, caption, grid] :
+         {std::tuple{"continents", &report.continents.caption, &report.continents.grid},
+          {"qsl", &report.qsl.caption, &report.qsl.grid}}) {
+        text.title("", name);
+        text.value("  ", "caption", *caption);
+        text.grid("  ", "grid", *grid);
+        text.end();
+    }
+
+    text.title("", "qslRequested");
+    text.value("  ", "caption", report.qslRequested.caption);
+    for (const auto& [key, value] : kSheetValues) text.value("  ", key, report.qslRequested.*value);
+    text.end();
+
+    text.value("", "uniqueCallsigns", report.uniqueCallsigns);
+
+    if (report.year) {
+        text.title("", "year");
+        text.value("  ", "caption", report.year->caption);
+        text.grids("  ", "grids", {report.year->grids.begin(), report.year->grids.end()});
+        text.end();
     }
     return out;
+}
+
+std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                          LogStore& store, std::string& note) {
+    // "-" is standard input, as for other command-line tools.
+    LogText text;
+    const bool fromInput = options.logFile == "-";
+    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
+                                          : readLogFile(options.logFile, text);
+        !read.ok()) {
+        return read.message;
+    }
+    const std::string_view bytes(text.data.data(), text.size);
+    if (options.convert) {
+        std::string converted;
+        const ConvertResult result = convertLogText(bytes, converted, countryFile);
+        if (!result.ok()) return convertFailureText(options.logFile, result);
+        text = LogText{};
+        scanLogText(store, converted);
+        return {};
+    }
+    // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
+    // cannot read it either: named as such, then counted as it is.
+    const LogForm form = checkLogForm(bytes);
+    if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
+        note = "tallyrig-report: note: " +
+               foreignEncodingNote(fromInput ? "standard input" : options.logFile,
+                                   recogniseEncoding(bytes)) +
+               "\n";
+    } else if (!form.ok()) {
+        note = formNote(options.logFile, form);
+    }
+    const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
+    return scanned.ok() ? std::string() : scanned.message;
 }
 
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -328,9 +457,9 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.countryFile = a.substr(6);
         } else if (!optionsDone && (a == "--operator" || a == "--year")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
+            (a == "--operator" ? options.operatorName : options.year.emplace()) = args[++i];
         } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.op = a.substr(11);
+            options.operatorName = a.substr(11);
         } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
             options.year = a.substr(7);
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
@@ -362,44 +491,17 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                       ": DXCC entities have no names and no not-worked lists\n";
         }
     }
+    const CountryFile* countries = countryFile ? &*countryFile : nullptr;
 
-    // "-" is standard input, as for other command-line tools.
-    LogText text;
-    const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
-        !read.ok()) {
-        return fail(read.message);
-    }
     LogStore store;
-    const std::string_view bytes(text.data.data(), text.size);
     std::string note;
     try {
-        if (options.convert) {
-            std::string converted;
-            const ConvertResult result =
-                convertLogText(bytes, converted, countryFile ? &*countryFile : nullptr);
-            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
-            text = LogText{};
-            scanLogText(store, converted);
-        } else {
-            // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
-            // cannot read it either: named as such, then counted as it is.
-            const LogForm form = checkLogForm(bytes);
-            if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-                note = "tallyrig-report: note: " +
-                       foreignEncodingNote(fromInput ? "standard input" : options.logFile,
-                                           recogniseEncoding(bytes)) +
-                       "\n";
-            } else if (!form.ok()) {
-                note = formNote(options.logFile, form);
-            }
-            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-            if (!scanned.ok()) return fail(scanned.message);
+        if (std::string failure = loadReportLog(options, countries, store, note);
+            !failure.empty()) {
+            return fail(failure);
         }
-        const JsonValue doc =
-            buildReport(store, options, countryFile ? &*countryFile : nullptr);
-        out = options.json ? toJson(doc) : reportText(doc);
+        const Report report = countReport(store, options, countries);
+        out = options.json ? toJson(reportJson(report)) : reportText(report);
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
         return fail("cannot report on " + quotedName(options.logFile) +

@@ -4,15 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "awards/award_progress.h"
+#include "awards/award_summary.h"
+#include "band_mode/band_mode_counter.h"
+#include "continents/continent_counter.h"
+#include "qsl/qsl_requested.h"
+#include "qsl/qsl_summary.h"
 #include "report/json_value.h"
 #include "store/log_form.h"
 #include "store/log_store.h"
+#include "year/year_counter.h"
 
 namespace tallyrig {
 
 struct ReportOptions {
     std::string logFile;
-    std::string op = "All";
+    /// The operator selector's item the per-operator summaries count: "All" or one operator.
+    std::string operatorName = "All";
     std::optional<std::string> year;
     bool json = false;
     /// Read the log through the converter first.
@@ -25,18 +33,49 @@ struct ReportOptions {
 
 class CountryFile;
 
-/// Runs every count in the order the app would on the loaded store, and gathers what
-/// each window shows right after its own step. countryFile (may be null) names the DXCC
-/// entities of the progress section and lists the current ones.
-JsonValue buildReport(LogStore& store, const ReportOptions& options,
+/// Every summary of one log, as each window shows it right after its own step.
+struct Report {
+    std::string file;
+    std::string operatorName;
+    std::int64_t allQsoCount = 0;
+    std::int64_t currentQsoCount = 0;
+    std::int64_t unknownQsoCount = 0;
+    std::vector<std::string> operators;  // the operator selector's items
+    std::vector<std::string> years;      // the year selector's items
+    BandModeSummary bandMode;
+    AwardSummary awards;
+    /// With --progress only.
+    std::optional<std::vector<AwardProgress>> progress;
+    ContinentSummary continents;
+    QslSummary qsl;
+    QslRequestedSheet qslRequested;
+    std::string uniqueCallsigns;
+    /// With --year only, and not for "Year" itself.
+    std::optional<YearSummary> year;
+};
+
+/// Runs every count in the order the app would on the loaded store. countryFile (may be
+/// null) names the DXCC entities of the progress section and lists the current ones.
+Report countReport(const LogStore& store, const ReportOptions& options,
+                   const CountryFile* countryFile = nullptr);
+
+/// The report as one JSON document.
+JsonValue reportJson(const Report& report);
+/// countReport, then reportJson.
+JsonValue buildReport(const LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
 
-/// A readable text form of the same document: titles, captions and aligned tables.
-std::string reportText(const JsonValue& report);
+/// A readable text form of the same report: titles, captions and aligned tables.
+std::string reportText(const Report& report);
 
 /// The note on standard error for a log not in the form: the reason, and the
 /// tallyrig-convert command that fixes it.
 std::string formNote(const std::string& path, const LogForm& form);
+
+/// Reads the log of options into store (through the converter with --convert). note gets
+/// the one-line note on a log not in the form. Returns the failure, "" when loaded.
+std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                          LogStore& store, std::string& note);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status: 0, or 2 for any error.

@@ -78,7 +78,8 @@ std::string temporaryName() {
     thread_local std::mt19937_64 rng(
         std::random_device{}() ^
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    char pid[kPidDigits + 1];
+    // Room for any long, though a pid has at most kPidDigits digits.
+    char pid[24];
     std::snprintf(pid, sizeof pid, "%010ld", static_cast<long>(::getpid()));
     std::string name(kTempPrefix);
     name.append(pid, kPidDigits);

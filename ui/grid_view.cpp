@@ -302,7 +302,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableWidget::mouseDoubleClickEvent(event);
     const QModelIndex at = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !at.isValid()) return;
-    emit cellActivated(at.row(), at.column());
+    emit cellChosen(at.row(), at.column());
     if (m_listOnActivation && listsQsos(at.row(), at.column()))
         emit qsosRequested(at.row(), at.column());
 }
@@ -325,15 +325,15 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     // Enter stays the window's where no one listens for it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_listOnActivation && listsQsos(currentRow(), currentColumn())) {
-        if (isSignalConnected(QMetaMethod::fromSignal(&GridView::cellActivated)))
-            emit cellActivated(currentRow(), currentColumn());
+        if (isSignalConnected(QMetaMethod::fromSignal(&GridView::cellChosen)))
+            emit cellChosen(currentRow(), currentColumn());
         emit qsosRequested(currentRow(), currentColumn());
         event->accept();
         return;
     }
     if (enter && currentRow() >= 0 && currentColumn() >= 0 &&
-        isSignalConnected(QMetaMethod::fromSignal(&GridView::cellActivated))) {
-        emit cellActivated(currentRow(), currentColumn());
+        isSignalConnected(QMetaMethod::fromSignal(&GridView::cellChosen))) {
+        emit cellChosen(currentRow(), currentColumn());
         event->accept();
         return;
     }

@@ -73,8 +73,9 @@ public:
     bool listsQsos(int row, int column) const;
 
 signals:
-    /// A double click on a cell, or Enter on the current one.
-    void cellActivated(int row, int column);
+    /// A double click on a cell, or Enter on the current one. Named apart from
+    /// QTableWidget::cellActivated, which keeps its own meaning.
+    void cellChosen(int row, int column);
     /// "Show QSOs" on a cell that lists them.
     void qsosRequested(int row, int column);
 

@@ -241,7 +241,7 @@ void QsoListWindowTest::gridsOfferShowQsosOnCountingCellsOnly() {
 
     // Where a double click and Enter mean something else, only the menu lists.
     grid.offerQsoLists([](int, int) { return true; }, GridView::QsoListOffer::MenuOnly);
-    QSignalSpy activated(&grid, &GridView::cellActivated);
+    QSignalSpy activated(&grid, &GridView::cellChosen);
     const qsizetype before = requested.size();
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 1));
     QTest::keyClick(&grid, Qt::Key_Return);
