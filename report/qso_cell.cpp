@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "awards/award_cells.h"
+#include "band_mode/band_mode_cells.h"
+#include "continents/continent_cells.h"
+#include "qsl/qsl_cells.h"
+#include "report/report.h"
 #include "store/log_store.h"
 #include "store/qso_fields.h"
 #include "store/qso_list.h"
+#include "year/year_cells.h"
 
 namespace tallyrig {
 
@@ -255,6 +261,42 @@ bool placeQsoCell(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& place
     if (cell.section == "qslRequested") return placeInRequested(doc, cell, place, error);
     const JsonValue* grid = sectionGrid(doc, cell, error);
     return grid != nullptr && placeInGrid(*grid, cell, place, error);
+}
+
+QsoList listReportCell(const LogStore& store, const Report& report, const QsoCell& cell,
+                       const QsoCellPlace& place) {
+    const ReportWalks& walks = report.walks;
+    const std::size_t r = place.row;
+    const std::size_t c = place.column;
+    if (cell.section == "bandMode") {
+        if (const auto t = bandModeCellTallies(r, c))
+            return collectBandModeQsos(store, walks.chosen, walks.bandMode, t->collector());
+    } else if (cell.section == "continents") {
+        if (const auto t = continentCellTallies(r, c))
+            return collectContinentQsos(store, walks.chosen, walks.continents, t->collector());
+    } else if (cell.section == "qsl") {
+        if (const auto t = qslCellTallies(r, c))
+            return collectQslQsos(store, walks.chosen, walks.qsl, t->collector());
+    } else if (cell.section == "qslRequested") {
+        // The sheet's total is every record of the log, for one operator too.
+        if (cell.row == "totalQso") return allRecordsList(store);
+        if (const auto t = qslRequestedTallies(cell.row))
+            return collectQslQsos(store, walks.chosen, walks.qslRequested, t->collector());
+    } else if (cell.section == "year") {
+        if (const auto t = yearCellTallies(cell.index, r, c))
+            return collectYearQsos(store, walks.ofYear, walks.year, t->collector());
+    } else if (cell.section == "awards") {
+        if (const auto t = awardCellTallies(cell.index, r, c))
+            return collectAwardQsos(store, walks.chosen, walks.awards, t->collector());
+    } else if (cell.section == "progress" && report.progress && cell.index < report.progress->size()) {
+        const AwardProgress& award = (*report.progress)[cell.index];
+        const std::optional<std::size_t> column =
+            c == QsoCellPlace::kEveryColumn ? std::nullopt : std::optional<std::size_t>(c);
+        QsoCollector collector = progressCellTallies(award.award, column).collector();
+        collector.keepOnlyValue(award.rows[r].value);
+        return collectAwardQsos(store, walks.chosen, walks.awards, std::move(collector));
+    }
+    return {};
 }
 
 std::string qsoListJson(std::string_view cell, std::int64_t count, const LogStore& store,

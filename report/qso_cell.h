@@ -48,6 +48,15 @@ struct QsoCellPlace {
 bool placeQsoCell(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& place,
                   std::string& error);
 
+struct Report;
+
+/// The QSOs behind cell, found at place in the JSON form of report: the counter of the
+/// cell's section walked again on store from the walk state its walk in the report started
+/// from, with the same selection, telling a collector of the cell's tallies. The progress
+/// needs report.progress.
+QsoList listReportCell(const LogStore& store, const Report& report, const QsoCell& cell,
+                       const QsoCellPlace& place);
+
 /// The list as the report prints it with --json: cell, kind, count (the cell's number)
 /// and one object per record. countryFile (may be null) names the entities.
 std::string qsoListJson(std::string_view cell, std::int64_t count, const LogStore& store,

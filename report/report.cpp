@@ -1,5 +1,8 @@
 #include "report/report.h"
 
+#include "report/qso_cell.h"
+#include "store/qso_list.h"
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -27,7 +30,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
-    "                       [--cty FILE] LOGFILE|-\n"
+    "                       [--cty FILE] [--qsos CELL] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -44,6 +47,9 @@ constexpr const char* kUsage =
     "  --cty FILE       the country file (cty.csv form) that names the DXCC entities for\n"
     "                   --progress and fills them for --convert; default\n"
     "                   /usr/share/hamradio-files/cty.csv\n"
+    "  --qsos CELL      print the QSOs behind one number instead of the report; CELL is\n"
+    "                   SECTION:ROW:COLUMN as the JSON report heads the grid (bandMode:20m:CW,\n"
+    "                   awards.0:Confirmed:CW, progress.3:14:MIXED, qslRequested:lotwRcvd)\n"
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
@@ -262,21 +268,31 @@ Report countReport(const LogStore& store, const ReportOptions& options,
     // the operator chosen, then every summary window opened in menu order.
     const Selection all;
     const Selection chosen = Selection::fromOperatorItem(options.operatorName);
-    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, store.loadedWalkState());
-    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    ReportWalks& walks = report.walks;
+    walks.chosen = chosen;
+    walks.bandMode = store.loadedWalkState();
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, walks.bandMode);
+    if (!chosen.allOperators()) {
+        walks.bandMode = bandMode.after;
+        bandMode = bandModeSummary(store, chosen, walks.bandMode);
+    }
     report.bandMode = std::move(bandMode.tally);
     WalkState walk = std::move(bandMode.after);
 
+    walks.awards = walk;
     Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
     report.awards = std::move(awards.tally);
     walk = std::move(awards.after);
     // Read from the award count's own tallies, not from a walk of its own.
     if (options.progress) report.progress = awardProgress(report.awards.tally, countryFile);
 
+    walks.continents = walk;
     Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
     report.continents = std::move(continents.tally);
+    walks.qsl = continents.after;
     Walked<QslSummary> qsl = qslSummary(store, chosen, continents.after);
     report.qsl = std::move(qsl.tally);
+    walks.qslRequested = qsl.after;
     Walked<QslRequestedSummary> requested = qslRequestedSummary(store, chosen, qsl.after);
     report.qslRequested = std::move(requested.tally.sheet);
     walk = std::move(requested.after);
@@ -289,6 +305,8 @@ Report countReport(const LogStore& store, const ReportOptions& options,
         walk = countBandMode(store, all, walk).after;
         Selection ofYear;
         ofYear.year = *options.year;
+        walks.ofYear = ofYear;
+        walks.year = walk;
         report.year = yearSummary(store, ofYear, walk).tally;
     }
     return report;
@@ -422,6 +440,24 @@ std::string loadReportLog(const ReportOptions& options, const CountryFile* count
     return scanned.ok() ? std::string() : scanned.message;
 }
 
+namespace {
+
+/// The list of cell as --qsos prints it; "" with error set for a cell that counts nothing.
+std::string qsoReport(const LogStore& store, const ReportOptions& options, const QsoCell& cell,
+                      const CountryFile* countries, std::string& error) {
+    ReportOptions counted = options;
+    // The progress is read from the award count's tallies: a cell of it needs them kept.
+    counted.progress = options.progress || cell.section == "progress";
+    const Report report = countReport(store, counted, countries);
+    QsoCellPlace place;
+    if (!placeQsoCell(reportJson(report), cell, place, error)) return {};
+    const QsoList list = listReportCell(store, report, cell, place);
+    return options.json ? qsoListJson(cell.text, place.count, store, list, countries)
+                        : qsoListText(cell.text, place.count, store, list, countries);
+}
+
+}  // namespace
+
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
     ReportOptions options;
     bool haveFile = false;
@@ -455,6 +491,11 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.countryFile = args[++i];
         } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
             options.countryFile = a.substr(6);
+        } else if (!optionsDone && a == "--qsos") {
+            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
+            options.qsos = args[++i];
+        } else if (!optionsDone && a.rfind("--qsos=", 0) == 0) {
+            options.qsos = a.substr(7);
         } else if (!optionsDone && (a == "--operator" || a == "--year")) {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
             (a == "--operator" ? options.operatorName : options.year.emplace()) = args[++i];
@@ -472,6 +513,9 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         }
     }
     if (!haveFile) return fail("missing LOGFILE (see --help)");
+    QsoCell cell;
+    if (std::string problem; options.qsos && !parseQsoCell(*options.qsos, cell, problem))
+        return fail(problem);
 
     // The progress names entities from the country file and --convert fills them from it,
     // as tallyrig-convert does. A file named on the command line must be read; without one
@@ -479,7 +523,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     // the conversion fills nothing.
     std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress || options.convert) {
+    // A list of QSOs names the entities of its records where a country file is at hand.
+    if (options.progress || options.convert || options.qsos) {
         const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
         std::string problem;
         countryFile = CountryFile::load(path, problem);
@@ -500,8 +545,14 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             !failure.empty()) {
             return fail(failure);
         }
-        const Report report = countReport(store, options, countries);
-        out = options.json ? toJson(reportJson(report)) : reportText(report);
+        if (options.qsos) {
+            std::string problem;
+            out = qsoReport(store, options, cell, countries, problem);
+            if (!problem.empty()) return fail(problem);
+        } else {
+            const Report report = countReport(store, options, countries);
+            out = options.json ? toJson(reportJson(report)) : reportText(report);
+        }
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
         return fail("cannot report on " + quotedName(options.logFile) +

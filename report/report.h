@@ -29,9 +29,24 @@ struct ReportOptions {
     bool progress = false;
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
+    /// --qsos: the cell whose QSOs are printed instead of the report.
+    std::optional<std::string> qsos;
 };
 
 class CountryFile;
+
+/// The walk state each summary's walk of a report started from, and what it counted: a
+/// cell's list walks the same counter again from there.
+struct ReportWalks {
+    Selection chosen;
+    Selection ofYear;
+    WalkState bandMode;
+    WalkState awards;
+    WalkState continents;
+    WalkState qsl;
+    WalkState qslRequested;
+    WalkState year;
+};
 
 /// Every summary of one log, as each window shows it right after its own step.
 struct Report {
@@ -52,6 +67,7 @@ struct Report {
     std::string uniqueCallsigns;
     /// With --year only, and not for "Year" itself.
     std::optional<YearSummary> year;
+    ReportWalks walks;
 };
 
 /// Runs every count in the order the app would on the loaded store. countryFile (may be
