@@ -348,9 +348,10 @@ std::string qsoListText(std::string_view cell, std::int64_t count, const LogStor
     for (const auto& line : table) {
         for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
     }
-    std::string out = "qsos " + std::string(cell) + "\n  " + std::to_string(count) +
-                      (distinct ? " distinct values in " + std::to_string(list.rows()) + " QSOs"
-                                : std::string(count == 1 ? " QSO" : " QSOs")) +
+    const std::size_t rows = list.rows();
+    std::string out = "qsos " + std::string(cell) + "\n  " + std::to_string(rows) +
+                      (rows == 1 ? " QSO" : " QSOs") +
+                      (distinct ? " of " + std::to_string(count) + " distinct values" : "") +
                       "\n\n";
     for (const auto& line : table) {
         std::string text = "  ";

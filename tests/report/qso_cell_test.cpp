@@ -129,7 +129,7 @@ TEST_F(QsoCellTest, RowsMayHoldColonsAndListsPrintEveryField) {
               "{\n  \"cell\": \"bandMode:40m:CW\",\n  \"kind\": \"qsos\",\n  \"count\": 0,\n"
               "  \"qsos\": []\n}\n");
     const std::string text = qsoListText("awards.0:Worked:MIXED", 2, m_store, list, nullptr);
-    EXPECT_NE(text.find("2 distinct values in 1 QSOs"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 QSO of 2 distinct values"), std::string::npos) << text;
     EXPECT_NE(text.find("3     230    QA2   20240102"), std::string::npos) << text;
 }
 
