@@ -4,9 +4,15 @@
 #include <QTest>
 #include <set>
 
+#include <QComboBox>
+#include <QLabel>
+
 #include "awards/award_table_window.h"
 #include "awards/progress_window.h"
 #include "gui_test.h"
+#include "report/qso_cell.h"
+#include "report/report.h"
+#include "store/log_scanner.h"
 #include "tools/log_generator.h"
 #include "ui/qso_list_window.h"
 #include "ui/qso_table_model.h"
@@ -32,6 +38,16 @@ int distinctValues(const QsoListWindow* w) {
     return static_cast<int>(values.size());
 }
 
+/// The log lines of a list window's rows, sorted.
+QList<int> shownLines(const QsoListWindow* w) {
+    const QAbstractItemModel* m = w->table()->model();
+    const int line = m->columnCount() - 1;  // the last column
+    QList<int> lines;
+    for (int r = 0; r < m->rowCount(); ++r) lines << m->index(r, line).data().toInt();
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 }  // namespace
 
 class QsoListsTest : public QObject {
@@ -42,10 +58,19 @@ private slots:
     void cleanup();
     void awardCountsListWhatTheyCount();
     void progressLettersListTheirValue();
+    void appListsEqualTheReports();
 
 private:
     AwardTableWindow* openAwards();
+    /// The report's list of cell, as sorted log lines.
+    QList<int> reportLines(const Report& report, const std::string& cell);
+    /// Opens the list of a grid cell and compares it with the report's cell.
+    void compareCell(const Report& report, GridView* grid, const std::string& section, int row,
+                     int column);
+
     std::unique_ptr<AppFixture> m_app;
+    QString m_log;
+    LogStore m_reportStore;
 };
 
 void QsoListsTest::init() {
@@ -53,9 +78,9 @@ void QsoListsTest::init() {
     LogOptions options;
     options.records = 900;
     options.seed = 5;
-    const QString log =
+    m_log =
         m_app->writeLog(QStringLiteral("log.adi"), QByteArray::fromStdString(generateLogText(options)));
-    m_app->chooseInSettings(log);
+    m_app->chooseInSettings(m_log);
     m_app->start();
 }
 
@@ -131,6 +156,110 @@ void QsoListsTest::progressLettersListTheirValue() {
     QVERIFY(whole != nullptr);
     QCOMPARE(whole->countLine().section(QLatin1Char(' '), -3),
              QStringLiteral("of 1 entities"));
+}
+
+QList<int> QsoListsTest::reportLines(const Report& report, const std::string& text) {
+    QsoCell cell;
+    QsoCellPlace place;
+    std::string error;
+    if (!parseQsoCell(text, cell, error) || !placeQsoCell(reportJson(report), cell, place, error)) {
+        qWarning("%s", error.c_str());
+        return {};
+    }
+    QList<int> lines;
+    for (std::uint32_t r : listReportCell(m_reportStore, report, cell, place).records)
+        lines << static_cast<int>(m_reportStore.allQsoLine[r]);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void QsoListsTest::compareCell(const Report& report, GridView* grid, const std::string& section,
+                               int row, int column) {
+    QVERIFY2(grid->listsQsos(row, column), qPrintable(grid->cellText(row, column)));
+    const QString rowHead = grid->cellText(row, 0);
+    const QString columnHead = grid->cellText(0, column);
+    const std::string cell =
+        section + ":" + rowHead.toStdString() + ":" + columnHead.toStdString();
+    const int before = static_cast<int>(grid->window()->findChildren<QsoListWindow*>().size());
+    emit grid->qsosRequested(row, column);
+    const QList<QsoListWindow*> lists = grid->window()->findChildren<QsoListWindow*>();
+    QCOMPARE(lists.size(), before + 1);
+    const QsoListWindow* w = lists.last();
+    QVERIFY2(w->windowTitle().contains(columnHead), qPrintable(w->windowTitle()));
+    const QList<int> lines = shownLines(w);
+    QVERIFY2(!lines.isEmpty(), cell.c_str());
+    QCOMPARE(lines, reportLines(report, cell));
+}
+
+void QsoListsTest::appListsEqualTheReports() {
+    // Counted for one operator, whose walks carry the operator slot from one to the next.
+    auto* operators = m_app->find<QComboBox>("Combo1");
+    const QString op = operators->itemText(1);  // the log's first operator
+    QVERIFY(choose(operators, op));
+    QVERIFY(loadLog(m_reportStore, QFile::encodeName(m_log).toStdString()).ok());
+    auto* years = m_app->find<QComboBox>("Combo2");
+    const QString year = years->itemText(1);
+    ReportOptions options;
+    options.operatorName = op.toStdString();
+    options.year = year.toStdString();
+    const Report report = countReport(m_reportStore, options);
+
+    GridView* main = m_app->grid();
+    compareCell(report, main, "bandMode", 6, 1);    // 20m CW
+    compareCell(report, main, "bandMode", 13, 5);   // the grand total
+    compareCell(report, main, "bandMode", 8, 5);    // 40m, every mode
+    QVERIFY(!main->listsQsos(14, 1));               // the "-" row
+    QVERIFY(!main->listsQsos(0, 1));
+
+    AwardTableWindow* table = openAwards();
+    QVERIFY(table != nullptr);
+    for (const auto& [number, row, column] :
+         std::vector<std::tuple<int, int, int>>{{1, 1, 2}, {3, 2, 6}, {5, 1, 1}, {7, 1, 3}}) {
+        compareCell(report, table->findChild<GridView*>(QStringLiteral("MSFlexGrid%1").arg(number)),
+                    "awards." + std::to_string(number - 1), row, column);
+    }
+    table->close();
+
+    m_app->find<QAction>("mnuContinent")->trigger();
+    QWidget* continents = topLevel("Form2");
+    QVERIFY(continents != nullptr);
+    auto* continentGrid = continents->findChild<GridView*>(QStringLiteral("MSFlexGrid1"));
+    compareCell(report, continentGrid, "continents", 6, 4);   // 20m EU
+    compareCell(report, continentGrid, "continents", 13, 5);  // NA's total
+    continents->close();
+
+    m_app->find<QAction>("mnuQSLReceived")->trigger();
+    QWidget* qsl = topLevel("Form8");
+    QVERIFY(qsl != nullptr);
+    auto* qslGrid = qsl->findChild<GridView*>(QStringLiteral("MSFlexGrid1"));
+    compareCell(report, qslGrid, "qsl", 2, 2);  // LoTW received
+    compareCell(report, qslGrid, "qsl", 1, 1);  // paper QSL sent
+    QVERIFY(!qslGrid->listsQsos(1, 3));         // a share
+    qsl->close();
+
+    m_app->find<QAction>("mnuQSLRequested")->trigger();
+    QWidget* sheet = topLevel("Form12");
+    QVERIFY(sheet != nullptr);
+    auto* lotwRcvd = sheet->findChild<QLabel*>(QStringLiteral("Label20"));
+    auto* show = lotwRcvd->findChild<QAction*>(QStringLiteral("mnuShowQsos"));
+    QVERIFY(show != nullptr);
+    show->trigger();
+    const QList<QsoListWindow*> sheetLists = sheet->findChildren<QsoListWindow*>();
+    QCOMPARE(sheetLists.size(), 1);
+    QCOMPARE(shownLines(sheetLists[0]), reportLines(report, "qslRequested:lotwRcvd"));
+    QCOMPARE(sheetLists[0]->countLine(), lotwRcvd->text().trimmed() + QStringLiteral(" QSOs"));
+    sheet->close();
+
+    // Last, as the report counts it: the year, for all operators.
+    QVERIFY(choose(years, year));
+    QWidget* yearWindow = topLevel("Form9");
+    QVERIFY(yearWindow != nullptr);
+    compareCell(report, yearWindow->findChild<GridView*>(QStringLiteral("MSFlexGrid1")), "year.0",
+                13, 8);
+    compareCell(report, yearWindow->findChild<GridView*>(QStringLiteral("MSFlexGrid2")), "year.1",
+                1, 5);
+    compareCell(report, yearWindow->findChild<GridView*>(QStringLiteral("MSFlexGrid3")), "year.2",
+                1, 1);
 }
 
 QTEST_MAIN(QsoListsTest)
