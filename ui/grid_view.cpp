@@ -90,7 +90,10 @@ void GridView::offerQsoLists(std::function<bool(int row, int column)> lists, Qso
         if (listsQsos(m_menuCell.y(), m_menuCell.x()))
             emit qsosRequested(m_menuCell.y(), m_menuCell.x());
     });
-    insertAction(actions().value(0), m_showQsos);
+    auto* apart = new QAction(this);
+    apart->setSeparator(true);
+    insertAction(actions().value(0), apart);
+    insertAction(apart, m_showQsos);
 }
 
 bool GridView::listsQsos(int row, int column) const {

@@ -80,9 +80,10 @@ QsoListWindow::QsoListWindow(const LogStore& store, QsoList list, const CountryF
         const int width = head == QLatin1String("DXCC") ? 170
                           : head == QLatin1String("Call") || head == QLatin1String("Operator") ||
                                   head == QLatin1String("Value")
-                              ? 100
-                          : head == QLatin1String("Mode") || head == QLatin1String("Date") ? 90
-                                                                                            : 70;
+                              ? 95
+                          : head == QLatin1String("Mode") || head == QLatin1String("Date") ? 85
+                          : head == QLatin1String("Band") || head == QLatin1String("Line") ? 50
+                                                                                            : 66;
         m_table->setColumnWidth(c, width);
     }
 
@@ -104,7 +105,7 @@ QsoListWindow::QsoListWindow(const LogStore& store, QsoList list, const CountryF
     layout->addWidget(caption);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
-    resize(1180, 440);
+    resize(1240, 440);
     closeOnEscape(this);
 }
 
@@ -133,8 +134,15 @@ QString QsoListWindow::countLine() const {
     const QsoList& list = m_model->list();
     QString line = countText(list.rows(), "QSO", "QSOs");
     if (list.kind == QsoListKind::Distinct) {
+        std::string noun = m_title.distinctNoun;
+        // "1 entity", "1 county", "1 zone": the nouns are the program's own plurals.
+        if (list.count() == 1 && noun.ends_with("ies")) {
+            noun.replace(noun.size() - 3, 3, "y");
+        } else if (list.count() == 1 && noun.ends_with('s')) {
+            noun.pop_back();
+        }
         line += QStringLiteral(" of ") + QString::number(list.count()) + QLatin1Char(' ') +
-                logText(m_title.distinctNoun);
+                logText(noun);
     }
     return line;
 }

@@ -155,7 +155,7 @@ void QsoListsTest::progressLettersListTheirValue() {
     QsoListWindow* whole = listOf(progress, named);
     QVERIFY(whole != nullptr);
     QCOMPARE(whole->countLine().section(QLatin1Char(' '), -3),
-             QStringLiteral("of 1 entities"));
+             QStringLiteral("of 1 entity"));
 }
 
 QList<int> QsoListsTest::reportLines(const Report& report, const std::string& text) {

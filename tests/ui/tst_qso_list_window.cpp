@@ -116,6 +116,18 @@ void QsoListWindowTest::distinctListsShowTheirValuesAndCount() {
     QCOMPARE(w.findChild<QLabel*>("QsoCount")->text(), w.countLine());
     QCOMPARE(w.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Value"));
     QCOMPARE(column(w.model(), 0), (QStringList{"230", "291", "291"}));
+
+    for (const auto& [noun, want] : std::vector<std::pair<const char*, const char*>>{
+             {"entities", "1 QSO of 1 entity"}, {"counties", "1 QSO of 1 county"},
+             {"band-entity pairs", "1 QSO of 1 band-entity pair"}}) {
+        QsoList one;
+        one.kind = QsoListKind::Distinct;
+        one.records = {1};
+        one.valueOf = {0};
+        one.values = {"291"};
+        QCOMPARE(QsoListWindow(m_store, one, nullptr, {"x", noun}).countLine(),
+                 QString::fromLatin1(want));
+    }
 }
 
 void QsoListWindowTest::fieldsShowAsTheRecordHoldsThem() {
