@@ -105,7 +105,11 @@ QsoListWindow::QsoListWindow(const LogStore& store, QsoList list, const CountryF
     layout->addWidget(caption);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
-    resize(1240, 440);
+    int widths = 2 * m_table->frameWidth() + 24;  // and the scroll bar
+    for (int c = 0; c < m_model->columnCount(); ++c) widths += m_table->columnWidth(c);
+    resize(std::min(widths + layout->contentsMargins().left() + layout->contentsMargins().right(),
+                    1500),
+           440);
     closeOnEscape(this);
 }
 
