@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "awards/award_count.h"
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "store/country_file.h"
 #include "store/selection.h"
 
@@ -26,8 +28,13 @@ class AwardTableWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// Lays out summary, counted for selection.
-    AwardTableWindow(AwardSummary summary, const Selection& selection, QWidget* parent = nullptr);
+    /// Counts the awards beside the table's, over the records it counted.
+    using MoreAwardsCount = std::function<MoreAwardsTally(const AwardTally&)>;
+
+    /// Lays out summary, counted for selection. countMore, when given, is asked once, when
+    /// the progress first opens: its awards follow the table's own in the progress.
+    AwardTableWindow(AwardSummary summary, const Selection& selection,
+                     MoreAwardsCount countMore = {}, QWidget* parent = nullptr);
 
     /// The counts shown.
     const AwardTally& tally() const { return m_summary.tally; }
@@ -53,11 +60,11 @@ private:
     void createMenus();
     void showSummary();
 
-    /// The country file, read the first time it is asked for; null when it cannot be.
-    const CountryFile* countryFile();
     void showQsos(std::size_t grid, int row, int column);
 
     AwardSummary m_summary;
+    MoreAwardsCount m_countMore;
+    std::optional<MoreAwardsTally> m_more;
     std::string m_operator;
     Selection m_selection;
     const LogStore* m_store = nullptr;  // set when the counts list their QSOs

@@ -38,9 +38,12 @@ ModeGroup modeGroup(const Record& r) {
 template <bool kWithSink>
 void count(const LogStore& store, OperatorSlot& slot, bool filter, BandModeTally& tally,
            RecordSink* sink) {
+    // Held here: the slot's update is a call, after which the store's vector would be
+    // read again.
+    const Record* const records = store.allQso.data();
     const std::size_t count = store.allQso.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const Record& r = store.allQso[i];
+        const Record& r = records[i];
         if (!slot.update(r) && filter) continue;
         const ModeGroup g = modeGroup(r);
         const std::size_t s = bandSlot(r);

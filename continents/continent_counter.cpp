@@ -34,9 +34,12 @@ std::size_t slotOf(const Record& r) {
 template <bool kWithSink>
 void count(const LogStore& store, OperatorSlot& slot, bool byOperator, ContinentTally& tally,
            RecordSink* sink) {
-    const std::size_t records = store.allQso.size();
-    for (std::size_t i = 0; i < records; ++i) {
-        const Record& r = store.allQso[i];
+    // Held here: the slot's update is a call, after which the store's vector would be
+    // read again.
+    const Record* const records = store.allQso.data();
+    const std::size_t count = store.allQso.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Record& r = records[i];
         if (!slot.update(r) && byOperator) continue;
         if (!r.has(Lit::Cont)) continue;
         const std::size_t s = slotOf(r);

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "awards/award_table_window.h"
+#include "awards/more_awards_window.h"
 #include "band_mode/band_mode_cells.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
@@ -227,6 +228,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);
+    addSummary(view, "mnuMoreAwards", "More awards", Summary::MoreAwards, Qt::CTRL | Qt::Key_5);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
 
@@ -241,6 +243,7 @@ void MainWindow::createMenus() {
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
     setSummaryOpener(Summary::Award, [this] { openAwardSummary(); });
+    setSummaryOpener(Summary::MoreAwards, [this] { openMoreAwards(); });
     setSummaryOpener(Summary::Continent, [this] { openContinentSummary(); });
     setSummaryOpener(Summary::QslReceived, [this] { openQslSummary(); });
     setSummaryOpener(Summary::QslRequested, [this] { openQslRequested(); });
@@ -288,11 +291,11 @@ void MainWindow::load() {
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(logTitle));
     paintNow();
-    const ReadResult scanned = scanReadLog(store, std::move(text), logPath);
+    const Status scanned = scanReadLog(store, std::move(text), logPath);
     if (!scanned.ok()) {
         // As when the file cannot be opened: no log, and the caption without its name.
         setWindowTitle(QString::fromLatin1(kApplicationName));
-        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message));
+        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message()));
         return;
     }
     m_walk = store.loadedWalkState();
@@ -363,7 +366,7 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // Not remembered when the settings cannot be written: the offer then comes back,
         // and closing tells why the settings were not kept.
         if (!settingsPath.empty())
-            writeOpenAsItIs(settingsPath, fileStamp(path), m_presetPath);
+            (void)writeOpenAsItIs(settingsPath, fileStamp(path), m_presetPath);
         return Conversion::AsItIs;
     }
 
@@ -376,15 +379,15 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     // Beside the log, or where the program keeps its files when that folder is not ours to
     // write.
     std::string written = target;
-    WriteResult w = writeFileAtomically(written, converted);
+    Status w = writeFileAtomically(written, converted);
     if (!w.ok() && !m_appFolder.empty()) {
         written = convertedLogPath(path, m_appFolder);
-        const WriteResult second = writeFileAtomically(written, converted);
+        const Status second = writeFileAtomically(written, converted);
         if (second.ok()) w = second;
-        else w.message += "; " + second.message;
+        else w = Status(w.code(), w.message() + "; " + second.message());
     }
     if (!w.ok()) {
-        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message));
+        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message()));
         return Conversion::Failed;
     }
     if (written != target) {
@@ -398,8 +401,8 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // and of the conversion given back first.
         *text = LogText{};
         std::string().swap(converted);
-        if (const ReadResult read = readLogFile(written, *text); !read.ok()) {
-            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message));
+        if (const Status read = readLogFile(written, *text); !read.ok()) {
+            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message()));
         }
     }
     return Conversion::Converted;
@@ -459,7 +462,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             // bad_alloc, or length_error for a string past its limit.
             out.clear();
             result = ConvertResult{};
-            result.status = AdiStatus::PastEnd;
+            result.status = AdiStatus::OutOfMemory;
             result.problem = "the log is too large for the memory available";
         }
     });
@@ -474,9 +477,9 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
 }
 
 bool MainWindow::openLog(LogText& text) {
-    const ReadResult result = readLogFile(logPath, text);
+    const Status result = readLogFile(logPath, text);
     if (result.ok()) return true;
-    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message));
+    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message()));
     return false;
 }
 
@@ -563,10 +566,24 @@ void MainWindow::openAwardSummary() {
     runOffThread([&](const Progress& progress) {
         summary = awardSummary(store, chosen, before, progress);
     });
+    // The awards beside the table's, for its progress, over the records it counted.
+    auto countMore = [this, chosen, before](const AwardTally& counted) {
+        return moreAwardsBeside(store, chosen, before, counted);
+    };
     m_walk = std::move(summary.after);
-    auto* table = new AwardTableWindow(std::move(summary.tally), chosen);
+    auto* table = new AwardTableWindow(std::move(summary.tally), chosen, countMore);
     table->listQsosFrom(store, before);
     openSummary(table);
+}
+
+void MainWindow::openMoreAwards() {
+    const Selection chosen = selection();
+    Walked<MoreAwardsSummary> summary;
+    runOffThread([&](const Progress& progress) {
+        summary = moreAwardsSummary(store, chosen, m_walk, progress);
+    });
+    m_walk = std::move(summary.after);
+    openSummary(new MoreAwardsWindow(std::move(summary.tally), chosen));
 }
 
 void MainWindow::countUniqueCallsigns() {
@@ -699,7 +716,7 @@ void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    writeSettings(settingsPath, {logPath, logTitle}, m_presetPath);
+    (void)writeSettings(settingsPath, {logPath, logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

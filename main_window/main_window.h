@@ -35,8 +35,9 @@ enum class Summary {
     UniqueCallsigns,  // View, "Total unique callsign (All operator)"
     UnknownQsos,      // Option, "Show unknown QSOs"
     Year,             // a year picked in the year selector, after the operator is reset to "All"
+    MoreAwards,       // View, "More awards"
 };
-inline constexpr std::size_t kSummaryCount = 7;
+inline constexpr std::size_t kSummaryCount = 8;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.
@@ -127,6 +128,7 @@ private:
     void openQslRequested();
     void openYearSummary();
     void openAwardSummary();
+    void openMoreAwards();
     void countUniqueCallsigns();
     // Runs work on a worker thread while this window keeps painting and holds back input;
     // each report of the Progress it is handed reaches ProgressBar1 in order. Returns when

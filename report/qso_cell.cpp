@@ -133,9 +133,13 @@ bool placeInProgress(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& pl
                      std::string& error) {
     const JsonValue* progress = member(doc, "progress");
     const std::size_t size = progress != nullptr ? progress->items().size() : 0;
-    if (cell.index >= size) {
+    // The awards after the table's six are counted by a walk of their own, which lists no
+    // QSOs yet.
+    const std::size_t listed = std::min(size, kAwardTableProgressCount);
+    if (cell.index >= listed) {
         error = "no award " + quoted("progress." + std::to_string(cell.index)) +
-                ": progress.N takes N from 0 to " + std::to_string(size == 0 ? 0 : size - 1);
+                " lists its QSOs: progress.N takes N from 0 to " +
+                std::to_string(listed == 0 ? 0 : listed - 1) + ", the award table's awards";
         return false;
     }
     const JsonValue& award = progress->items()[cell.index];

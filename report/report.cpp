@@ -11,17 +11,19 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
+#include "band_mode/band_mode_counter.h"
+#include "base/command_line.h"
+#include "base/message_text.h"
+#include "callsigns/unique_callsigns.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
-#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
-#include "store/message_text.h"
 #include "store/text_encoding.h"
-#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {
@@ -29,8 +31,9 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
-    "                       [--cty FILE] [--qsos CELL] LOGFILE|-\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress]\n"
+    "                       [--more-awards] [--convert] [--cty FILE] [--qsos CELL]\n"
+    "                       LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -40,7 +43,10 @@ constexpr const char* kUsage =
     "  --year YYYY      also count the year summary for that year\n"
     "  --progress       add the award progress: every entity, continent, zone, island and\n"
     "                   county of the award count, its status by mode and band, and what\n"
-    "                   is not worked yet\n"
+    "                   is not worked yet; with WAS, VUCC, WPX, WITUZ and the 5-band\n"
+    "                   awards after the award table's six\n"
+    "  --more-awards    add WAS, VUCC, WPX, WITUZ, 5BDXCC, 5BWAZ and 5BWAS, counted over\n"
+    "                   the records the award table counts\n"
     "  --json           one JSON document instead of the text report\n"
     "  --convert        read the log through tallyrig-convert's converter first, in memory,\n"
     "                   as tallyrig-convert does: repairing, entities filled\n"
@@ -118,6 +124,40 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
                          .set("columns", JsonValue::strings(award.columns))
                          .set("rows", std::move(rows))
                          .set("notWorked", std::move(notWorked)));
+    }
+    return section;
+}
+
+/// One object per award of the More awards window, counts as numbers.
+JsonValue moreAwardsSection(const MoreAwardsTally& tally) {
+    JsonValue section = JsonValue::array();
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        const MoreAwardCount& count = tally[award];
+        const std::vector<std::string>& columns = moreAwardColumns(award);
+        JsonValue object = JsonValue::object()
+                               .set("award", JsonValue::string(std::string(moreAwardName(award))))
+                               .set("columns", JsonValue::strings(columns));
+        for (std::size_t s = 0; s < 3; ++s) {
+            JsonValue counts = JsonValue::array();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                counts.push(JsonValue::number(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
+            }
+            object.set(s == 0 ? "worked" : s == 1 ? "confirmed" : "granted", std::move(counts));
+        }
+        JsonValue lines = JsonValue::object();
+        if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
+            lines.set(std::string(line), JsonValue::number(count.lineQsos));
+        }
+        object.set("lines", std::move(lines));
+        JsonValue toGo;  // null: no minimum to reach
+        if (award == MoreAward::Vucc) {
+            toGo = JsonValue::array();
+            for (std::int64_t n : vuccToGo(count)) toGo.push(JsonValue::number(n));
+        }
+        object.set("toGo", std::move(toGo));
+        section.push(std::move(object));
     }
     return section;
 }
@@ -226,6 +266,40 @@ void writeProgress(TextWriter& text, const std::vector<AwardProgress>& awards) {
     }
 }
 
+/// Per award its grid in the award table's form, VUCC's "to go" row, and its line.
+void writeMoreAwards(TextWriter& text, const MoreAwardsTally& tally) {
+    text.line("moreAwards");
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        const MoreAwardCount& count = tally[award];
+        const std::vector<std::string>& columns = moreAwardColumns(award);
+        const std::string name(moreAwardName(award));
+        text.line("  " + name);
+        GridText table;
+        std::vector<std::string> head = {"(" + name + ")"};
+        head.insert(head.end(), columns.begin(), columns.end());
+        table.push_back(std::move(head));
+        for (std::size_t s = 0; s < 3; ++s) {
+            std::vector<std::string> row = {s == 0 ? "Worked" : s == 1 ? "Confirmed" : "Granted"};
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                row.push_back(std::to_string(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
+            }
+            table.push_back(std::move(row));
+        }
+        if (award == MoreAward::Vucc) {
+            std::vector<std::string> row = {"To go"};
+            for (std::int64_t n : vuccToGo(count)) row.push_back(std::to_string(n));
+            table.push_back(std::move(row));
+        }
+        text.table(table, "    ");
+        if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
+            text.line("    " + std::string(line) + ": " + std::to_string(count.lineQsos));
+        }
+        text.end();
+    }
+}
+
 /// A word of the shell for a path: as it is when that is safe, else in single quotes.
 std::string shellWord(const std::string& s) {
     const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -282,9 +356,20 @@ Report countReport(const LogStore& store, const ReportOptions& options,
     walks.awards = walk;
     Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
     report.awards = std::move(awards.tally);
+    // The awards beyond the table count the records it counted, from the same walk state.
+    std::optional<MoreAwardsTally> more;
+    if (options.progress || options.moreAwards) {
+        more = moreAwardsBeside(store, chosen, walk, report.awards.tally);
+    }
     walk = std::move(awards.after);
     // Read from the award count's own tallies, not from a walk of its own.
-    if (options.progress) report.progress = awardProgress(report.awards.tally, countryFile);
+    if (options.progress) {
+        report.progress = awardProgress(report.awards.tally, countryFile);
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) {
+            report.progress->push_back(std::move(p));
+        }
+    }
+    if (options.moreAwards) report.moreAwards = std::move(more);
 
     walks.continents = walk;
     Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
@@ -330,6 +415,7 @@ JsonValue reportJson(const Report& report) {
                           .set("caption", JsonValue::string(report.awards.caption))
                           .set("grids", gridsJson(report.awards.grids)));
     if (report.progress) doc.set("progress", progressSection(*report.progress));
+    if (report.moreAwards) doc.set("moreAwards", moreAwardsSection(*report.moreAwards));
     doc.set("continents", captionAndGrid(report.continents.caption, report.continents.grid));
     doc.set("qsl", captionAndGrid(report.qsl.caption, report.qsl.grid));
     JsonValue requested = JsonValue::object();
@@ -380,6 +466,7 @@ std::string reportText(const Report& report) {
     text.end();
 
     if (report.progress) writeProgress(text, *report.progress);
+    if (report.moreAwards) writeMoreAwards(text, *report.moreAwards);
 
     for (const auto& [name, caption, grid] :
          {std::tuple{"continents", &report.continents.caption, &report.continents.grid},
@@ -406,21 +493,75 @@ std::string reportText(const Report& report) {
     return out;
 }
 
-std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
-                          LogStore& store, std::string& note) {
-    // "-" is standard input, as for other command-line tools.
+namespace {
+
+constexpr std::string_view kProgram = "tallyrig-report";
+
+constexpr OptionSpec kOptions[] = {
+    {"--json"},        {"--convert"},          {"--progress"},    {"--more-awards"},
+    {"--cty", true},   {"--operator", true},   {"--year", true},    {"--qsos", true},
+};
+
+/// The options of a command line that asks for a report; a failure names the mistake.
+Result<ReportOptions> reportOptions(const CommandLine& line) {
+    ReportOptions options;
+    options.json = line.has("--json");
+    options.convert = line.has("--convert");
+    options.progress = line.has("--progress");
+    options.moreAwards = line.has("--more-awards");
+    if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
+    if (const std::string* op = line.value("--operator")) options.operatorName = *op;
+    if (const std::string* year = line.value("--year")) options.year = *year;
+    if (const std::string* cell = line.value("--qsos")) options.qsos = *cell;
+    if (line.operands.empty()) return Status(StatusCode::BadInput, "missing LOGFILE" + seeHelp(kProgram));
+    if (line.operands.size() > 1) {
+        return Status(StatusCode::BadInput, "more than one LOGFILE given: " +
+                                                quotedName(line.operands[0]) + " and " +
+                                                quotedName(line.operands[1]) + seeHelp(kProgram));
+    }
+    options.logFile = line.operands[0];
+    return options;
+}
+
+}  // namespace
+
+namespace {
+
+/// The country file the report asks for. The progress names entities from it and --convert
+/// fills them from it, as tallyrig-convert does. A file named on the command line must be
+/// read; without one the default one is used where it can be, else the progress names it
+/// in a warning and the conversion fills nothing.
+Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
+                                                     std::string& warning) {
+    // A list of QSOs names the entities of its records where a country file is at hand.
+    if (!options.progress && !options.convert && !options.qsos) return std::optional<CountryFile>();
+    const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
+    Result<CountryFile> loaded = CountryFile::load(path);
+    if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
+    if (options.countryFile) return loaded.status();
+    if (options.progress) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names and no not-worked lists\n";
+    }
+    return std::optional<CountryFile>();
+}
+
+/// Reads the log ("-" is standard input, as for other command-line tools) into store,
+/// through the converter for --convert; a log not in the form leaves a note.
+Status loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                     LogStore& store, std::string& note) {
     LogText text;
     const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
+    if (Status read = fromInput ? readLogStream(0, "standard input", text)
+                                : readLogFile(options.logFile, text);
         !read.ok()) {
-        return read.message;
+        return read;
     }
-    const std::string_view bytes(text.data.data(), text.size);
+    const std::string_view bytes = text.text();
     if (options.convert) {
         std::string converted;
         const ConvertResult result = convertLogText(bytes, converted, countryFile);
-        if (!result.ok()) return convertFailureText(options.logFile, result);
+        if (!result.ok()) return Status(StatusCode::BadInput, convertFailureText(options.logFile, result));
         text = LogText{};
         scanLogText(store, converted);
         return {};
@@ -429,16 +570,17 @@ std::string loadReportLog(const ReportOptions& options, const CountryFile* count
     // cannot read it either: named as such, then counted as it is.
     const LogForm form = checkLogForm(bytes);
     if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-        note = "tallyrig-report: note: " +
+        note = std::string(kProgram) + ": note: " +
                foreignEncodingNote(fromInput ? "standard input" : options.logFile,
                                    recogniseEncoding(bytes)) +
                "\n";
     } else if (!form.ok()) {
         note = formNote(options.logFile, form);
     }
-    const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-    return scanned.ok() ? std::string() : scanned.message;
+    return scanReadLog(store, std::move(text), options.logFile);
 }
+
+}  // namespace
 
 namespace {
 
@@ -459,98 +601,43 @@ std::string qsoReport(const LogStore& store, const ReportOptions& options, const
 }  // namespace
 
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    ReportOptions options;
-    bool haveFile = false;
-    bool optionsDone = false;
     auto fail = [&](const std::string& message) {
         out.clear();
-        // A file name or an option may hold a line break: the message stays one line.
-        err = "tallyrig-report: " + oneLine(message) + "\n";
-        return 2;
+        return failProgram(err, kProgram, message);
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && (a == "--help" || a == "-h")) {
-            out = kUsage;
-            return 0;
-        }
-        if (!optionsDone && a == "--version") {
-            out = std::string("tallyrig-report ") + TALLYRIG_VERSION + "\n";
-            return 0;
-        }
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--json") {
-            options.json = true;
-        } else if (!optionsDone && a == "--convert") {
-            options.convert = true;
-        } else if (!optionsDone && a == "--progress") {
-            options.progress = true;
-        } else if (!optionsDone && a == "--cty") {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            options.countryFile = args[++i];
-        } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
-            options.countryFile = a.substr(6);
-        } else if (!optionsDone && a == "--qsos") {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            options.qsos = args[++i];
-        } else if (!optionsDone && a.rfind("--qsos=", 0) == 0) {
-            options.qsos = a.substr(7);
-        } else if (!optionsDone && (a == "--operator" || a == "--year")) {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.operatorName : options.year.emplace()) = args[++i];
-        } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.operatorName = a.substr(11);
-        } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
-            options.year = a.substr(7);
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (haveFile) {
-            return fail("more than one LOGFILE given: " + options.logFile + " and " + a);
-        } else {
-            options.logFile = a;
-            haveFile = true;
-        }
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out = kUsage;
+        return exitStatus(ExitCode::Ok);
     }
-    if (!haveFile) return fail("missing LOGFILE (see --help)");
+    if (line->ask == CommandLine::Ask::Version) {
+        out = std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const Result<ReportOptions> parsed = reportOptions(*line);
+    if (!parsed.ok()) return fail(parsed.status().message());
+    const ReportOptions& options = *parsed;
     QsoCell cell;
     if (std::string problem; options.qsos && !parseQsoCell(*options.qsos, cell, problem))
         return fail(problem);
 
-    // The progress names entities from the country file and --convert fills them from it,
-    // as tallyrig-convert does. A file named on the command line must be read; without one
-    // the default one is used where it can be, else the progress names it in a warning and
-    // the conversion fills nothing.
-    std::optional<CountryFile> countryFile;
     std::string warning;
-    // A list of QSOs names the entities of its records where a country file is at hand.
-    if (options.progress || options.convert || options.qsos) {
-        const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
-        std::string problem;
-        countryFile = CountryFile::load(path, problem);
-        if (!countryFile && options.countryFile) {
-            return fail("country file " + path + " " + problem);
-        }
-        if (!countryFile && options.progress) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
-                      ": DXCC entities have no names and no not-worked lists\n";
-        }
-    }
-    const CountryFile* countries = countryFile ? &*countryFile : nullptr;
+    const Result<std::optional<CountryFile>> countries = reportCountryFile(options, warning);
+    if (!countries.ok()) return fail(countries.status().message());
+    const CountryFile* countryFile = countries->has_value() ? &**countries : nullptr;
 
-    LogStore store;
     std::string note;
     try {
-        if (std::string failure = loadReportLog(options, countries, store, note);
-            !failure.empty()) {
-            return fail(failure);
-        }
+        LogStore store;
+        if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
+            return fail(loaded.message());
         if (options.qsos) {
             std::string problem;
-            out = qsoReport(store, options, cell, countries, problem);
+            out = qsoReport(store, options, cell, countryFile, problem);
             if (!problem.empty()) return fail(problem);
         } else {
-            const Report report = countReport(store, options, countries);
+            const Report report = countReport(store, options, countryFile);
             out = options.json ? toJson(reportJson(report)) : reportText(report);
         }
     } catch (const std::bad_alloc&) {
@@ -559,7 +646,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                     ": the report is too large for the memory available");
     }
     err += warning + note;
-    return 0;
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace tallyrig

@@ -6,6 +6,7 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "band_mode/band_mode_counter.h"
 #include "continents/continent_counter.h"
 #include "qsl/qsl_requested.h"
@@ -27,6 +28,8 @@ struct ReportOptions {
     bool convert = false;
     /// Adds the award progress, value by value.
     bool progress = false;
+    /// Adds the counts of the More awards window.
+    bool moreAwards = false;
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
     /// --qsos: the cell whose QSOs are printed instead of the report.
@@ -61,6 +64,8 @@ struct Report {
     AwardSummary awards;
     /// With --progress only.
     std::optional<std::vector<AwardProgress>> progress;
+    /// With --more-awards only.
+    std::optional<MoreAwardsTally> moreAwards;
     ContinentSummary continents;
     QslSummary qsl;
     QslRequestedSheet qslRequested;
@@ -87,11 +92,6 @@ std::string reportText(const Report& report);
 /// The note on standard error for a log not in the form: the reason, and the
 /// tallyrig-convert command that fixes it.
 std::string formNote(const std::string& path, const LogForm& form);
-
-/// Reads the log of options into store (through the converter with --convert). note gets
-/// the one-line note on a log not in the form. Returns the failure, "" when loaded.
-std::string loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
-                          LogStore& store, std::string& note);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status: 0, or 2 for any error.

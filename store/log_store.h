@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/text_buffer.h"
 #include "store/distinct_tally.h"
 #include "store/record.h"
 #include "store/selection.h"
-#include "store/text_buffer.h"
 
 namespace tallyrig {
 
 /// The loaded log: the record lines sorted by the scanner, the operator and year lists and
-/// the walk state the scan leaves. The lines themselves
-/// live in the buffer holding the file as read; every Record points into it.
+/// the walk state the scan leaves. The lines themselves live in the buffer holding the file
+/// as read; every Record points into it.
 class LogStore {
 public:
     LogStore() = default;

@@ -51,7 +51,7 @@ std::string qsoListAdif(const LogStore& store, const QsoList& list, std::string_
     return text;
 }
 
-WriteResult saveQsoListAdif(const std::string& path, const LogStore& store, const QsoList& list,
+Status saveQsoListAdif(const std::string& path, const LogStore& store, const QsoList& list,
                             std::string_view caption) {
     return writeFileAtomically(path, [&](FileBytes& file) {
         return putList(store, list, caption, [&](std::string_view piece) { return file.put(piece); });

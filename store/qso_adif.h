@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
 #include "store/atomic_file.h"
 
 namespace tallyrig {
@@ -20,7 +21,7 @@ std::string qsoListAdif(const LogStore& store, const QsoList& list, std::string_
 
 /// Writes qsoListAdif to path through the atomic writer: the old file stays whole when the
 /// write fails, and the result names the file and the reason.
-WriteResult saveQsoListAdif(const std::string& path, const LogStore& store, const QsoList& list,
+Status saveQsoListAdif(const std::string& path, const LogStore& store, const QsoList& list,
                             std::string_view caption);
 
 }  // namespace tallyrig

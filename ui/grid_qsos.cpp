@@ -34,9 +34,10 @@ void offerGridQsos(GridView* grid, GridQsos source, GridView::QsoListOffer offer
 }
 
 const CountryFile* listCountryFile() {
-    static const std::optional<CountryFile> file = [] {
-        std::string problem;
-        return CountryFile::load(std::string(kDefaultCountryFile), problem);
+    static const std::optional<CountryFile> file = []() -> std::optional<CountryFile> {
+        Result<CountryFile> loaded = CountryFile::load(std::string(kDefaultCountryFile));
+        if (!loaded.ok()) return std::nullopt;
+        return std::move(loaded).value();
     }();
     return file ? &*file : nullptr;
 }

@@ -193,17 +193,17 @@ void QsoListWindow::saveAsAdif() {
 }
 
 bool QsoListWindow::writeCsv(const QString& path) {
-    const WriteResult written = writeFileAtomically(fileName(path), csvText(m_model->shownText()));
+    const Status written = writeFileAtomically(fileName(path), csvText(m_model->shownText()));
     if (written.ok()) return true;
-    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message));
+    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message()));
     return false;
 }
 
 bool QsoListWindow::writeAdif(const QString& path) {
-    const WriteResult written =
+    const Status written =
         saveQsoListAdif(fileName(path), m_store, m_model->list(), m_title.caption);
     if (written.ok()) return true;
-    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message));
+    showMessage(this, QStringLiteral("The list could not be saved."), logText(written.message()));
     return false;
 }
 

@@ -85,7 +85,7 @@ Checked checkEveryCell(const LogStore& store, ReportOptions options) {
     }
     // A few values of every award: each column, worked there or not, and the whole row.
     const auto& awards = member(doc, "progress").items();
-    for (std::size_t a = 0; a < awards.size(); ++a) {
+    for (std::size_t a = 0; a < std::min(awards.size(), kAwardTableProgressCount); ++a) {
         const auto& rows = member(awards[a], "rows").items();
         for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 3); ++r) {
             const std::string head = "progress." + std::to_string(a) + ":" +

@@ -49,7 +49,8 @@ TEST_F(ReportCommand, RefusesBadCommandLinesAndFilesWithStatus2) {
         {{}, "missing LOGFILE"},
         {{"--frobnicate", m_log}, "--frobnicate"},
         {{"--operator"}, "--operator"},
-        {{m_log, m_log}, "more than one"},
+        {{m_log, m_log}, "more than one LOGFILE given: \"" + m_log + "\" and \"" + m_log + "\""},
+        {{"--cty", missing, "--convert", m_log}, "the country file \"" + missing + "\" cannot be read"},
         {{missing}, missing},
         {{dir}, dir},
     };

@@ -141,7 +141,7 @@ TEST_F(QsoAdifTest, WritesTheHeaderThenTheRecordsOwnLines) {
               header + "<CALL:1>A<DXCC:3>291 \xff\r\n<CALL:1>C<DXCC:3>291<BAND:3>20m\r\n");
 
     const std::string path = m_dir.file("list.adi");
-    ASSERT_EQ(saveQsoListAdif(path, m_store, m_list, caption).status, WriteStatus::Written);
+    ASSERT_EQ(saveQsoListAdif(path, m_store, m_list, caption).code(), StatusCode::Ok);
     LogStore back;
     ASSERT_TRUE(loadLog(back, path).ok());
     EXPECT_EQ(back.allQsoCount(), 2);
@@ -152,12 +152,12 @@ TEST_F(QsoAdifTest, WritesTheHeaderThenTheRecordsOwnLines) {
 TEST_F(QsoAdifTest, AFolderThatCannotBeWrittenChangesNothing) {
     // A "folder" that is a file refuses root as well as anyone else.
     const std::string blocker = m_dir.file("notes.txt");
-    ASSERT_EQ(writeFileAtomically(blocker, "old").status, WriteStatus::Written);
-    const WriteResult r = saveQsoListAdif(blocker + "/list.adi", m_store, m_list, "20m");
-    EXPECT_EQ(r.status, WriteStatus::Failed);
-    EXPECT_NE(r.message.find("list.adi"), std::string::npos) << r.message;
+    ASSERT_EQ(writeFileAtomically(blocker, "old").code(), StatusCode::Ok);
+    const Status r = saveQsoListAdif(blocker + "/list.adi", m_store, m_list, "20m");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("list.adi"), std::string::npos) << r.message();
     std::string text;
-    ASSERT_TRUE(readWholeFile(blocker, text));
+    ASSERT_TRUE(readWholeFile(blocker, text).ok());
     EXPECT_EQ(text, "old");
     EXPECT_EQ(m_dir.names(), std::vector<std::string>{"notes.txt"});
 }

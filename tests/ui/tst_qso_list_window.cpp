@@ -131,12 +131,10 @@ void QsoListWindowTest::distinctListsShowTheirValuesAndCount() {
 }
 
 void QsoListWindowTest::fieldsShowAsTheRecordHoldsThem() {
-    std::string error;
     const auto cty = CountryFile::parseCsv(
         "K,United States,291,NA,5,8,32.0,91.0,5.0,K W;\n"
-        "DL,Germany,230,EU,14,28,51.0,-10.0,-1.0,DL;\n",
-        error);
-    QVERIFY2(cty.has_value(), error.c_str());
+        "DL,Germany,230,EU,14,28,51.0,-10.0,-1.0,DL;\n");
+    QVERIFY2(cty.ok(), cty.status().message().c_str());
     QsoTableModel model(m_store, qsos({1}), &*cty);
     const std::vector<std::pair<const char*, QString>> cases = {
         {"Call", "QA1"},      {"Date", "2024-01-01"}, {"Time", "23:59:00"}, {"Band", "40m"},
