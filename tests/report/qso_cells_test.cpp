@@ -12,91 +12,12 @@
 #include "store/qso_adif.h"
 #include "store/qso_list.h"
 #include "tests/scoped_dir.h"
+#include "tests/report/qso_cell_check.h"
 #include "tests/support/json_read.h"
 #include "tools/log_generator.h"
 
 namespace tallyrig {
 namespace {
-
-/// How many cells of each kind a walk over a report checked.
-struct Checked {
-    std::size_t qsoCells = 0;
-    std::size_t distinctCells = 0;
-    std::size_t progressCells = 0;
-};
-
-/// Lists cell and checks the list against the number the report shows for it: as many
-/// rows for a count of QSOs, as many distinct values for a distinct count.
-void checkCell(const LogStore& store, const Report& report, const JsonValue& doc,
-               const std::string& text, Checked& checked) {
-    QsoCell cell;
-    std::string error;
-    ASSERT_TRUE(parseQsoCell(text, cell, error)) << error;
-    QsoCellPlace place;
-    if (!placeQsoCell(doc, cell, place, error)) return;  // a share or a text
-    const QsoList list = listReportCell(store, report, cell, place);
-    EXPECT_EQ(static_cast<std::int64_t>(list.count()), place.count) << text;
-    EXPECT_TRUE(std::is_sorted(list.records.begin(), list.records.end())) << text;
-    if (list.kind == QsoListKind::Distinct) {
-        EXPECT_EQ(list.valueOf.size(), list.rows()) << text;
-        ++(cell.section == "progress" ? checked.progressCells : checked.distinctCells);
-    } else {
-        ++checked.qsoCells;
-    }
-}
-
-const JsonValue& member(const JsonValue& v, const std::string& key) {
-    for (const auto& [k, m] : v.members()) {
-        if (k == key) return m;
-    }
-    static const JsonValue none;
-    return none;
-}
-
-void checkGrid(const LogStore& store, const Report& report, const JsonValue& doc,
-               const std::string& section, const JsonValue& grid, Checked& checked) {
-    const auto& rows = grid.items();
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        for (std::size_t c = 1; c < rows[0].items().size(); ++c) {
-            checkCell(store, report, doc,
-                      section + ":" + rows[r].items()[0].asString() + ":" +
-                          rows[0].items()[c].asString(),
-                      checked);
-        }
-    }
-}
-
-Checked checkEveryCell(const LogStore& store, ReportOptions options) {
-    options.progress = true;
-    const Report report = countReport(store, options);
-    const JsonValue doc = reportJson(report);
-    Checked checked;
-    checkGrid(store, report, doc, "bandMode", member(member(doc, "bandMode"), "grid"), checked);
-    checkGrid(store, report, doc, "continents", member(member(doc, "continents"), "grid"), checked);
-    checkGrid(store, report, doc, "qsl", member(member(doc, "qsl"), "grid"), checked);
-    for (const char* key : {"totalQso", "requested", "sase", "lotwSent", "lotwRcvd"})
-        checkCell(store, report, doc, std::string("qslRequested:") + key, checked);
-    for (const char* section : {"awards", "year"}) {
-        const JsonValue& grids = member(member(doc, section), "grids");
-        for (std::size_t g = 0; g < grids.items().size(); ++g) {
-            checkGrid(store, report, doc, section + ("." + std::to_string(g)), grids.items()[g],
-                      checked);
-        }
-    }
-    // A few values of every award: each column, worked there or not, and the whole row.
-    const auto& awards = member(doc, "progress").items();
-    for (std::size_t a = 0; a < std::min(awards.size(), kAwardTableProgressCount); ++a) {
-        const auto& rows = member(awards[a], "rows").items();
-        for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 3); ++r) {
-            const std::string head = "progress." + std::to_string(a) + ":" +
-                                     member(rows[r], "value").asString() + ":";
-            for (const JsonValue& column : member(awards[a], "columns").items())
-                checkCell(store, report, doc, head + column.asString(), checked);
-            checkCell(store, report, doc, head + "*", checked);
-        }
-    }
-    return checked;
-}
 
 TEST(QsoCellsTest, EveryCellListsItsNumberForAllOneOperatorAndAYear) {
     for (std::uint64_t seed : {2u, 9u}) {
@@ -112,6 +33,7 @@ TEST(QsoCellsTest, EveryCellListsItsNumberForAllOneOperatorAndAYear) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " operator " + options.operatorName +
                          " year " + options.year.value_or("-"));
             const Checked checked = checkEveryCell(store, options);
+            EXPECT_EQ(checked.mismatches, std::vector<std::string>{});
             // Band/mode 13 x 5, continents 13 x 7, QSL 3 x 2, the sheet's 5; the year's.
             EXPECT_EQ(checked.qsoCells, 65u + 91 + 6 + 5 + (options.year ? 104u + 5 : 0));
             EXPECT_EQ(checked.distinctCells, 30u + 60 + 10 + 12 + 9 + (options.year ? 2u : 0));
