@@ -62,7 +62,17 @@ private:
     std::vector<std::size_t> m_tallies;
     std::vector<std::string> m_tallyNames;  // parallel to m_tallies; empty: values alone
     std::vector<std::uint32_t> m_tallyOf;   // of each record taken, for QSOs of many tallies
-    std::unordered_map<std::string, std::uint32_t> m_valueIndex;
+    struct ValueHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const {
+            return std::hash<std::string_view>{}(v);
+        }
+    };
+    using ValueIndex = std::unordered_map<std::string, std::uint32_t, ValueHash, std::equal_to<>>;
+    /// Each tally's place in m_tallies by its number, -1 for the tallies not collected.
+    std::vector<std::int32_t> m_placeOf;
+    /// Values to their index in the list: one map, or one per tally when they count apart.
+    std::vector<ValueIndex> m_valueIndex;
     bool m_inOrder = true;
     bool m_filtered = false;
     std::string m_onlyValue;
