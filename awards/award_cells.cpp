@@ -23,7 +23,9 @@ QsoCellTallies distinct(std::vector<std::size_t> tallies, std::string noun) {
 }
 
 /// The status a row of the grid counts: rows 1 to 3 are Worked, Confirmed, Granted.
-AwardStatus statusOfRow(std::size_t row) { return static_cast<AwardStatus>(row - 1); }
+AwardStatus statusOfRow(std::size_t row) {
+    return static_cast<AwardStatus>(row - 1);
+}
 
 /// The Worked tally of a progress column.
 std::size_t workedTally(ProgressAward award, std::size_t column) {
@@ -141,7 +143,8 @@ QsoCellTallies progressCellTallies(ProgressAward award, std::optional<std::size_
     if (column) {
         tallies.push_back(workedTally(award, *column));
     } else {
-        for (std::size_t c = 0; c < columnCount(award); ++c) tallies.push_back(workedTally(award, c));
+        for (std::size_t c = 0; c < columnCount(award); ++c)
+            tallies.push_back(workedTally(award, c));
     }
     return distinct(std::move(tallies), nounOf(award));
 }
@@ -156,8 +159,8 @@ std::string progressCellCaption(const AwardProgress& progress, std::size_t row,
     return caption;
 }
 
-QsoList collectAwardQsos(const LogStore& store, const Selection& selection,
-                         const WalkState& before, QsoCollector collector) {
+QsoList collectAwardQsos(const LogStore& store, const Selection& selection, const WalkState& before,
+                         QsoCollector collector) {
     countAwards(store, selection, before, {}, &collector);
     return collector.finish();
 }

@@ -26,7 +26,7 @@ std::string progressCellCaption(const AwardProgress& progress, std::size_t row,
                                 std::optional<std::size_t> column);
 
 /// The award count again, from the same walk state, with collector hearing its records.
-QsoList collectAwardQsos(const LogStore& store, const Selection& selection,
-                         const WalkState& before, QsoCollector collector);
+QsoList collectAwardQsos(const LogStore& store, const Selection& selection, const WalkState& before,
+                         QsoCollector collector);
 
 }  // namespace tallyrig

@@ -34,8 +34,8 @@ std::optional<QsoCellTallies> qslRequestedTallies(std::string_view key) {
     return std::nullopt;
 }
 
-QsoList collectQslQsos(const LogStore& store, const Selection& selection,
-                       const WalkState& before, QsoCollector collector) {
+QsoList collectQslQsos(const LogStore& store, const Selection& selection, const WalkState& before,
+                       QsoCollector collector) {
     countQsl(store, selection, before, {}, &collector);
     return collector.finish();
 }

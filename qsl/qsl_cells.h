@@ -19,7 +19,7 @@ std::optional<QsoCellTallies> qslCellTallies(std::size_t row, std::size_t column
 std::optional<QsoCellTallies> qslRequestedTallies(std::string_view key);
 
 /// The QSL count again, from the same walk state, with collector hearing its records.
-QsoList collectQslQsos(const LogStore& store, const Selection& selection,
-                       const WalkState& before, QsoCollector collector);
+QsoList collectQslQsos(const LogStore& store, const Selection& selection, const WalkState& before,
+                       QsoCollector collector);
 
 }  // namespace tallyrig

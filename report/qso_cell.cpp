@@ -107,8 +107,8 @@ bool placeInGrid(const JsonValue& grid, const QsoCell& cell, QsoCellPlace& place
     }
     const auto row = std::find(rowNames.begin(), rowNames.end(), cell.row);
     if (row == rowNames.end()) {
-        error = "no row " + quoted(cell.row) + " in cell " + quoted(cell.text) +
-                "; the rows are " + joined(rowNames);
+        error = "no row " + quoted(cell.row) + " in cell " + quoted(cell.text) + "; the rows are " +
+                joined(rowNames);
         return false;
     }
     const auto column = std::find(columnNames.begin(), columnNames.end(), cell.column);
@@ -208,8 +208,8 @@ RowTexts rowTexts(const LogStore& store, const QsoList& list, std::size_t i,
 
 /// The JSON keys of the columns, in QsoColumn order.
 constexpr std::array<std::string_view, kQsoColumnCount> kJsonKeys = {
-    "call",    "date",     "time",     "band",     "mode",     "submode",  "dxcc",     "cont",
-    "cqz",     "qslSent",  "qslRcvd",  "lotwSent", "lotwRcvd", "eqslSent", "eqslRcvd", "operator",
+    "call", "date",    "time",    "band",     "mode",     "submode",  "dxcc",     "cont",
+    "cqz",  "qslSent", "qslRcvd", "lotwSent", "lotwRcvd", "eqslSent", "eqslRcvd", "operator",
 };
 
 std::string kindName(const QsoList& list) {
@@ -292,7 +292,8 @@ QsoList listReportCell(const LogStore& store, const Report& report, const QsoCel
     } else if (cell.section == "awards") {
         if (const auto t = awardCellTallies(cell.index, r, c))
             return collectAwardQsos(store, walks.chosen, walks.awards, t->collector());
-    } else if (cell.section == "progress" && report.progress && cell.index < report.progress->size()) {
+    } else if (cell.section == "progress" && report.progress &&
+               cell.index < report.progress->size()) {
         const AwardProgress& award = (*report.progress)[cell.index];
         const std::optional<std::size_t> column =
             c == QsoCellPlace::kEveryColumn ? std::nullopt : std::optional<std::size_t>(c);
@@ -350,7 +351,8 @@ std::string qsoListText(std::string_view cell, std::int64_t count, const LogStor
     }
     std::vector<std::size_t> widths(table[0].size(), 0);
     for (const auto& line : table) {
-        for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
+        for (std::size_t c = 0; c < line.size(); ++c)
+            widths[c] = std::max(widths[c], line[c].size());
     }
     const std::size_t rows = list.rows();
     std::string out = "qsos " + std::string(cell) + "\n  " + std::to_string(rows) +

@@ -52,9 +52,10 @@ std::string qsoListAdif(const LogStore& store, const QsoList& list, std::string_
 }
 
 Status saveQsoListAdif(const std::string& path, const LogStore& store, const QsoList& list,
-                            std::string_view caption) {
+                       std::string_view caption) {
     return writeFileAtomically(path, [&](FileBytes& file) {
-        return putList(store, list, caption, [&](std::string_view piece) { return file.put(piece); });
+        return putList(store, list, caption,
+                       [&](std::string_view piece) { return file.put(piece); });
     });
 }
 

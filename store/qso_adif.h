@@ -22,6 +22,6 @@ std::string qsoListAdif(const LogStore& store, const QsoList& list, std::string_
 /// Writes qsoListAdif to path through the atomic writer: the old file stays whole when the
 /// write fails, and the result names the file and the reason.
 Status saveQsoListAdif(const std::string& path, const LogStore& store, const QsoList& list,
-                            std::string_view caption);
+                       std::string_view caption);
 
 }  // namespace tallyrig

@@ -10,9 +10,8 @@ namespace tallyrig {
 namespace {
 
 constexpr std::array<std::string_view, kQsoColumnCount> kFieldNames = {
-    "CALL",          "QSO_DATE",      "TIME_ON",       "BAND",
-    "MODE",          "SUBMODE",       "DXCC",          "CONT",
-    "CQZ",           "QSL_SENT",      "QSL_RCVD",      "LOTW_QSL_SENT",
+    "CALL",          "QSO_DATE",      "TIME_ON",       "BAND",     "MODE",     "SUBMODE",
+    "DXCC",          "CONT",          "CQZ",           "QSL_SENT", "QSL_RCVD", "LOTW_QSL_SENT",
     "LOTW_QSL_RCVD", "EQSL_QSL_SENT", "EQSL_QSL_RCVD", "OPERATOR",
 };
 

@@ -15,16 +15,16 @@ void offerGridQsos(GridView* grid, GridQsos source, GridView::QsoListOffer offer
             const QString text = grid->cellText(row, column).trimmed();
             const bool count = !text.isEmpty() && std::all_of(text.begin(), text.end(),
                                                               [](QChar c) { return c.isDigit(); });
-            return count &&
-                   tallies(static_cast<std::size_t>(row), static_cast<std::size_t>(column))
-                       .has_value();
+            return count && tallies(static_cast<std::size_t>(row), static_cast<std::size_t>(column))
+                                .has_value();
         },
         offer);
     QObject::connect(grid, &GridView::qsosRequested, grid, [grid, source](int row, int column) {
         const auto cell =
             source.tallies(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
         if (!cell || source.store == nullptr) return;
-        std::string caption = source.captionPrefix.empty() ? "" : source.captionPrefix + " \xc2\xb7 ";
+        std::string caption =
+            source.captionPrefix.empty() ? "" : source.captionPrefix + " \xc2\xb7 ";
         const QByteArray rowHead = grid->cellText(row, 0).toUtf8();
         const QByteArray columnHead = grid->cellText(0, column).toUtf8();
         caption += rowHead.toStdString() + " \xc2\xb7 " + columnHead.toStdString();

@@ -83,7 +83,7 @@ QsoListWindow::QsoListWindow(const LogStore& store, QsoList list, const CountryF
                               ? 95
                           : head == QLatin1String("Mode") || head == QLatin1String("Date") ? 85
                           : head == QLatin1String("Band") || head == QLatin1String("Line") ? 50
-                                                                                            : 66;
+                                                                                           : 66;
         m_table->setColumnWidth(c, width);
     }
 
@@ -92,8 +92,8 @@ QsoListWindow::QsoListWindow(const LogStore& store, QsoList list, const CountryF
     for (const char* name : {"mnuCopy", "mnuSaveCsv", "mnuSaveAdif"}) {
         QAction* action = findChild<QAction*>(QString::fromLatin1(name));
         auto* button = new QPushButton(action->text(), this);
-        button->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("mnu"),
-                                                                QStringLiteral("cmd")));
+        button->setObjectName(
+            QString::fromLatin1(name).replace(QStringLiteral("mnu"), QStringLiteral("cmd")));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         buttons->addWidget(button);

@@ -46,27 +46,29 @@ std::int64_t leadingNumber(std::string_view s) {
 
 QsoTableModel::QsoTableModel(const LogStore& store, QsoList list, const CountryFile* countryFile,
                              QObject* parent)
-    : QAbstractTableModel(parent), m_store(store), m_list(std::move(list)),
+    : QAbstractTableModel(parent),
+      m_store(store),
+      m_list(std::move(list)),
       m_countryFile(countryFile) {
     if (m_list.kind == QsoListKind::Distinct) m_columns.push_back({"Value", Shown::Value, {}});
     m_columns.insert(m_columns.end(), {
-        {"Call", Shown::Field, QsoColumn::Call},
-        {"Date", Shown::Field, QsoColumn::Date},
-        {"Time", Shown::Field, QsoColumn::Time},
-        {"Band", Shown::Field, QsoColumn::Band},
-        {"Mode", Shown::Field, QsoColumn::Mode},
-        {"DXCC", Shown::Dxcc, QsoColumn::Dxcc},
-        {"Continent", Shown::Field, QsoColumn::Cont},
-        {"CQ zone", Shown::Field, QsoColumn::Cqz},
-        {"QSL sent", Shown::Field, QsoColumn::QslSent},
-        {"QSL rcvd", Shown::Field, QsoColumn::QslRcvd},
-        {"LoTW sent", Shown::Field, QsoColumn::LotwSent},
-        {"LoTW rcvd", Shown::Field, QsoColumn::LotwRcvd},
-        {"eQSL sent", Shown::Field, QsoColumn::EqslSent},
-        {"eQSL rcvd", Shown::Field, QsoColumn::EqslRcvd},
-        {"Operator", Shown::Field, QsoColumn::Operator},
-        {"Line", Shown::Line, {}},
-    });
+                                          {"Call", Shown::Field, QsoColumn::Call},
+                                          {"Date", Shown::Field, QsoColumn::Date},
+                                          {"Time", Shown::Field, QsoColumn::Time},
+                                          {"Band", Shown::Field, QsoColumn::Band},
+                                          {"Mode", Shown::Field, QsoColumn::Mode},
+                                          {"DXCC", Shown::Dxcc, QsoColumn::Dxcc},
+                                          {"Continent", Shown::Field, QsoColumn::Cont},
+                                          {"CQ zone", Shown::Field, QsoColumn::Cqz},
+                                          {"QSL sent", Shown::Field, QsoColumn::QslSent},
+                                          {"QSL rcvd", Shown::Field, QsoColumn::QslRcvd},
+                                          {"LoTW sent", Shown::Field, QsoColumn::LotwSent},
+                                          {"LoTW rcvd", Shown::Field, QsoColumn::LotwRcvd},
+                                          {"eQSL sent", Shown::Field, QsoColumn::EqslSent},
+                                          {"eQSL rcvd", Shown::Field, QsoColumn::EqslRcvd},
+                                          {"Operator", Shown::Field, QsoColumn::Operator},
+                                          {"Line", Shown::Line, {}},
+                                      });
     m_order.resize(m_list.rows());
     std::iota(m_order.begin(), m_order.end(), std::uint32_t{0});
     sortByDateAndTime();
@@ -116,8 +118,7 @@ std::string QsoTableModel::cellText(std::uint32_t listRow, std::size_t column) c
 }
 
 QVariant QsoTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
-        return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const auto column = static_cast<std::size_t>(index.column());
     if (role == Qt::TextAlignmentRole) {
         const Shown shown = m_columns[column].shown;
@@ -160,8 +161,8 @@ void QsoTableModel::sort(int column, Qt::SortOrder order) {
     sortByDateAndTime();
     const auto c = static_cast<std::size_t>(column);
     const Column& head = m_columns[c];
-    const bool numeric = head.shown == Shown::Line || head.field == QsoColumn::Cqz ||
-                         head.shown == Shown::Dxcc;
+    const bool numeric =
+        head.shown == Shown::Line || head.field == QsoColumn::Cqz || head.shown == Shown::Dxcc;
     // One key per row, taken once: a sort of many rows must not read each line many times.
     std::vector<std::pair<std::int64_t, std::string>> keys(m_list.rows());
     for (std::uint32_t i = 0; i < keys.size(); ++i) {

@@ -22,7 +22,8 @@ std::optional<QsoCellTallies> yearCellTallies(std::size_t grid, std::size_t row,
     if (grid == 1) {
         if (column > kYearModes + 1) return std::nullopt;
         for (std::size_t m = 0; m < kYearModes; ++m) {
-            if (column == kYearModes + 1 || column == m + 1) cell.tallies.push_back(kYearModeTally + m);
+            if (column == kYearModes + 1 || column == m + 1)
+                cell.tallies.push_back(kYearModeTally + m);
         }
         return cell;
     }
@@ -33,8 +34,8 @@ std::optional<QsoCellTallies> yearCellTallies(std::size_t grid, std::size_t row,
     return cell;
 }
 
-QsoList collectYearQsos(const LogStore& store, const Selection& selection,
-                        const WalkState& before, QsoCollector collector) {
+QsoList collectYearQsos(const LogStore& store, const Selection& selection, const WalkState& before,
+                        QsoCollector collector) {
     countYear(store, selection, before, &collector);
     return collector.finish();
 }

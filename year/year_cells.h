@@ -14,7 +14,7 @@ std::optional<QsoCellTallies> yearCellTallies(std::size_t grid, std::size_t row,
                                               std::size_t column);
 
 /// The year count again, from the same walk state, with collector hearing its records.
-QsoList collectYearQsos(const LogStore& store, const Selection& selection,
-                        const WalkState& before, QsoCollector collector);
+QsoList collectYearQsos(const LogStore& store, const Selection& selection, const WalkState& before,
+                        QsoCollector collector);
 
 }  // namespace tallyrig

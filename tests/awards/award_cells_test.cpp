@@ -48,8 +48,7 @@ void checkEveryAwardCell(const LogStore& store, const Selection& selection) {
                 collector.keepOnlyValue(award.rows[row].value);
                 const QsoList list = collectAwardQsos(store, selection, WalkState{}, collector);
                 const bool isWorked = (award.rows[row].status[c] & kWorkedBit) != 0;
-                EXPECT_EQ(list.count(), isWorked ? 1u : 0u)
-                    << progressCellCaption(award, row, c);
+                EXPECT_EQ(list.count(), isWorked ? 1u : 0u) << progressCellCaption(award, row, c);
                 EXPECT_EQ(list.rows() > 0, isWorked) << progressCellCaption(award, row, c);
                 worked += list.rows();
             }
@@ -74,7 +73,8 @@ TEST(AwardCellsTest, EveryCellListsWhatItCounts) {
         scanLogText(store, generateLogText(options));
         SCOPED_TRACE("seed " + std::to_string(seed));
         checkEveryAwardCell(store, Selection{});
-        checkEveryAwardCell(store, Selection::fromOperatorItem(store.operatorList.entries().back()));
+        checkEveryAwardCell(store,
+                            Selection::fromOperatorItem(store.operatorList.entries().back()));
     }
 }
 

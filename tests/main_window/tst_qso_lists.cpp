@@ -1,11 +1,10 @@
 // The QSO lists the windows open, cell by cell, against the number the cell shows.
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <set>
-
-#include <QComboBox>
-#include <QLabel>
 
 #include "awards/award_table_window.h"
 #include "awards/progress_window.h"
@@ -78,13 +77,15 @@ void QsoListsTest::init() {
     LogOptions options;
     options.records = 900;
     options.seed = 5;
-    m_log =
-        m_app->writeLog(QStringLiteral("log.adi"), QByteArray::fromStdString(generateLogText(options)));
+    m_log = m_app->writeLog(QStringLiteral("log.adi"),
+                            QByteArray::fromStdString(generateLogText(options)));
     m_app->chooseInSettings(m_log);
     m_app->start();
 }
 
-void QsoListsTest::cleanup() { m_app.reset(); }
+void QsoListsTest::cleanup() {
+    m_app.reset();
+}
 
 AwardTableWindow* QsoListsTest::openAwards() {
     m_app->find<QAction>("mnuAward")->trigger();
@@ -154,8 +155,7 @@ void QsoListsTest::progressLettersListTheirValue() {
     emit grid->qsosRequested(1, 0);
     QsoListWindow* whole = listOf(progress, named);
     QVERIFY(whole != nullptr);
-    QCOMPARE(whole->countLine().section(QLatin1Char(' '), -3),
-             QStringLiteral("of 1 entity"));
+    QCOMPARE(whole->countLine().section(QLatin1Char(' '), -3), QStringLiteral("of 1 entity"));
 }
 
 QList<int> QsoListsTest::reportLines(const Report& report, const std::string& text) {
@@ -178,8 +178,7 @@ void QsoListsTest::compareCell(const Report& report, GridView* grid, const std::
     QVERIFY2(grid->listsQsos(row, column), qPrintable(grid->cellText(row, column)));
     const QString rowHead = grid->cellText(row, 0);
     const QString columnHead = grid->cellText(0, column);
-    const std::string cell =
-        section + ":" + rowHead.toStdString() + ":" + columnHead.toStdString();
+    const std::string cell = section + ":" + rowHead.toStdString() + ":" + columnHead.toStdString();
     const int before = static_cast<int>(grid->window()->findChildren<QsoListWindow*>().size());
     emit grid->qsosRequested(row, column);
     const QList<QsoListWindow*> lists = grid->window()->findChildren<QsoListWindow*>();
@@ -205,10 +204,10 @@ void QsoListsTest::appListsEqualTheReports() {
     const Report report = countReport(m_reportStore, options);
 
     GridView* main = m_app->grid();
-    compareCell(report, main, "bandMode", 6, 1);    // 20m CW
-    compareCell(report, main, "bandMode", 13, 5);   // the grand total
-    compareCell(report, main, "bandMode", 8, 5);    // 40m, every mode
-    QVERIFY(!main->listsQsos(14, 1));               // the "-" row
+    compareCell(report, main, "bandMode", 6, 1);   // 20m CW
+    compareCell(report, main, "bandMode", 13, 5);  // the grand total
+    compareCell(report, main, "bandMode", 8, 5);   // 40m, every mode
+    QVERIFY(!main->listsQsos(14, 1));              // the "-" row
     QVERIFY(!main->listsQsos(0, 1));
 
     AwardTableWindow* table = openAwards();

@@ -23,8 +23,8 @@ void checkCell(const LogStore& store, const Report& report, const JsonValue& doc
     const bool sorted = std::is_sorted(list.records.begin(), list.records.end());
     const bool values = list.kind == QsoListKind::Qsos || list.valueOf.size() == list.rows();
     if (static_cast<std::int64_t>(list.count()) != place.count || !sorted || !values) {
-        checked.mismatches.push_back(text + ": shows " + std::to_string(place.count) +
-                                     ", lists " + std::to_string(list.count()));
+        checked.mismatches.push_back(text + ": shows " + std::to_string(place.count) + ", lists " +
+                                     std::to_string(list.count()));
     }
     checked.rows += list.rows();
     if (list.kind == QsoListKind::Distinct) {
@@ -47,10 +47,10 @@ void checkGrid(const LogStore& store, const Report& report, const JsonValue& doc
     const auto& rows = grid.items();
     for (std::size_t r = 1; r < rows.size(); ++r) {
         for (std::size_t c = 1; c < rows[0].items().size(); ++c) {
-            checkCell(store, report, doc,
-                      section + ":" + rows[r].items()[0].asString() + ":" +
-                          rows[0].items()[c].asString(),
-                      checked);
+            checkCell(
+                store, report, doc,
+                section + ":" + rows[r].items()[0].asString() + ":" + rows[0].items()[c].asString(),
+                checked);
         }
     }
 }
@@ -78,10 +78,11 @@ Checked checkEveryCell(const LogStore& store, ReportOptions options, std::size_t
     const auto& awards = member(doc, "progress").items();
     for (std::size_t a = 0; a < std::min(awards.size(), kAwardTableProgressCount); ++a) {
         const auto& rows = member(awards[a], "rows").items();
-        const std::size_t shown = progressRows == 0 ? rows.size() : std::min(rows.size(), progressRows);
+        const std::size_t shown =
+            progressRows == 0 ? rows.size() : std::min(rows.size(), progressRows);
         for (std::size_t r = 0; r < shown; ++r) {
-            const std::string head = "progress." + std::to_string(a) + ":" +
-                                     member(rows[r], "value").asString() + ":";
+            const std::string head =
+                "progress." + std::to_string(a) + ":" + member(rows[r], "value").asString() + ":";
             for (const JsonValue& column : member(awards[a], "columns").items())
                 checkCell(store, report, doc, head + column.asString(), checked);
             checkCell(store, report, doc, head + "*", checked);

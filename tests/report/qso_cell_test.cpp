@@ -15,11 +15,12 @@ namespace {
 class QsoCellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scanLogText(m_store,
-                    "h<EOH>\r\n"
-                    "<CALL:3>QA1<DXCC:3>291<QSO_DATE:8:D>20240101<BAND:3>20m<MODE:2>CW<CONT:2>NA"
-                    "<QSL_SENT:1>Y<LOTW_QSL_RCVD:1>Y\r\n"
-                    "<CALL:3>QA2<DXCC:3>230<QSO_DATE:8:D>20240102<BAND:3>20m<MODE:2>CW<CONT:2>EU\r\n");
+        scanLogText(
+            m_store,
+            "h<EOH>\r\n"
+            "<CALL:3>QA1<DXCC:3>291<QSO_DATE:8:D>20240101<BAND:3>20m<MODE:2>CW<CONT:2>NA"
+            "<QSL_SENT:1>Y<LOTW_QSL_RCVD:1>Y\r\n"
+            "<CALL:3>QA2<DXCC:3>230<QSO_DATE:8:D>20240102<BAND:3>20m<MODE:2>CW<CONT:2>EU\r\n");
         ReportOptions options;
         options.year = "2024";
         options.progress = true;
@@ -88,7 +89,8 @@ TEST_F(QsoCellTest, SaysWhichPartIsWrongAndWhatWouldDo) {
         QsoCellPlace at;
         std::string error;
         EXPECT_FALSE(place(text, at, error)) << text;
-        for (const char* m : mentions) EXPECT_NE(error.find(m), std::string::npos) << text << ": " << error;
+        for (const char* m : mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << text << ": " << error;
     }
 }
 

@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("%d logs: %zu QSO cells, %zu distinct cells, %zu progress cells, %zu rows listed, "
-                "%s\n",
-                argc - 1, total.qsoCells, total.distinctCells, total.progressCells, total.rows,
-                bad ? "MISMATCHES" : "every list matches its number");
+    std::printf(
+        "%d logs: %zu QSO cells, %zu distinct cells, %zu progress cells, %zu rows listed, "
+        "%s\n",
+        argc - 1, total.qsoCells, total.distinctCells, total.progressCells, total.rows,
+        bad ? "MISMATCHES" : "every list matches its number");
     return bad;
 }

@@ -11,8 +11,8 @@
 #include "store/log_scanner.h"
 #include "store/qso_adif.h"
 #include "store/qso_list.h"
-#include "tests/scoped_dir.h"
 #include "tests/report/qso_cell_check.h"
+#include "tests/scoped_dir.h"
 #include "tests/support/json_read.h"
 #include "tools/log_generator.h"
 

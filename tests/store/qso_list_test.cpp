@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/scoped_dir.h"
 #include "store/atomic_file.h"
 #include "store/log_scanner.h"
 #include "store/qso_adif.h"
 #include "store/qso_fields.h"
+#include "tests/scoped_dir.h"
 
 namespace tallyrig {
 namespace {
@@ -22,11 +22,11 @@ TEST(QsoFieldsTest, ReadsEachShownFieldByItsStatedLength) {
         "<OPERATOR:4>K1XY<EOR>";
     const QsoFields f = readQsoFields(line);
     const std::vector<std::pair<QsoColumn, std::string>> cases = {
-        {QsoColumn::Call, "K1ABC"},   {QsoColumn::Date, "20240102"}, {QsoColumn::Time, "1234"},
-        {QsoColumn::Band, "20m"},     {QsoColumn::Mode, "MFSK"},     {QsoColumn::Submode, "FT4"},
-        {QsoColumn::Dxcc, "291"},     {QsoColumn::Cont, "NA"},       {QsoColumn::Cqz, "5"},
-        {QsoColumn::QslSent, "Y"},    {QsoColumn::QslRcvd, "N"},     {QsoColumn::LotwSent, "Y"},
-        {QsoColumn::LotwRcvd, "Y"},   {QsoColumn::EqslSent, "Q"},    {QsoColumn::EqslRcvd, ""},
+        {QsoColumn::Call, "K1ABC"},    {QsoColumn::Date, "20240102"}, {QsoColumn::Time, "1234"},
+        {QsoColumn::Band, "20m"},      {QsoColumn::Mode, "MFSK"},     {QsoColumn::Submode, "FT4"},
+        {QsoColumn::Dxcc, "291"},      {QsoColumn::Cont, "NA"},       {QsoColumn::Cqz, "5"},
+        {QsoColumn::QslSent, "Y"},     {QsoColumn::QslRcvd, "N"},     {QsoColumn::LotwSent, "Y"},
+        {QsoColumn::LotwRcvd, "Y"},    {QsoColumn::EqslSent, "Q"},    {QsoColumn::EqslRcvd, ""},
         {QsoColumn::Operator, "K1XY"},
     };
     ASSERT_EQ(cases.size(), kQsoColumnCount);
@@ -45,17 +45,17 @@ TEST(QsoFieldsTest, OddLinesGiveWhatIsThereAndNoMore) {
     };
     const std::vector<Case> cases = {
         {"<CALL:3>K1A", "CALL", "K1A"},
-        {"<CALL:9>K1A", "CALL", "K1A"},                   // cut at the line's end
+        {"<CALL:9>K1A", "CALL", "K1A"},                      // cut at the line's end
         {"<COMMENT:9><CALL:3>X<CALL:3>K1A", "CALL", "K1A"},  // a tag inside a value is text
-        {"<CALL>K1A<CALL:3>K2B", "CALL", "K2B"},          // a tag without length is skipped
+        {"<CALL>K1A<CALL:3>K2B", "CALL", "K2B"},             // a tag without length is skipped
         {"<CALL:x>K1A", "CALL", std::nullopt},
         {"<CALL:3:S>K1A", "CALL", "K1A"},
-        {"<CALL:3>K1A<CALL:3>K2B", "CALL", "K1A"},        // the first one wins
+        {"<CALL:3>K1A<CALL:3>K2B", "CALL", "K1A"},  // the first one wins
         {"<MY_CALL:3>K1A", "CALL", std::nullopt},
         {"<:3>K1A<", "CALL", std::nullopt},
         {"", "CALL", std::nullopt},
         {"<CALL:99999999999999999999>K1A", "CALL", std::nullopt},
-        {"<CALL:2>\xff\xfe", "CALL", "\xff\xfe"},          // bytes kept as they are
+        {"<CALL:2>\xff\xfe", "CALL", "\xff\xfe"},  // bytes kept as they are
     };
     for (const Case& c : cases) {
         EXPECT_EQ(adifField(c.line, c.field), c.want) << c.line;
@@ -121,8 +121,9 @@ TEST(QsoStoreTest, EveryQsoKnowsItsLineWhateverEndsTheLines) {
 class QsoAdifTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scanLogText(m_store, "h<EOH>\r\n<CALL:1>A<DXCC:3>291 \xff\n<CALL:1>B<DXCC:3>230\r"
-                             "<CALL:1>C<DXCC:3>291<BAND:3>20m");
+        scanLogText(m_store,
+                    "h<EOH>\r\n<CALL:1>A<DXCC:3>291 \xff\n<CALL:1>B<DXCC:3>230\r"
+                    "<CALL:1>C<DXCC:3>291<BAND:3>20m");
         m_list.records = {0, 2};
     }
     LogStore m_store;

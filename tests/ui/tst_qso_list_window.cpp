@@ -27,7 +27,8 @@ constexpr const char* kLog =
     "<CALL:3>QB2<QSO_DATE:8:D>20240105<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<DXCC:3>230\r\n"
     "<CALL:3>QA1<QSO_DATE:8:D>20240101<TIME_ON:6>235900<BAND:3>40m<MODE:4>MFSK<SUBMODE:3>FT4"
     "<DXCC:3>291<CQZ:1>5\r\n"
-    "<CALL:3>Q\xe9" "3<QSO_DATE:8:D>20240105<TIME_ON:4>0900<BAND:3>20m<MODE:3>SSB<DXCC:3>291"
+    "<CALL:3>Q\xe9"
+    "3<QSO_DATE:8:D>20240105<TIME_ON:4>0900<BAND:3>20m<MODE:3>SSB<DXCC:3>291"
     "<CQZ:2>14\r\n"
     "<CALL:3>QC4<QSO_DATE:8:D>20231231<BAND:3>20m<MODE:2>CW<DXCC:3>291\r\n";
 
@@ -110,7 +111,8 @@ void QsoListWindowTest::distinctListsShowTheirValuesAndCount() {
     list.records = {1, 2, 3};
     list.valueOf = {0, 0, 1};
     list.values = {"291", "230"};
-    QsoListWindow w(m_store, list, nullptr, {"DXCC all-time \xc2\xb7 CW \xc2\xb7 Worked", "entities"});
+    QsoListWindow w(m_store, list, nullptr,
+                    {"DXCC all-time \xc2\xb7 CW \xc2\xb7 Worked", "entities"});
     QCOMPARE(w.windowTitle(), QStringLiteral("DXCC all-time \u00b7 CW \u00b7 Worked"));
     QCOMPARE(w.countLine(), QStringLiteral("3 QSOs of 2 entities"));
     QCOMPARE(w.findChild<QLabel*>("QsoCount")->text(), w.countLine());
@@ -118,7 +120,8 @@ void QsoListWindowTest::distinctListsShowTheirValuesAndCount() {
     QCOMPARE(column(w.model(), 0), (QStringList{"230", "291", "291"}));
 
     for (const auto& [noun, want] : std::vector<std::pair<const char*, const char*>>{
-             {"entities", "1 QSO of 1 entity"}, {"counties", "1 QSO of 1 county"},
+             {"entities", "1 QSO of 1 entity"},
+             {"counties", "1 QSO of 1 county"},
              {"band-entity pairs", "1 QSO of 1 band-entity pair"}}) {
         QsoList one;
         one.kind = QsoListKind::Distinct;
@@ -137,9 +140,10 @@ void QsoListWindowTest::fieldsShowAsTheRecordHoldsThem() {
     QVERIFY2(cty.ok(), cty.status().message().c_str());
     QsoTableModel model(m_store, qsos({1}), &*cty);
     const std::vector<std::pair<const char*, QString>> cases = {
-        {"Call", "QA1"},      {"Date", "2024-01-01"}, {"Time", "23:59:00"}, {"Band", "40m"},
-        {"Mode", "MFSK FT4"}, {"DXCC", "291 United States"}, {"CQ zone", "5"},
-        {"Continent", ""},    {"Operator", ""},       {"Line", "3"},
+        {"Call", "QA1"},  {"Date", "2024-01-01"}, {"Time", "23:59:00"},
+        {"Band", "40m"},  {"Mode", "MFSK FT4"},   {"DXCC", "291 United States"},
+        {"CQ zone", "5"}, {"Continent", ""},      {"Operator", ""},
+        {"Line", "3"},
     };
     for (const auto& [head, want] : cases)
         QCOMPARE(model.index(0, columnOf(&model, head)).data().toString(), want);
@@ -157,10 +161,12 @@ void QsoListWindowTest::anEmptyCellOpensAnEmptyList() {
 void QsoListWindowTest::oneWindowPerCellAndEscapeCloses() {
     QWidget opener;
     opener.show();
-    QsoListWindow* a = QsoListWindow::open(&opener, m_store, qsos({0}), nullptr, {"20m \xc2\xb7 CW", ""});
+    QsoListWindow* a =
+        QsoListWindow::open(&opener, m_store, qsos({0}), nullptr, {"20m \xc2\xb7 CW", ""});
     QVERIFY(QTest::qWaitForWindowExposed(a));
     QCOMPARE(QsoListWindow::open(&opener, m_store, qsos({0}), nullptr, {"20m \xc2\xb7 CW", ""}), a);
-    QsoListWindow* b = QsoListWindow::open(&opener, m_store, qsos({1}), nullptr, {"40m \xc2\xb7 CW", ""});
+    QsoListWindow* b =
+        QsoListWindow::open(&opener, m_store, qsos({1}), nullptr, {"40m \xc2\xb7 CW", ""});
     QVERIFY(b != a);
     QVERIFY(opener.isVisible());  // the opener stays to be looked at beside the list
     QPointer<QsoListWindow> watch(a);
@@ -211,7 +217,8 @@ void QsoListWindowTest::aFailedSaveIsShownAndChangesNothing() {
     f.close();
     QVERIFY(!w.writeAdif(blocker + QStringLiteral("/list.adi")));
     QVERIFY(!w.writeCsv(blocker + QStringLiteral("/list.csv")));
-    QCOMPARE(m_messages, (QStringList{"The list could not be saved.", "The list could not be saved."}));
+    QCOMPARE(m_messages,
+             (QStringList{"The list could not be saved.", "The list could not be saved."}));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
 }
@@ -229,9 +236,10 @@ void QsoListWindowTest::gridsOfferShowQsosOnCountingCellsOnly() {
     QSignalSpy requested(&grid, &GridView::qsosRequested);
     auto centre = [&](int r, int c) { return grid.visualRect(grid.model()->index(r, c)).center(); };
 
-    for (const auto& [r, c, offered] :
-         std::vector<std::tuple<int, int, bool>>{{1, 1, true}, {1, 2, false}, {2, 1, false}, {0, 1, false}}) {
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(r, c), grid.viewport()->mapToGlobal(centre(r, c)));
+    for (const auto& [r, c, offered] : std::vector<std::tuple<int, int, bool>>{
+             {1, 1, true}, {1, 2, false}, {2, 1, false}, {0, 1, false}}) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(r, c),
+                               grid.viewport()->mapToGlobal(centre(r, c)));
         // Only the action's state is wanted: the menu itself would wait for the user.
         grid.setContextMenuPolicy(Qt::NoContextMenu);
         QCoreApplication::sendEvent(grid.viewport(), &menu);
