@@ -161,8 +161,8 @@ std::string progressCellCaption(const AwardProgress& progress, std::size_t row,
 
 QsoList collectAwardQsos(const LogStore& store, const Selection& selection, const WalkState& before,
                          QsoCollector collector) {
-    countAwards(store, selection, before, {}, &collector);
-    return collector.finish();
+    return collectWalk(std::move(collector),
+                       [&](RecordSink* sink) { countAwards(store, selection, before, {}, sink); });
 }
 
 }  // namespace tallyrig

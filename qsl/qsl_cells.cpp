@@ -36,8 +36,8 @@ std::optional<QsoCellTallies> qslRequestedTallies(std::string_view key) {
 
 QsoList collectQslQsos(const LogStore& store, const Selection& selection, const WalkState& before,
                        QsoCollector collector) {
-    countQsl(store, selection, before, {}, &collector);
-    return collector.finish();
+    return collectWalk(std::move(collector),
+                       [&](RecordSink* sink) { countQsl(store, selection, before, {}, sink); });
 }
 
 }  // namespace tallyrig

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,6 +95,41 @@ struct QsoCellTallies {
         return c;
     }
 };
+
+/// A grid of QSO counts, its head row and column aside: `rows` x `columns` counted cells,
+/// then a Total row and a Total column where the grid has them.
+struct TotalledGrid {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    bool totalRow = true;
+    bool totalColumn = true;
+};
+
+/// The tallies of a cell of grid (row and column as the grid numbers them, from its heads):
+/// tally(r, c) for a counted cell, 0-based, all of a row's, a column's or the grid's for a
+/// total; none outside the grid.
+template <typename Tally>
+std::optional<QsoCellTallies> totalledGridCell(const TotalledGrid& grid, std::size_t row,
+                                               std::size_t column, Tally tally) {
+    const std::size_t lastRow = grid.rows + (grid.totalRow ? 1 : 0);
+    const std::size_t lastColumn = grid.columns + (grid.totalColumn ? 1 : 0);
+    if (row < 1 || row > lastRow || column < 1 || column > lastColumn) return std::nullopt;
+    QsoCellTallies cell;
+    for (std::size_t c = 0; c < grid.columns; ++c) {
+        if (column != c + 1 && column <= grid.columns) continue;
+        for (std::size_t r = 0; r < grid.rows; ++r) {
+            if (row == r + 1 || row > grid.rows) cell.tallies.push_back(tally(r, c));
+        }
+    }
+    return cell;
+}
+
+/// A counter's walk again, telling collector: walk(sink) runs it. The list it heard.
+template <typename Walk>
+QsoList collectWalk(QsoCollector collector, Walk walk) {
+    walk(static_cast<RecordSink*>(&collector));
+    return collector.finish();
+}
 
 /// A list of every record of the store, in order: the cell that counts them all.
 QsoList allRecordsList(const LogStore& store);
