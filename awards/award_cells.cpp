@@ -3,6 +3,7 @@
 #include <array>
 
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 
 namespace tallyrig {
 
@@ -74,6 +75,16 @@ const char* nounOf(ProgressAward award) {
             return "islands";
         case ProgressAward::Usaca:
             return "counties";
+        case ProgressAward::Was:
+        case ProgressAward::FiveBandWas:
+            return "states";
+        case ProgressAward::Vucc:
+            return "grids";
+        case ProgressAward::Wpx:
+            return "prefixes";
+        case ProgressAward::Wituz:
+        case ProgressAward::FiveBandWaz:
+            return "zones";
         default:
             return "entities";
     }
@@ -138,15 +149,83 @@ std::string awardCellCaption(std::size_t grid, std::size_t row, std::size_t colu
     return std::string(kLastTitles[c]) + std::string(kDot) + status;
 }
 
-QsoCellTallies progressCellTallies(ProgressAward award, std::optional<std::size_t> column) {
-    std::vector<std::size_t> tallies;
-    if (column) {
-        tallies.push_back(workedTally(award, *column));
-    } else {
-        for (std::size_t c = 0; c < columnCount(award); ++c)
-            tallies.push_back(workedTally(award, c));
+namespace {
+
+/// The award table's band index of a band head ("80m"), for the 5-band awards' columns.
+std::size_t bandIndexOf(std::string_view head) {
+    for (std::size_t b = 0; b < kAwardBandHeads.size(); ++b) {
+        if (head == kAwardBandHeads[b]) return b;
     }
-    return distinct(std::move(tallies), nounOf(award));
+    return 0;
+}
+
+/// The Worked tallies of one column of an award of the More awards, in the numbering of
+/// the walk that counts it. A "5 bands" column holds a value worked on each of the five:
+/// its records are those of the five bands.
+std::vector<std::size_t> moreWorkedTallies(const AwardProgress& award, std::size_t column) {
+    const AwardStatus worked = AwardStatus::Worked;
+    const auto more =
+        static_cast<MoreAward>(static_cast<std::size_t>(award.award) - kAwardTableProgressCount);
+    const bool fiveBand = more == MoreAward::FiveBandDxcc || more == MoreAward::FiveBandWaz ||
+                          more == MoreAward::FiveBandWas;
+    std::vector<std::size_t> columns = {column};
+    if (fiveBand && column + 1 == award.columns.size()) {
+        columns.clear();
+        for (std::size_t c = 0; c + 1 < award.columns.size(); ++c) columns.push_back(c);
+    }
+    std::vector<std::size_t> tallies;
+    for (std::size_t c : columns) {
+        const std::size_t band = bandIndexOf(award.columns[c]);
+        switch (more) {
+            case MoreAward::FiveBandDxcc:  // the DXCC Challenge's bands, in the award count
+                tallies.push_back(bandTallyIndex(true, band, worked));
+                break;
+            case MoreAward::FiveBandWas:  // WAS's own band columns
+                tallies.push_back(
+                    moreAwardsSinkTally(MoreAward::Was, kAwardCategoryHeads.size() + band, worked));
+                break;
+            default:
+                tallies.push_back(moreAwardsSinkTally(more, c, worked));
+                break;
+        }
+    }
+    return tallies;
+}
+
+/// Whether the award's records come from the More awards' walk rather than the award count.
+bool walksMoreAwards(ProgressAward award) {
+    return static_cast<std::size_t>(award) >= kAwardTableProgressCount &&
+           award != ProgressAward::FiveBandDxcc;
+}
+
+}  // namespace
+
+QsoCellTallies progressCellTallies(const AwardProgress& award, std::optional<std::size_t> column) {
+    const bool table = static_cast<std::size_t>(award.award) < kAwardTableProgressCount;
+    std::vector<std::size_t> tallies;
+    for (std::size_t c = 0; c < award.columns.size(); ++c) {
+        if (column && *column != c) continue;
+        if (table) {
+            tallies.push_back(workedTally(award.award, c));
+        } else {
+            for (std::size_t t : moreWorkedTallies(award, c)) tallies.push_back(t);
+        }
+    }
+    return distinct(std::move(tallies), nounOf(award.award));
+}
+
+QsoList collectProgressQsos(const LogStore& store, const Selection& selection,
+                            const WalkState& before, const AwardProgress& award, std::size_t row,
+                            std::optional<std::size_t> column) {
+    QsoCollector collector = progressCellTallies(award, column).collector();
+    // A "5 bands" column holds only the values of all five bands, though each band's
+    // records are there: a value the column does not hold lists none.
+    if (column && (award.rows[row].status[*column] & kWorkedBit) == 0) return collector.finish();
+    collector.keepOnlyValue(award.rows[row].value);
+    if (!walksMoreAwards(award.award))
+        return collectAwardQsos(store, selection, before, std::move(collector));
+    return collectWalk(std::move(collector),
+                       [&](RecordSink* sink) { countMoreAwards(store, selection, before, sink); });
 }
 
 std::string progressCellCaption(const AwardProgress& progress, std::size_t row,

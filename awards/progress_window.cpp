@@ -266,8 +266,6 @@ std::optional<std::pair<std::size_t, std::optional<std::size_t>>> ProgressWindow
         static_cast<std::size_t>(row) > m_shownRows.size())
         return std::nullopt;
     const AwardProgress& p = shown();
-    // The awards after the table's six come from a walk of their own, which lists no QSOs.
-    if (static_cast<std::size_t>(p.award) >= kAwardTableProgressCount) return std::nullopt;
     const std::size_t at = m_shownRows[static_cast<std::size_t>(row) - 1];
     // A value still needed and never logged has no QSOs to show.
     if (at >= p.loggedRows) return std::nullopt;
@@ -283,12 +281,11 @@ void ProgressWindow::showQsos(int row, int column) {
     const auto cell = listedCell(row, column);
     if (m_store == nullptr || !cell) return;
     const AwardProgress& p = shown();
-    const QsoCellTallies tallies = progressCellTallies(p.award, cell->second);
-    QsoCollector collector = tallies.collector();
-    collector.keepOnlyValue(p.rows[cell->first].value);
-    QsoList list = collectAwardQsos(*m_store, m_selection, m_before, std::move(collector));
+    QsoList list =
+        collectProgressQsos(*m_store, m_selection, m_before, p, cell->first, cell->second);
     QsoListWindow::open(this, *m_store, std::move(list), m_countryFile,
-                        {progressCellCaption(p, cell->first, cell->second), tallies.noun});
+                        {progressCellCaption(p, cell->first, cell->second),
+                         progressCellTallies(p, cell->second).noun});
 }
 
 }  // namespace tallyrig

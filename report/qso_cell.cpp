@@ -133,13 +133,9 @@ bool placeInProgress(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& pl
                      std::string& error) {
     const JsonValue* progress = member(doc, "progress");
     const std::size_t size = progress != nullptr ? progress->items().size() : 0;
-    // The awards after the table's six are counted by a walk of their own, which lists no
-    // QSOs yet.
-    const std::size_t listed = std::min(size, kAwardTableProgressCount);
-    if (cell.index >= listed) {
+    if (cell.index >= size) {
         error = "no award " + quoted("progress." + std::to_string(cell.index)) +
-                " lists its QSOs: progress.N takes N from 0 to " +
-                std::to_string(listed == 0 ? 0 : listed - 1) + ", the award table's awards";
+                ": progress.N takes N from 0 to " + std::to_string(size == 0 ? 0 : size - 1);
         return false;
     }
     const JsonValue& award = progress->items()[cell.index];
@@ -297,9 +293,7 @@ QsoList listReportCell(const LogStore& store, const Report& report, const QsoCel
         const AwardProgress& award = (*report.progress)[cell.index];
         const std::optional<std::size_t> column =
             c == QsoCellPlace::kEveryColumn ? std::nullopt : std::optional<std::size_t>(c);
-        QsoCollector collector = progressCellTallies(award.award, column).collector();
-        collector.keepOnlyValue(award.rows[r].value);
-        return collectAwardQsos(store, walks.chosen, walks.awards, std::move(collector));
+        return collectProgressQsos(store, walks.chosen, walks.awards, award, r, column);
     }
     return {};
 }

@@ -44,17 +44,15 @@ void checkEveryAwardCell(const LogStore& store, const Selection& selection) {
         for (std::size_t row = 0; row < std::min<std::size_t>(award.loggedRows, 4); ++row) {
             std::size_t worked = 0;
             for (std::size_t c = 0; c < award.columns.size(); ++c) {
-                QsoCollector collector = progressCellTallies(award.award, c).collector();
-                collector.keepOnlyValue(award.rows[row].value);
-                const QsoList list = collectAwardQsos(store, selection, WalkState{}, collector);
+                const QsoList list =
+                    collectProgressQsos(store, selection, WalkState{}, award, row, c);
                 const bool isWorked = (award.rows[row].status[c] & kWorkedBit) != 0;
                 EXPECT_EQ(list.count(), isWorked ? 1u : 0u) << progressCellCaption(award, row, c);
                 EXPECT_EQ(list.rows() > 0, isWorked) << progressCellCaption(award, row, c);
                 worked += list.rows();
             }
-            QsoCollector whole = progressCellTallies(award.award, std::nullopt).collector();
-            whole.keepOnlyValue(award.rows[row].value);
-            const QsoList all = collectAwardQsos(store, selection, WalkState{}, whole);
+            const QsoList all =
+                collectProgressQsos(store, selection, WalkState{}, award, row, std::nullopt);
             EXPECT_EQ(all.count(), 1u) << progressCellCaption(award, row, std::nullopt);
             // Every column's records are among the row's, and the row lists each once.
             EXPECT_LE(all.rows(), worked);

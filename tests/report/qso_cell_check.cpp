@@ -74,9 +74,9 @@ Checked checkEveryCell(const LogStore& store, ReportOptions options, std::size_t
                       checked);
         }
     }
-    // Values of the award table's awards: each column, worked there or not, and the row.
+    // Values of every award: each column, worked there or not, and the whole row.
     const auto& awards = member(doc, "progress").items();
-    for (std::size_t a = 0; a < std::min(awards.size(), kAwardTableProgressCount); ++a) {
+    for (std::size_t a = 0; a < awards.size(); ++a) {
         const auto& rows = member(awards[a], "rows").items();
         const std::size_t shown =
             progressRows == 0 ? rows.size() : std::min(rows.size(), progressRows);

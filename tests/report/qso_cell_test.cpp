@@ -81,7 +81,7 @@ TEST_F(QsoCellTest, SaysWhichPartIsWrongAndWhatWouldDo) {
         {"bandMode:-:CW", {"shows \"-\"", "not a count"}},
         {"qsl:QSL:Rcvd/Snt", {"not a count"}},
         {"qslRequested:oqrs", {"no count \"oqrs\"", "\"lotwRcvd\""}},
-        {"progress.6:291:*", {"progress.N takes N from 0 to 5", "award table"}},
+        {"progress.13:291:*", {"progress.N takes N from 0 to 12"}},
         {"progress.0:999:*", {"no value \"999\"", "\"291\""}},
         {"progress.0:291:XX", {"no column \"XX\"", "\"MIXED\"", "* for the whole row"}},
     };
