@@ -42,6 +42,32 @@ TEST(QsoCellsTest, EveryCellListsItsNumberForAllOneOperatorAndAYear) {
     }
 }
 
+TEST(QsoCellsTest, AYearsEntitiesAreTheEntriesTheirCodesAreFoundIn) {
+    // The year lists a code only where its text is not found in the list yet: "123" is in
+    // "1234", so the second record brings no entity of its own, and lists under "1234".
+    LogStore store;
+    scanLogText(store,
+                "<CALL:3>QA1<QSO_DATE:8:D>20240101<DXCC:4>1234\r\n"
+                "<CALL:3>QA2<QSO_DATE:8:D>20240102<DXCC:3>123\r\n"
+                "<CALL:3>QA3<QSO_DATE:8:D>20240103<DXCC:2>12\r\n"
+                "<CALL:3>QA4<QSO_DATE:8:D>20240104<DXCC:3>291\r\n");
+    ReportOptions options;
+    options.year = "2024";
+    const Report report = countReport(store, options);
+    QsoCell cell;
+    QsoCellPlace place;
+    std::string error;
+    ASSERT_TRUE(parseQsoCell("year.2:Workd:DXCC", cell, error) &&
+                placeQsoCell(reportJson(report), cell, place, error))
+        << error;
+    const QsoList list = listReportCell(store, report, cell, place);
+    EXPECT_EQ(place.count, 3);  // 1234, 012, 291
+    EXPECT_EQ(list.count(), 3u);
+    ASSERT_EQ(list.rows(), 4u);
+    EXPECT_EQ(list.value(1), "1234");
+    EXPECT_EQ(list.value(2), "012");
+}
+
 class QsoCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
