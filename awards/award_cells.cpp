@@ -51,20 +51,6 @@ std::size_t workedTally(ProgressAward award, std::size_t column) {
     }
 }
 
-std::size_t columnCount(ProgressAward award) {
-    switch (award) {
-        case ProgressAward::DxccAllTime:
-        case ProgressAward::DxccCurrent:
-            return kAwardCategoryHeads.size() + kAwardBandCount;
-        case ProgressAward::Wac:
-            return kAwardCategoryHeads.size();
-        case ProgressAward::Waz:
-            return kWazCategoryHeads.size();
-        default:
-            return 1;
-    }
-}
-
 const char* nounOf(ProgressAward award) {
     switch (award) {
         case ProgressAward::Wac:
