@@ -22,16 +22,12 @@ constexpr std::string_view kSections =
 
 /// The requested sheet's figures that count records; the others are shares or, for
 /// oqrs, the difference of two counts, which no set of records makes.
-constexpr std::array<std::string_view, 5> kRequestedCounts = {"totalQso", "requested", "sase",
-                                                              "lotwSent", "lotwRcvd"};
-
-const JsonValue* member(const JsonValue& object, std::string_view key) {
-    if (object.kind() != JsonValue::Kind::Object) return nullptr;
-    for (const auto& [k, v] : object.members()) {
-        if (k == key) return &v;
-    }
-    return nullptr;
-}
+constexpr std::array<std::pair<std::string_view, std::string QslRequestedSheet::*>, 5>
+    kRequestedCounts = {{{"totalQso", &QslRequestedSheet::totalQso},
+                         {"requested", &QslRequestedSheet::requested},
+                         {"sase", &QslRequestedSheet::sase},
+                         {"lotwSent", &QslRequestedSheet::lotwSent},
+                         {"lotwRcvd", &QslRequestedSheet::lotwRcvd}}};
 
 std::string quoted(std::string_view s) {
     std::string out;
@@ -71,39 +67,36 @@ bool parseIndex(std::string_view text, std::size_t& n) {
 }
 
 /// The grid a section names, or null with error set.
-const JsonValue* sectionGrid(const JsonValue& doc, const QsoCell& cell, std::string& error) {
-    const std::string name = cell.section == "awards" || cell.section == "year"
-                                 ? cell.section + "." + std::to_string(cell.index)
-                                 : cell.section;
-    if (cell.section == "bandMode" || cell.section == "continents" || cell.section == "qsl") {
-        const JsonValue* section = member(doc, cell.section);
-        return section != nullptr ? member(*section, "grid") : nullptr;
-    }
-    const JsonValue* section = member(doc, cell.section);
-    if (section == nullptr || section->kind() == JsonValue::Kind::Null) {
+const GridText* sectionGrid(const Report& report, const QsoCell& cell, std::string& error) {
+    if (cell.section == "bandMode") return &report.bandMode.grid;
+    if (cell.section == "continents") return &report.continents.grid;
+    if (cell.section == "qsl") return &report.qsl.grid;
+    const std::string name = cell.section + "." + std::to_string(cell.index);
+    if (cell.section == "year" && !report.year) {
         error = "section " + quoted(name) + " needs --year";
         return nullptr;
     }
-    const JsonValue* grids = member(*section, "grids");
-    if (grids == nullptr || cell.index >= grids->items().size()) {
-        const std::size_t size = grids != nullptr ? grids->items().size() : 0;
+    const std::vector<GridText> grids =
+        cell.section == "year"
+            ? std::vector<GridText>(report.year->grids.begin(), report.year->grids.end())
+            : report.awards.grids;
+    if (cell.index >= grids.size()) {
         error = "no grid " + quoted(name) + ": " + cell.section + ".N takes N from 0 to " +
-                std::to_string(size == 0 ? 0 : size - 1);
+                std::to_string(grids.empty() ? 0 : grids.size() - 1);
         return nullptr;
     }
-    return &grids->items()[cell.index];
+    return cell.section == "year" ? &report.year->grids[cell.index]
+                                  : &report.awards.grids[cell.index];
 }
 
-bool placeInGrid(const JsonValue& grid, const QsoCell& cell, QsoCellPlace& place,
+bool placeInGrid(const GridText& rows, const QsoCell& cell, QsoCellPlace& place,
                  std::string& error) {
-    const auto& rows = grid.items();
     std::vector<std::string> rowNames, columnNames;
     for (std::size_t r = 1; r < rows.size(); ++r) {
-        if (!rows[r].items().empty()) rowNames.push_back(rows[r].items()[0].asString());
+        if (!rows[r].empty()) rowNames.push_back(rows[r][0]);
     }
     if (!rows.empty()) {
-        for (std::size_t c = 1; c < rows[0].items().size(); ++c)
-            columnNames.push_back(rows[0].items()[c].asString());
+        for (std::size_t c = 1; c < rows[0].size(); ++c) columnNames.push_back(rows[0][c]);
     }
     const auto row = std::find(rowNames.begin(), rowNames.end(), cell.row);
     if (row == rowNames.end()) {
@@ -119,8 +112,8 @@ bool placeInGrid(const JsonValue& grid, const QsoCell& cell, QsoCellPlace& place
     }
     place.row = static_cast<std::size_t>(row - rowNames.begin()) + 1;
     place.column = static_cast<std::size_t>(column - columnNames.begin()) + 1;
-    const auto& cells = rows[place.row].items();
-    const std::string text = place.column < cells.size() ? cells[place.column].asString() : "";
+    const auto& cells = rows[place.row];
+    const std::string text = place.column < cells.size() ? cells[place.column] : "";
     if (!countText(text, place.count)) {
         error = "cell " + quoted(cell.text) + " shows " + quoted(text) +
                 ", not a count: it lists no QSOs";
@@ -129,20 +122,18 @@ bool placeInGrid(const JsonValue& grid, const QsoCell& cell, QsoCellPlace& place
     return true;
 }
 
-bool placeInProgress(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& place,
+bool placeInProgress(const Report& report, const QsoCell& cell, QsoCellPlace& place,
                      std::string& error) {
-    const JsonValue* progress = member(doc, "progress");
-    const std::size_t size = progress != nullptr ? progress->items().size() : 0;
+    const std::size_t size = report.progress ? report.progress->size() : 0;
     if (cell.index >= size) {
         error = "no award " + quoted("progress." + std::to_string(cell.index)) +
                 ": progress.N takes N from 0 to " + std::to_string(size == 0 ? 0 : size - 1);
         return false;
     }
-    const JsonValue& award = progress->items()[cell.index];
-    std::vector<std::string> values, columns;
-    for (const JsonValue& row : member(award, "rows")->items())
-        values.push_back(member(row, "value")->asString());
-    for (const JsonValue& c : member(award, "columns")->items()) columns.push_back(c.asString());
+    const AwardProgress& award = (*report.progress)[cell.index];
+    std::vector<std::string> values;
+    for (std::size_t r = 0; r < award.loggedRows; ++r) values.push_back(award.rows[r].value);
+    const std::vector<std::string>& columns = award.columns;
     const auto row = std::find(values.begin(), values.end(), cell.row);
     if (row == values.end()) {
         error = "no value " + quoted(cell.row) + " in cell " + quoted(cell.text) +
@@ -162,24 +153,23 @@ bool placeInProgress(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& pl
         return false;
     }
     place.column = static_cast<std::size_t>(column - columns.begin());
-    const JsonValue& status = member(award, "rows")->items()[place.row];
-    place.count = member(status, "status")->items()[place.column].asString().empty() ? 0 : 1;
+    place.count = statusLetters(award.rows[place.row].status[place.column]).empty() ? 0 : 1;
     return true;
 }
 
-bool placeInRequested(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& place,
+bool placeInRequested(const Report& report, const QsoCell& cell, QsoCellPlace& place,
                       std::string& error) {
-    const JsonValue* sheet = member(doc, "qslRequested");
-    const bool counts = std::find(kRequestedCounts.begin(), kRequestedCounts.end(), cell.row) !=
-                        kRequestedCounts.end();
-    if (!counts || sheet == nullptr || member(*sheet, cell.row) == nullptr) {
-        std::vector<std::string> keys(kRequestedCounts.begin(), kRequestedCounts.end());
+    const auto count = std::find_if(kRequestedCounts.begin(), kRequestedCounts.end(),
+                                    [&](const auto& figure) { return figure.first == cell.row; });
+    if (count == kRequestedCounts.end()) {
+        std::vector<std::string> keys;
+        for (const auto& figure : kRequestedCounts) keys.emplace_back(figure.first);
         error = "no count " + quoted(cell.row) + " in cell " + quoted(cell.text) +
                 "; the sheet's counts are " + joined(keys);
         return false;
     }
     place = {};
-    countText(member(*sheet, cell.row)->asString(), place.count);
+    countText(report.qslRequested.*(count->second), place.count);
     return true;
 }
 
@@ -254,12 +244,12 @@ bool parseQsoCell(std::string_view text, QsoCell& cell, std::string& error) {
     return true;
 }
 
-bool placeQsoCell(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& place,
+bool placeQsoCell(const Report& report, const QsoCell& cell, QsoCellPlace& place,
                   std::string& error) {
     place = {};
-    if (cell.section == "progress") return placeInProgress(doc, cell, place, error);
-    if (cell.section == "qslRequested") return placeInRequested(doc, cell, place, error);
-    const JsonValue* grid = sectionGrid(doc, cell, error);
+    if (cell.section == "progress") return placeInProgress(report, cell, place, error);
+    if (cell.section == "qslRequested") return placeInRequested(report, cell, place, error);
+    const GridText* grid = sectionGrid(report, cell, error);
     return grid != nullptr && placeInGrid(*grid, cell, place, error);
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "report/json_value.h"
 
 namespace tallyrig {
 
@@ -42,13 +41,13 @@ struct QsoCellPlace {
     std::int64_t count = 0;
 };
 
-/// Finds cell in doc, the report built for the same log and options. An error says which
-/// part is wrong and lists the valid sections, rows or columns; a cell that shows a share,
-/// a text or nothing counts no records and is refused too.
-bool placeQsoCell(const JsonValue& doc, const QsoCell& cell, QsoCellPlace& place,
-                  std::string& error);
-
 struct Report;
+
+/// Finds cell in report, as its grids and progress rows are written in the JSON report. An
+/// error says which part is wrong and lists the valid sections, rows or columns; a cell
+/// that shows a share, a text or nothing counts no records and is refused too.
+bool placeQsoCell(const Report& report, const QsoCell& cell, QsoCellPlace& place,
+                  std::string& error);
 
 /// The QSOs behind cell, found at place in the JSON form of report: the counter of the
 /// cell's section walked again on store from the walk state its walk in the report started

@@ -162,7 +162,7 @@ QList<int> QsoListsTest::reportLines(const Report& report, const std::string& te
     QsoCell cell;
     QsoCellPlace place;
     std::string error;
-    if (!parseQsoCell(text, cell, error) || !placeQsoCell(reportJson(report), cell, place, error)) {
+    if (!parseQsoCell(text, cell, error) || !placeQsoCell(report, cell, place, error)) {
         qWarning("%s", error.c_str());
         return {};
     }

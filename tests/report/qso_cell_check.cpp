@@ -4,13 +4,14 @@
 
 #include "report/qso_cell.h"
 #include "store/qso_list.h"
+#include "tests/support/json_read.h"
 
 namespace tallyrig {
 
 namespace {
 
-void checkCell(const LogStore& store, const Report& report, const JsonValue& doc,
-               const std::string& text, Checked& checked) {
+void checkCell(const LogStore& store, const Report& report, const std::string& text,
+               Checked& checked) {
     QsoCell cell;
     std::string error;
     if (!parseQsoCell(text, cell, error)) {
@@ -18,7 +19,7 @@ void checkCell(const LogStore& store, const Report& report, const JsonValue& doc
         return;
     }
     QsoCellPlace place;
-    if (!placeQsoCell(doc, cell, place, error)) return;  // a share or a text
+    if (!placeQsoCell(report, cell, place, error)) return;  // a share or a text
     const QsoList list = listReportCell(store, report, cell, place);
     const bool sorted = std::is_sorted(list.records.begin(), list.records.end());
     const bool values = list.kind == QsoListKind::Qsos || list.valueOf.size() == list.rows();
@@ -34,23 +35,16 @@ void checkCell(const LogStore& store, const Report& report, const JsonValue& doc
     }
 }
 
-const JsonValue& member(const JsonValue& v, const std::string& key) {
-    for (const auto& [k, m] : v.members()) {
-        if (k == key) return m;
-    }
-    static const JsonValue none;
-    return none;
-}
-
-void checkGrid(const LogStore& store, const Report& report, const JsonValue& doc,
-               const std::string& section, const JsonValue& grid, Checked& checked) {
-    const auto& rows = grid.items();
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        for (std::size_t c = 1; c < rows[0].items().size(); ++c) {
-            checkCell(
-                store, report, doc,
-                section + ":" + rows[r].items()[0].asString() + ":" + rows[0].items()[c].asString(),
-                checked);
+/// Every cell of a grid as the JSON report writes it: row heads by column heads.
+void checkGrid(const LogStore& store, const Report& report, const std::string& section,
+               const nlohmann::json& grid, Checked& checked) {
+    if (!grid.is_array() || grid.empty()) return;
+    for (std::size_t r = 1; r < grid.size(); ++r) {
+        for (std::size_t c = 1; c < grid[0].size(); ++c) {
+            checkCell(store, report,
+                      section + ":" + grid[r][0].get<std::string>() + ":" +
+                          grid[0][c].get<std::string>(),
+                      checked);
         }
     }
 }
@@ -60,32 +54,37 @@ void checkGrid(const LogStore& store, const Report& report, const JsonValue& doc
 Checked checkEveryCell(const LogStore& store, ReportOptions options, std::size_t progressRows) {
     options.progress = true;
     const Report report = countReport(store, options);
-    const JsonValue doc = reportJson(report);
+    // The cells are named from the JSON report, as a user names them.
+    std::string error;
+    const nlohmann::json doc = readJsonStrict(reportJson(report), error);
     Checked checked;
-    checkGrid(store, report, doc, "bandMode", member(member(doc, "bandMode"), "grid"), checked);
-    checkGrid(store, report, doc, "continents", member(member(doc, "continents"), "grid"), checked);
-    checkGrid(store, report, doc, "qsl", member(member(doc, "qsl"), "grid"), checked);
+    if (!doc.is_object()) {
+        checked.mismatches.push_back("the report is no JSON object: " + error);
+        return checked;
+    }
+    for (const char* section : {"bandMode", "continents", "qsl"})
+        checkGrid(store, report, section, doc[section]["grid"], checked);
     for (const char* key : {"totalQso", "requested", "sase", "lotwSent", "lotwRcvd"})
-        checkCell(store, report, doc, std::string("qslRequested:") + key, checked);
+        checkCell(store, report, std::string("qslRequested:") + key, checked);
     for (const char* section : {"awards", "year"}) {
-        const JsonValue& grids = member(member(doc, section), "grids");
-        for (std::size_t g = 0; g < grids.items().size(); ++g) {
-            checkGrid(store, report, doc, section + ("." + std::to_string(g)), grids.items()[g],
-                      checked);
+        if (!doc[section].is_object()) continue;
+        const nlohmann::json& grids = doc[section]["grids"];
+        for (std::size_t g = 0; g < grids.size(); ++g) {
+            checkGrid(store, report, section + ("." + std::to_string(g)), grids[g], checked);
         }
     }
     // Values of every award: each column, worked there or not, and the whole row.
-    const auto& awards = member(doc, "progress").items();
+    const nlohmann::json& awards = doc["progress"];
     for (std::size_t a = 0; a < awards.size(); ++a) {
-        const auto& rows = member(awards[a], "rows").items();
+        const nlohmann::json& rows = awards[a]["rows"];
         const std::size_t shown =
             progressRows == 0 ? rows.size() : std::min(rows.size(), progressRows);
         for (std::size_t r = 0; r < shown; ++r) {
-            const std::string head =
-                "progress." + std::to_string(a) + ":" + member(rows[r], "value").asString() + ":";
-            for (const JsonValue& column : member(awards[a], "columns").items())
-                checkCell(store, report, doc, head + column.asString(), checked);
-            checkCell(store, report, doc, head + "*", checked);
+            const std::string head = "progress." + std::to_string(a) + ":" +
+                                     rows[r]["value"].get<std::string>() + ":";
+            for (const nlohmann::json& column : awards[a]["columns"])
+                checkCell(store, report, head + column.get<std::string>(), checked);
+            checkCell(store, report, head + "*", checked);
         }
     }
     return checked;

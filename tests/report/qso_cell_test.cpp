@@ -24,14 +24,14 @@ protected:
         ReportOptions options;
         options.year = "2024";
         options.progress = true;
-        m_doc = buildReport(m_store, options);
+        m_report = countReport(m_store, options);
     }
     bool place(const std::string& text, QsoCellPlace& at, std::string& error) {
         QsoCell cell;
-        return parseQsoCell(text, cell, error) && placeQsoCell(m_doc, cell, at, error);
+        return parseQsoCell(text, cell, error) && placeQsoCell(m_report, cell, at, error);
     }
     LogStore m_store;
-    JsonValue m_doc;
+    Report m_report;
 };
 
 TEST_F(QsoCellTest, FindsEveryKindOfCellWithTheNumberItShows) {
@@ -97,12 +97,12 @@ TEST_F(QsoCellTest, SaysWhichPartIsWrongAndWhatWouldDo) {
 TEST_F(QsoCellTest, YearCellsNeedTheYearSummary) {
     LogStore store;
     scanLogText(store, "<CALL:3>QA1<DXCC:3>291\r\n");
-    const JsonValue doc = buildReport(store, ReportOptions{});
+    const Report report = countReport(store, ReportOptions{});
     QsoCell cell;
     std::string error;
     ASSERT_TRUE(parseQsoCell("year.0:Total:Total", cell, error));
     QsoCellPlace at;
-    EXPECT_FALSE(placeQsoCell(doc, cell, at, error));
+    EXPECT_FALSE(placeQsoCell(report, cell, at, error));
     EXPECT_NE(error.find("--year"), std::string::npos) << error;
 }
 

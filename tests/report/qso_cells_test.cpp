@@ -58,7 +58,7 @@ TEST(QsoCellsTest, AYearsEntitiesAreTheEntriesTheirCodesAreFoundIn) {
     QsoCellPlace place;
     std::string error;
     ASSERT_TRUE(parseQsoCell("year.2:Workd:DXCC", cell, error) &&
-                placeQsoCell(reportJson(report), cell, place, error))
+                placeQsoCell(report, cell, place, error))
         << error;
     const QsoList list = listReportCell(store, report, cell, place);
     EXPECT_EQ(place.count, 3);  // 1234, 012, 291
@@ -141,13 +141,12 @@ TEST_F(QsoCommandTest, SavedAdifReadsBackToTheSameCount) {
     ASSERT_TRUE(loadLog(store, m_log).ok());
     ReportOptions options;
     const Report report = countReport(store, options);
-    const JsonValue doc = reportJson(report);
     for (const char* text : {"bandMode:20m:CW", "awards.0:Worked:MIXED", "continents:Total:EU",
                              "awards.6:Confirmed:DXCC Challenge", "qsl:LoTW:Rcvd"}) {
         QsoCell cell;
         QsoCellPlace place;
         std::string error;
-        ASSERT_TRUE(parseQsoCell(text, cell, error) && placeQsoCell(doc, cell, place, error))
+        ASSERT_TRUE(parseQsoCell(text, cell, error) && placeQsoCell(report, cell, place, error))
             << error;
         const QsoList list = listReportCell(store, report, cell, place);
         const std::string saved = m_dir.file("saved.adi");
