@@ -107,17 +107,18 @@ void SubmissionWindow::chooseScope(int index) {
 
 void SubmissionWindow::showList() {
     GridText grid = {
-        {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed"}};
+        {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed", "Line"}};
     for (const SubmissionColumn& c : m_list.columns) {
         for (const SubmissionSlot& s : c.slotList) {
             const SubmissionQso& q = s.qso;
             grid.push_back({c.column, s.value, s.name, std::string(submissionStatusText(s.status)),
-                            q.call, q.date, q.band, q.mode, confirmedBy(q)});
+                            q.call, q.date, q.band, q.mode, confirmedBy(q),
+                            std::to_string(m_store.allQsoLine[q.record])});
         }
     }
     m_slotGrid->setCells(grid);
     // Every column fits beside the scroll bar.
-    constexpr int kWidths[] = {700, 600, 2000, 900, 1000, 950, 600, 700, 1000};
+    constexpr int kWidths[] = {700, 600, 1900, 800, 1000, 950, 550, 650, 900, 600};
     for (int c = 0; c < static_cast<int>(std::size(kWidths)); ++c)
         m_slotGrid->setColumnWidthTwips(c, kWidths[c]);
     m_totalLabel->setText(latin1(submissionTotals(m_list)));

@@ -147,6 +147,7 @@ TEST(DxccSubmission, TheReportWritesTheListAsJsonAndText) {
     EXPECT_EQ(cw["slots"][0]["name"], "United States");
     EXPECT_EQ(cw["slots"][0]["status"], "submitted");
     const nlohmann::json& qso = cw["slots"][0]["qso"];
+    EXPECT_EQ(qso["line"], 2);  // below the header line
     EXPECT_EQ(qso["call"], "QS1");
     EXPECT_EQ(qso["date"], "20200101");
     EXPECT_EQ(qso["lotw"], true);

@@ -56,17 +56,17 @@ void SubmissionWindowTest::showsTheSlotsOfEachScope() {
     QCOMPARE(
         rows(w),
         (QList<QStringList>{
-            {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed"},
-            {"MIXED", "230", "", "submitted", "QS3", "20200101", "40m", "SSB", "card"},
-            {"MIXED", "100", "", "ready", "QS6", "20200101", "15m", "FT8", "card"},
-            {"MIXED", "339", "", "ready", "QS7", "19700101", "10m", "CW", "card"},
+            {"Column", "DXCC", "Entity", "Status", "Call", "Date", "Band", "Mode", "Confirmed", "Line"},
+            {"MIXED", "230", "", "submitted", "QS3", "20200101", "40m", "SSB", "card", "4"},
+            {"MIXED", "100", "", "ready", "QS6", "20200101", "15m", "FT8", "card", "7"},
+            {"MIXED", "339", "", "ready", "QS7", "19700101", "10m", "CW", "card", "8"},
         }));
     QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
              QStringLiteral("granted 2, submitted 1, ready 2"));
 
     QVERIFY(choose(scopes, QStringLiteral("cw")));
     QCOMPARE(rows(w).value(1), (QStringList{"CW", "291", "United States", "submitted", "QS1",
-                                            "20200101", "20m", "CW", "LoTW"}));
+                                            "20200101", "20m", "CW", "LoTW", "2"}));
     QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
              QStringLiteral("granted 1, submitted 1, ready 1"));
     QVERIFY(choose(scopes, QStringLiteral("sat")));
