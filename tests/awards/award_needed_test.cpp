@@ -160,6 +160,26 @@ TEST_F(NeededFiles, ASlotWorkedAndNotConfirmedNamesTheQsosBehindIt) {
         << text;
 }
 
+TEST_F(NeededFiles, TheQslsToChaseOfAProgressColumn) {
+    const std::string log = m_dir.file("chase.adi");
+    std::ofstream(log, std::ios::binary)
+        << test::kNeededLog
+        << "<CALL:3>QN4<DXCC:3>230<BAND:3>20m<MODE:3>SSB<QSO_DATE:8:D>20240101<CONT:2>EU<CQZ:2>14\n";
+    int status = -1;
+    std::string err;
+    // DXCC all-time PHO: 230 worked twice and not confirmed; 291 was not worked on phone.
+    const nlohmann::json doc = nlohmann::json::parse(reportNeeded(
+        {"--json", "--cty", m_cty, "--qsos", "progress.0:notConfirmed:PHO", log}, status, err));
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(doc["count"], 1);
+    std::vector<std::string> calls;
+    for (const auto& q : doc["qsos"]) calls.push_back(q["call"]);
+    EXPECT_EQ(calls, (std::vector<std::string>{"DL2QN", "QN4"}));
+    reportNeeded({"--cty", m_cty, "--qsos", "progress.0:notConfirmed:*", log}, status, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("notConfirmed takes one of"), std::string::npos) << err;
+}
+
 TEST_F(NeededFiles, BadQuestionsAreOneLineAndStatus2) {
     const std::string longCall(21, 'K');
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
