@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -213,6 +214,14 @@ void progressShots(QWidget* table, const QString& out) {
         chooseFilter(progress, "not confirmed");
         save(progress, out, "progress_dxcc_not_confirmed.png");
         saveScreen(out, "screen_progress.png");
+        // The QSLs to chase of the column.
+        if (auto* chase = progress->findChild<QPushButton*>(QStringLiteral("Command1"))) {
+            chase->click();
+            if (QWidget* list = topLevel("QsoList")) {
+                save(list, out, "qso_list_not_confirmed.png");
+                closeAndWait(list);
+            }
+        }
         closeAndWait(progress);
     }
     trigger(table, "mnuProgressWaz");
