@@ -32,11 +32,11 @@ StartLog startLogFromArguments(int argc, const char* const* argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     static constexpr OptionSpec kOptions[] = {{"--cty", true}};
     const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
-    if (!line.ok()) return {{}, line.status().message()};
+    if (!line.ok()) return {{}, line.status().message(), {}};
     const std::vector<std::string>& logs = line->operands;
     if (logs.size() > 1) {
         return {{}, "more than one LOG given: " + quotedName(logs[0]) + " and " +
-                        quotedName(logs[1]) + seeHelp(kProgram)};
+                        quotedName(logs[1]) + seeHelp(kProgram), {}};
     }
     StartLog start{logs.empty() ? std::string() : fullPath(logs[0]), {}, {}};
     if (const std::string* cty = line->value("--cty")) start.countryFile = *cty;
