@@ -22,11 +22,13 @@
 
 #include "awards/award_table_window.h"
 #include "awards/more_awards_window.h"
+#include "band_mode/band_mode_cells.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/grid_qsos.h"
 #include "ui/grid_view.h"
 #include "ui/twips.h"
 #include "qsl/qsl_requested_window.h"
@@ -119,6 +121,16 @@ void MainWindow::createControls() {
 
     m_bandModeGrid = new GridView(client);
     m_bandModeGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    offerGridQsos(m_bandModeGrid,
+                  {&store,
+                   [](std::size_t row, std::size_t column) {
+                       return bandModeCellTallies(row, column);
+                   },
+                   [this](QsoCollector collector) {
+                       return collectBandModeQsos(store, m_bandModeSelection, m_bandModeBefore,
+                                                  std::move(collector));
+                   },
+                   {}});
 
     m_progressBar = new QProgressBar(client);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
@@ -530,6 +542,8 @@ Selection MainWindow::selection() const {
 
 void MainWindow::countBandModeAndShow() {
     Walked<BandModeSummary> summary;
+    m_bandModeBefore = m_walk;
+    m_bandModeSelection = selection();
     runOffThread([&](const Progress&) { summary = bandModeSummary(store, selection(), m_walk); });
     m_walk = std::move(summary.after);
     bandModeTally = summary.tally.tally;
@@ -547,16 +561,19 @@ void MainWindow::showBandMode(const BandModeSummary& summary) {
 
 void MainWindow::openAwardSummary() {
     const Selection chosen = selection();
+    const WalkState before = m_walk;
     Walked<AwardSummary> summary;
     runOffThread([&](const Progress& progress) {
-        summary = awardSummary(store, chosen, m_walk, progress);
+        summary = awardSummary(store, chosen, before, progress);
     });
     // The awards beside the table's, for its progress, over the records it counted.
-    auto countMore = [this, chosen, before = m_walk](const AwardTally& counted) {
+    auto countMore = [this, chosen, before](const AwardTally& counted) {
         return moreAwardsBeside(store, chosen, before, counted);
     };
     m_walk = std::move(summary.after);
-    openSummary(new AwardTableWindow(std::move(summary.tally), chosen, countMore));
+    auto* table = new AwardTableWindow(std::move(summary.tally), chosen, countMore);
+    table->listQsosFrom(store, before);
+    openSummary(table);
 }
 
 void MainWindow::openMoreAwards() {
@@ -581,37 +598,49 @@ void MainWindow::countUniqueCallsigns() {
 
 void MainWindow::openContinentSummary() {
     Walked<ContinentSummary> summary;
-    runOffThread([&](const Progress&) { summary = continentSummary(store, selection(), m_walk); });
+    const WalkState before = m_walk;
+    runOffThread([&](const Progress&) { summary = continentSummary(store, selection(), before); });
     m_walk = std::move(summary.after);
-    openSummary(new ContinentWindow(summary.tally, operatorItem));
+    auto* window = new ContinentWindow(summary.tally, operatorItem);
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 void MainWindow::openQslSummary() {
     if (logPath.empty()) return;
     // The walk runs first, with this window and its progress bar still in view.
     Walked<QslSummary> summary;
+    const WalkState before = m_walk;
     runOffThread([&](const Progress& progress) {
-        summary = qslSummary(store, selection(), m_walk, progress);
+        summary = qslSummary(store, selection(), before, progress);
     });
     m_walk = std::move(summary.after);
-    openSummary(new QslSummaryWindow(summary.tally));
+    auto* window = new QslSummaryWindow(summary.tally);
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 void MainWindow::openQslRequested() {
     if (logPath.empty()) return;
     hide();  // before the walk, which shows no progress
     Walked<QslRequestedSummary> summary;
+    const WalkState before = m_walk;
     runOffThread(
-        [&](const Progress&) { summary = qslRequestedSummary(store, selection(), m_walk); });
+        [&](const Progress&) { summary = qslRequestedSummary(store, selection(), before); });
     m_walk = std::move(summary.after);
-    openSummary(new QslRequestedWindow(summary.tally));
+    auto* window = new QslRequestedWindow(summary.tally);
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 void MainWindow::openYearSummary() {
     Walked<YearSummary> summary;
-    runOffThread([&](const Progress&) { summary = yearSummary(store, selection(), m_walk); });
+    const WalkState before = m_walk;
+    runOffThread([&](const Progress&) { summary = yearSummary(store, selection(), before); });
     m_walk = std::move(summary.after);
-    openSummary(new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); }));
+    auto* window = new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); });
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 Progress MainWindow::progress() {
