@@ -106,6 +106,7 @@ void prefetchCall(const Record& r) {
 }
 
 constexpr std::size_t kParallelRecords = 65536;
+constexpr std::size_t kNotedRecords = std::size_t{1} << 17;
 
 /// A callsign of up to ten letters, digits and strokes in 64 bits: six bits a character
 /// (never 0) and the length in the top four, so that different callsigns pack differently.
@@ -168,55 +169,64 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
         return static_cast<unsigned>(((hash >> 32) * threads) >> 32);
     };
 
-    // First each thread notes the share and the packed callsign of every record of its
-    // piece of the log, while the line is at hand; thread 0 tells the progress. Then each
-    // thread counts one share from those notes, and reads again only the few lines whose
-    // callsign does not pack: the lines lie far apart in memory, the notes in order.
+    // The log goes by in blocks. In each, every thread first notes the share and the
+    // packed callsign of each record of its piece of the block, while the line is at hand;
+    // thread 0 tells the progress. Then each thread counts its share of the block from
+    // those notes into its own tables, reading again only the few lines whose callsign
+    // does not pack: the lines lie far apart in memory, the notes in order. Blocks keep
+    // the notes (nine bytes a record) smaller than the log's other arrays.
     constexpr std::uint8_t kNoCall = 0xFF;
-    std::vector<std::uint8_t> shares(n);
-    std::vector<std::uint64_t> packed(n);
+    const std::size_t block = std::min<std::size_t>(n, kNotedRecords);
+    std::vector<std::uint8_t> shares(block);
+    std::vector<std::uint64_t> packed(block);
     std::vector<std::size_t> unreadable(threads, 0);
+    std::size_t first = 0, last = 0;  // the block's records: [first, last)
     auto notePiece = [&](unsigned t) {
-        const std::size_t begin = n * t / threads;
-        const std::size_t end = n * (t + 1) / threads;
+        const std::size_t begin = first + (last - first) * t / threads;
+        const std::size_t end = first + (last - first) * (t + 1) / threads;
         for (std::size_t at = begin; at < end; ++at) {
             if (at + kAhead < end) prefetchCall(records[at + kAhead]);
+            const std::size_t note = at - first;
             const auto call = callOf(at);
             if (!call) {
-                shares[at] = kNoCall;
+                shares[note] = kNoCall;
                 ++unreadable[t];
             } else {
-                packed[at] = packedCall(*call);
-                const std::size_t hash = packed[at] != 0 ? packedKey(packed[at]).hash()
+                packed[note] = packedCall(*call);
+                const std::size_t hash = packed[note] != 0 ? packedKey(packed[note]).hash()
                                          : call->size() > DistinctTextSet::kInline
                                              ? std::hash<std::string_view>{}(*call)
                                              : DistinctTextSet::keyOf(*call).hash();
-                shares[at] = static_cast<std::uint8_t>(shareOf(hash));
+                shares[note] = static_cast<std::uint8_t>(shareOf(hash));
             }
             if (t == 0 && progress && (at + 1) % kProgressStep == 0) {
-                progress(static_cast<std::int64_t>(std::min(n, (at + 1) * threads)), total);
+                const std::size_t done = first + (at + 1 - first) * threads;
+                progress(static_cast<std::int64_t>(std::min(last, done)), total);
             }
         }
     };
-    std::vector<std::int64_t> distinct(threads, 0);
+    // A packed callsign and a text never stand for the same callsign: two tables a share.
+    std::vector<DistinctTextSet> packedCalls(threads), otherCalls(threads);
     auto countShare = [&](unsigned share) {
-        // A packed callsign and a text never stand for the same callsign: two tables.
-        DistinctTextSet packedCalls, otherCalls;
-        for (std::size_t at = 0; at < n; ++at) {
-            if (shares[at] != share) continue;
-            if (packed[at] != 0) {
-                packedCalls.add(packedKey(packed[at]));
+        for (std::size_t at = first; at < last; ++at) {
+            const std::size_t note = at - first;
+            if (shares[note] != share) continue;
+            if (packed[note] != 0) {
+                packedCalls[share].add(packedKey(packed[note]));
             } else {
-                otherCalls.add(*callOf(at));
+                otherCalls[share].add(*callOf(at));
             }
         }
-        distinct[share] = packedCalls.count() + otherCalls.count();
     };
-    runOnWorkers(threads, notePiece);
-    runOnWorkers(threads, countShare);
+    for (first = 0; first < n; first = last) {
+        last = std::min(n, first + block);
+        runOnWorkers(threads, notePiece);
+        runOnWorkers(threads, countShare);
+    }
 
     UniqueCallsigns result;
-    for (std::int64_t d : distinct) result.uniqueCount += d;
+    for (unsigned share = 0; share < threads; ++share)
+        result.uniqueCount += packedCalls[share].count() + otherCalls[share].count();
     for (std::size_t u : unreadable) result.unreadableCount += static_cast<std::int64_t>(u);
     if (progress && total > 0) progress(total, total);
     return result;
