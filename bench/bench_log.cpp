@@ -169,6 +169,9 @@ void reportAgainstCat(benchmark::State& state, double totalSeconds, double cat,
     const auto iterations = static_cast<double>(state.iterations());
     if (iterations == 0) return;
     state.counters["x_cat"] = totalSeconds / iterations / cat;
+    // The yardstick itself moves with the machine's load (some 6 ms quiet, 9 ms busy, on
+    // the benchmark log): shown beside every ratio so that runs can be compared.
+    state.counters["cat_ms"] = cat * 1e3;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));
 }

@@ -50,7 +50,7 @@ double catSeconds();
 const std::string& benchTempFile(const char* stem);
 
 /// Sets the counters every log benchmark shows: x_cat, the time of one iteration as a
-/// multiple of cat's, and the bytes per second of a log of `bytes`.
+/// multiple of cat's, cat_ms, cat's own time, and the bytes per second of a log of `bytes`.
 void reportAgainstCat(benchmark::State& state, double totalSeconds, double cat,
                       std::uint64_t bytes);
 

@@ -63,7 +63,6 @@ template <typename Body>
 void runAgainstCatOfFieldLog(benchmark::State& state, Body&& body) {
     const double cat = catFieldLinesSeconds();
     runAgainstCat(state, body, cat, fieldLinesLog().size());
-    state.counters["cat_ms"] = cat * 1e3;
 }
 
 void BM_CatFieldLines(benchmark::State& state) {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -107,8 +106,37 @@ void prefetchCall(const Record& r) {
 }
 
 constexpr std::size_t kParallelRecords = 65536;
+constexpr std::size_t kNotedRecords = std::size_t{1} << 17;
 
+/// A callsign of up to ten letters, digits and strokes in 64 bits: six bits a character
+/// (never 0) and the length in the top four, so that different callsigns pack differently.
+/// 0: the text does not pack so (longer, or another character).
+std::uint64_t packedCall(std::string_view call) {
+    if (call.empty() || call.size() > 10) return 0;
+    std::uint64_t code = static_cast<std::uint64_t>(call.size()) << 60;
+    for (std::size_t i = 0; i < call.size(); ++i) {
+        const char c = call[i];
+        std::uint64_t v = 0;
+        if (c >= '0' && c <= '9') {
+            v = 1 + static_cast<std::uint64_t>(c - '0');
+        } else if (c >= 'A' && c <= 'Z') {
+            v = 11 + static_cast<std::uint64_t>(c - 'A');
+        } else if (c >= 'a' && c <= 'z') {
+            v = 37 + static_cast<std::uint64_t>(c - 'a');
+        } else if (c == '/') {
+            v = 63;
+        } else {
+            return 0;
+        }
+        code |= v << (6 * i);
+    }
+    return code;
+}
 
+/// A packed callsign as a key of its own table (any key with a nonzero high half will do).
+DistinctTextSet::Key packedKey(std::uint64_t code) {
+    return {code, 1};
+}
 
 }  // namespace
 
@@ -137,89 +165,69 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     }
     // Equal callsigns have equal hashes, so each share of the hash values can be counted
     // on its own: no callsign is counted by two threads.
-    auto shareOf = [threads](std::string_view call) {
-        const std::size_t hash = call.size() > DistinctTextSet::kInline
-                                     ? std::hash<std::string_view>{}(call)
-                                     : DistinctTextSet::keyOf(call).hash();
+    auto shareOf = [threads](std::size_t hash) {
         return static_cast<unsigned>(((hash >> 32) * threads) >> 32);
     };
 
-    // First each thread notes the share of every record of its piece of the log; then the
-    // records' indexes are laid out share by share in one array (little memory for a big
-    // log). Thread 0 tells the progress.
+    // The log goes by in blocks. In each, every thread first notes the share and the
+    // packed callsign of each record of its piece of the block, while the line is at hand;
+    // thread 0 tells the progress. Then each thread counts its share of the block from
+    // those notes into its own tables, reading again only the few lines whose callsign
+    // does not pack: the lines lie far apart in memory, the notes in order. Blocks keep
+    // the notes (nine bytes a record) smaller than the log's other arrays.
     constexpr std::uint8_t kNoCall = 0xFF;
-    std::vector<std::uint8_t> shares(n);
-    std::vector<std::vector<std::size_t>> counts(threads, std::vector<std::size_t>(threads + 1, 0));
+    const std::size_t block = std::min<std::size_t>(n, kNotedRecords);
+    std::vector<std::uint8_t> shares(block);
+    std::vector<std::uint64_t> packed(block);
+    std::vector<std::size_t> unreadable(threads, 0);
+    std::size_t first = 0, last = 0;  // the block's records: [first, last)
     auto notePiece = [&](unsigned t) {
-        const std::size_t begin = n * t / threads;
-        const std::size_t end = n * (t + 1) / threads;
+        const std::size_t begin = first + (last - first) * t / threads;
+        const std::size_t end = first + (last - first) * (t + 1) / threads;
         for (std::size_t at = begin; at < end; ++at) {
             if (at + kAhead < end) prefetchCall(records[at + kAhead]);
+            const std::size_t note = at - first;
             const auto call = callOf(at);
-            const unsigned share = call ? shareOf(*call) : threads;
-            shares[at] = call ? static_cast<std::uint8_t>(share) : kNoCall;
-            ++counts[t][share];
+            if (!call) {
+                shares[note] = kNoCall;
+                ++unreadable[t];
+            } else {
+                packed[note] = packedCall(*call);
+                const std::size_t hash = packed[note] != 0 ? packedKey(packed[note]).hash()
+                                         : call->size() > DistinctTextSet::kInline
+                                             ? std::hash<std::string_view>{}(*call)
+                                             : DistinctTextSet::keyOf(*call).hash();
+                shares[note] = static_cast<std::uint8_t>(shareOf(hash));
+            }
             if (t == 0 && progress && (at + 1) % kProgressStep == 0) {
-                progress(static_cast<std::int64_t>(std::min(n, (at + 1) * threads)), total);
+                const std::size_t done = first + (at + 1 - first) * threads;
+                progress(static_cast<std::int64_t>(std::min(last, done)), total);
             }
         }
     };
-    // start[t][share]: where piece t's records of that share go.
-    std::vector<std::vector<std::size_t>> start(threads, std::vector<std::size_t>(threads, 0));
-    std::vector<std::size_t> shareBegin(threads + 1, 0);
-    std::vector<std::uint32_t> order;
-    auto placePiece = [&](unsigned t) {
-        std::vector<std::size_t> next = start[t];
-        const std::size_t begin = n * t / threads;
-        const std::size_t end = n * (t + 1) / threads;
-        for (std::size_t at = begin; at < end; ++at) {
-            if (shares[at] != kNoCall) order[next[shares[at]]++] = static_cast<std::uint32_t>(at);
-        }
-    };
-    // Then each thread counts the distinct callsigns of one share.
-    std::vector<std::int64_t> distinct(threads, 0);
+    // A packed callsign and a text never stand for the same callsign: two tables a share.
+    std::vector<DistinctTextSet> packedCalls(threads), otherCalls(threads);
     auto countShare = [&](unsigned share) {
-        DistinctTextSet set;
-        const std::size_t end = shareBegin[share + 1];
-        for (std::size_t i = shareBegin[share]; i < end; ++i) {
-            if (i + kAhead < end) prefetchCall(records[order[i + kAhead]]);
-            set.add(*callOf(order[i]));
-        }
-        distinct[share] = set.count();
-    };
-    auto onEveryThread = [threads](const std::function<void(unsigned)>& step) {
-        std::vector<std::jthread> pool;
-        std::vector<unsigned> here;  // steps no thread could be had for
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                pool.emplace_back(step, t);
-            } catch (const std::system_error&) {
-                here.push_back(t);
+        for (std::size_t at = first; at < last; ++at) {
+            const std::size_t note = at - first;
+            if (shares[note] != share) continue;
+            if (packed[note] != 0) {
+                packedCalls[share].add(packedKey(packed[note]));
+            } else {
+                otherCalls[share].add(*callOf(at));
             }
         }
-        step(0);
-        for (unsigned t : here) step(t);
     };
-    onEveryThread(notePiece);
-    std::size_t at = 0;
-    for (unsigned share = 0; share < threads; ++share) {
-        shareBegin[share] = at;
-        for (unsigned t = 0; t < threads; ++t) {
-            start[t][share] = at;
-            at += counts[t][share];
-        }
+    for (first = 0; first < n; first = last) {
+        last = std::min(n, first + block);
+        runOnWorkers(threads, notePiece);
+        runOnWorkers(threads, countShare);
     }
-    shareBegin[threads] = at;
-    order.resize(at);
-    onEveryThread(placePiece);
-    shares = {};
-    onEveryThread(countShare);
 
-    std::int64_t unreadable = 0;
-    for (const auto& c : counts) unreadable += static_cast<std::int64_t>(c[threads]);
     UniqueCallsigns result;
-    for (std::int64_t d : distinct) result.uniqueCount += d;
-    result.unreadableCount = unreadable;
+    for (unsigned share = 0; share < threads; ++share)
+        result.uniqueCount += packedCalls[share].count() + otherCalls[share].count();
+    for (std::size_t u : unreadable) result.unreadableCount += static_cast<std::int64_t>(u);
     if (progress && total > 0) progress(total, total);
     return result;
 }

@@ -290,7 +290,9 @@ std::vector<std::string> selectorItems(std::string first, const DistinctTally& l
 }  // namespace
 
 Status readLogFile(const std::string& path, LogText& out) {
-    return asLogRead(readFileText(path, out, 1, kLargestLog), path);
+    // In slices on the walks' threads: the first touch of fresh memory, not the copy, is
+    // most of a read from the page cache, and alone it took as long as the examining.
+    return asLogRead(readFileText(path, out, workerThreads(), kLargestLog), path);
 }
 
 Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
@@ -303,7 +305,7 @@ Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t 
         const off_t at = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
         const off_t left = std::max<off_t>(0, info.st_size - at);
         return asLogRead(readFileText(fd, static_cast<std::size_t>(at),
-                                      static_cast<std::size_t>(left), out, 1, kLargestLog),
+                                      static_cast<std::size_t>(left), out, workerThreads(), kLargestLog),
                          name);
     }
     // A pipe, a terminal or a device: its size is known at its end only. The buffer doubles

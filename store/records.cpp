@@ -1,12 +1,38 @@
 #include "store/records.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tallyrig {
 
 std::size_t containsText(std::string_view haystack, std::string_view needle) {
     if (haystack.empty()) return 0;
-    const std::size_t at = haystack.find(needle);
+    std::size_t from = 0;
+#if defined(__SSE2__)
+    // The walks look for tags in lines where every field starts with '<': testing the
+    // needle's first two bytes at sixteen places at once leaves few places to compare.
+    const std::size_t n = needle.size();
+    if (n >= 2) {
+        const char* h = haystack.data();
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i second = _mm_set1_epi8(needle[1]);
+        for (; from + 15 + n <= haystack.size(); from += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + from));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + from + 1));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
+            for (; mask != 0; mask &= mask - 1) {
+                const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (std::memcmp(h + at + 2, needle.data() + 2, n - 2) == 0) return at + 1;
+            }
+        }
+    }
+#endif
+    const std::size_t at = haystack.find(needle, from);
     return at == std::string_view::npos ? 0 : at + 1;
 }
 

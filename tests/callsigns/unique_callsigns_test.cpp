@@ -138,6 +138,29 @@ TEST(UniqueCallsigns, AgreesWithAPlainListOnManyCalls) {
               static_cast<std::int64_t>(plainList.size()) + 40000);
 }
 
+// Enough records to share the count out over threads and to be noted in more than one
+// block, with callsigns on both sides of ten characters and of the letters, digits and
+// strokes a short callsign is held by: those that are and those that are not must still
+// count as the texts they are.
+TEST(UniqueCallsigns, AgreesWithASetOnEveryThreadAcrossTheShortForm) {
+    std::mt19937 rng(11);
+    const std::string alphabet = "Aa9/-Z0";
+    std::vector<std::string> fields;
+    std::set<std::string> distinct;
+    for (int i = 0; i < 300000; ++i) {
+        std::string call;
+        const std::size_t len = 8 + rng() % 5;  // 8 to 12 characters
+        for (std::size_t k = 0; k < len; ++k) call += alphabet[rng() % 5 == 0 ? rng() % alphabet.size() : 0];
+        fields.push_back(field(call));
+        distinct.insert(call);
+    }
+    ASSERT_GT(distinct.size(), 5000u);
+    ASSERT_LT(distinct.size(), fields.size() / 2);
+    const UniqueCallsigns r = countUniqueCallsigns(storeOf(fields));
+    EXPECT_EQ(r.uniqueCount, static_cast<std::int64_t>(distinct.size()));
+    EXPECT_EQ(r.unreadableCount, 0);
+}
+
 TEST(UniqueCallsigns, SinkHearsEveryRecordWithItsCallsign) {
     LogStore store;
     scanLogText(store,

@@ -85,6 +85,24 @@ TEST(Record, FindsPrefixesFarIntoALongLine) {
 namespace tallyrig {
 namespace {
 
+// The substring search itself: the first place, 1-based, as a plain find gives it, for
+// needles that start, end or recur anywhere along a block of sixteen and at the very end.
+TEST(ContainsText, AgreesWithAPlainFind) {
+    std::mt19937 rng(5);
+    const std::string needles[] = {"", "<", "<C", "<CNTY:", "<IOTA:6>", "<<<", "a<CNTY:b"};
+    for (int round = 0; round < 400; ++round) {
+        std::string hay(rng() % 70, 'x');
+        for (char& c : hay) c = "<CNTY:6>ab"[rng() % 10];
+        for (const std::string& needle : needles) {
+            std::string placed = hay;
+            if (!needle.empty() && round % 2 == 0) placed.insert(rng() % (placed.size() + 1), needle);
+            const std::size_t at = std::string_view(placed).find(needle);
+            const std::size_t expected = placed.empty() || at == std::string_view::npos ? 0 : at + 1;
+            ASSERT_EQ(containsText(placed, needle), expected) << "[" << needle << "] in [" << placed << "]";
+        }
+    }
+}
+
 TEST(DeletedDxcc, TableAnswersAsTheTextSearch) {
     const char* values[] = {"", "0", "6", "93", "093", "291", "8", "08", "008", "1", "12", "123",
                             "1234", "9", "99", "999", "x", "0x", ",", "93,", "78,1", "-1"};
