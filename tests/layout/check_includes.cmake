@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE=<source folder> -DLAYERS=<layers.cmake> -P check_includes.cmake
 # LAYERS sets tallyrig_ui and tallyrig_windows to the files of each, without ".cpp".
 include(${LAYERS})
-set(folders ui store main_window awards continents qsl year unknown charts report convert)
+set(folders ui store main_window awards continents qsl year unknown charts timeline report convert)
 set(faults "")
 
 # core, ui or windows, for a file or header path relative to SOURCE.

@@ -1,0 +1,239 @@
+#include "timeline/timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "store/log_scanner.h"
+
+namespace tallyrig {
+namespace {
+
+// The tallies of the hand-made walk: MIXED, CW and PHO, Worked and Confirmed each.
+enum Tally : std::size_t { MixedW, MixedC, CwW, CwC, PhoW, PhoC };
+
+TimelineAward dxccAward() {
+    TimelineAward award;
+    award.title = "DXCC all-time";
+    award.valueHead = "Entity";
+    award.one = "entity";
+    award.many = "entities";
+    award.columns = {{"MIXED", MixedW, MixedC}, {"CW", CwW, CwC}, {"PHO", PhoW, PhoC}};
+    award.nameOf = [](std::string_view v) { return v == "291" ? std::string("United States") : ""; };
+    return award;
+}
+
+// Each QSO, and what a walk of the award rules tells its sink of it.
+struct Qso {
+    const char* fields;
+    const char* dxcc;
+    std::vector<std::size_t> tallies;
+};
+
+const std::vector<Qso> kLog = {
+    // 0, 1: one entity in two years and bands, confirmed by the second QSO.
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20190501<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB", "291",
+     {MixedW, PhoW}},
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20210302<TIME_ON:4>0800<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y", "291",
+     {MixedW, MixedC, CwW, CwC}},
+    // 2: no date: in the award table, not in the years.
+    {"<CALL:6>VE3XYZ<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y", "001", {MixedW, MixedC, PhoW, PhoC}},
+    // 3, 4: no time, then 0000 on the same day: the earlier record wins the tie.
+    {"<CALL:5>KH6AA<QSO_DATE:8:D>20200101<BAND:3>15m<MODE:2>CW", "110", {MixedW, CwW}},
+    {"<CALL:5>KH6BB<QSO_DATE:8:D>20200101<TIME_ON:4>0000<BAND:3>10m<MODE:2>CW", "110",
+     {MixedW, CwW}},
+    // 5, 6: two QSOs on one day; the later record is the earlier QSO.
+    {"<CALL:5>DL1AA<QSO_DATE:8:D>20200606<TIME_ON:4>1500<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
+     "230", {MixedW, MixedC, PhoW, PhoC}},
+    {"<CALL:5>DL2BB<qso_date:8>20200606<time_on:6>090000<band:3>20m<mode:2>CW", "230",
+     {MixedW, CwW}},
+    // 7, 8: first worked on CW, later on SSB, which confirms.
+    {"<CALL:5>JA1AA<QSO_DATE:8:D>20180101<TIME_ON:4>1000<BAND:3>20m<MODE:2>CW", "339",
+     {MixedW, CwW}},
+    {"<CALL:5>JA1AA<QSO_DATE:8:D>20220101<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
+     "339", {MixedW, MixedC, PhoW, PhoC}},
+};
+
+struct Walked {
+    LogStore store;
+    FirstQsoSink sink{{}};
+};
+
+// The store of kLog and its sink, told in record order (or the reverse: the sink must not
+// care).
+void walk(Walked& w, bool reversed) {
+    std::string text = "hand-made<EOH>\r\n";
+    for (const Qso& q : kLog) {
+        text += std::string(q.fields) + "<DXCC:3>" + q.dxcc + "<EOR>\r\n";
+    }
+    scanLogText(w.store, text);
+    ASSERT_EQ(w.store.allQso.size(), kLog.size());
+    w.sink = FirstQsoSink(qsoStamps(w.store));
+    std::vector<std::uint32_t> order(kLog.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (std::uint32_t r : order) {
+        for (std::size_t t : kLog[r].tallies) w.sink.take(t, r, kLog[r].dxcc);
+    }
+}
+
+struct Expected {
+    std::size_t column;
+    std::int64_t noDate;
+    std::int64_t undatedWorked;
+    std::int64_t undatedConfirmed;
+    // year, new worked, new confirmed, worked, confirmed
+    std::vector<std::vector<std::int64_t>> years;
+    // value, first worked record, first confirmed record (-1: none)
+    std::vector<std::tuple<std::string, int, int>> first;
+};
+
+TEST(TimelineTest, FirstWorkedAndConfirmedPerColumn) {
+    const Expected cases[] = {
+        {0, 1, 1, 1,
+         {{2018, 1, 0, 1, 0},
+          {2019, 1, 0, 2, 0},
+          {2020, 2, 1, 4, 1},
+          {2021, 0, 1, 4, 2},
+          {2022, 0, 1, 4, 3}},
+         {{"339", 7, 8}, {"291", 0, 1}, {"110", 3, -1}, {"230", 6, 5}}},
+        {1, 0, 0, 0,
+         {{2018, 1, 0, 1, 0}, {2019, 0, 0, 1, 0}, {2020, 2, 0, 3, 0}, {2021, 1, 1, 4, 1}},
+         {{"339", 7, -1}, {"110", 3, -1}, {"230", 6, -1}, {"291", 1, 1}}},
+        {2, 1, 1, 1,
+         {{2019, 1, 0, 1, 0}, {2020, 1, 1, 2, 1}, {2021, 0, 0, 2, 1}, {2022, 1, 1, 3, 2}},
+         {{"291", 0, -1}, {"230", 5, 5}, {"339", 8, 8}}},
+    };
+    const TimelineAward award = dxccAward();
+    for (bool reversed : {false, true}) {
+        Walked w;
+        walk(w, reversed);
+        for (const Expected& e : cases) {
+            SCOPED_TRACE(award.columns[e.column].head + (reversed ? " reversed" : ""));
+            const Timeline t = buildTimeline(w.store, w.sink, award, e.column);
+            EXPECT_EQ(t.column, award.columns[e.column].head);
+            EXPECT_EQ(t.noDate, e.noDate);
+            EXPECT_EQ(t.undatedWorked, e.undatedWorked);
+            EXPECT_EQ(t.undatedConfirmed, e.undatedConfirmed);
+            std::vector<std::vector<std::int64_t>> years;
+            for (const TimelineYear& y : t.years) {
+                years.push_back({y.year, y.newWorked, y.newConfirmed, y.worked, y.confirmed});
+            }
+            EXPECT_EQ(years, e.years);
+            std::vector<std::tuple<std::string, int, int>> first;
+            for (const TimelineValue& v : t.first) {
+                first.emplace_back(v.value, static_cast<int>(v.worked.record),
+                                   v.confirmed ? static_cast<int>(v.confirmed->record) : -1);
+            }
+            EXPECT_EQ(first, e.first);
+        }
+    }
+}
+
+TEST(TimelineTest, TotalsAreTheAwardTableCounts) {
+    Walked w;
+    walk(w, false);
+    const TimelineAward award = dxccAward();
+    // Distinct entities each tally took, as the award table counts them.
+    for (std::size_t c = 0; c < award.columns.size(); ++c) {
+        const Timeline t = buildTimeline(w.store, w.sink, award, c);
+        EXPECT_EQ(t.workedTotal(),
+                  static_cast<std::int64_t>(w.sink.values(award.columns[c].worked).size()));
+        EXPECT_EQ(t.confirmedTotal(),
+                  static_cast<std::int64_t>(w.sink.values(award.columns[c].confirmed).size()));
+    }
+}
+
+TEST(TimelineTest, FirstQsoAsTheRecordWroteIt) {
+    Walked w;
+    walk(w, false);
+    const TimelineAward award = dxccAward();
+    const Timeline mixed = buildTimeline(w.store, w.sink, award, 0);
+    const GridText values = timelineValueGrid(mixed, award);
+    const GridText expected = {
+        {"Entity", "Name", "First worked", "Time", "Call", "Band", "Mode", "First confirmed"},
+        {"339", "", "2018-01-01", "10:00", "JA1AA", "20m", "CW", "2022-01-01"},
+        {"291", "United States", "2019-05-01", "12:00", "W1AW", "20m", "SSB", "2021-03-02"},
+        {"110", "", "2020-01-01", "00:00", "KH6AA", "15m", "CW", ""},
+        {"230", "", "2020-06-06", "09:00:00", "DL2BB", "20m", "CW", "2020-06-06"},
+    };
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(timelineYearGrid(mixed)[0],
+              (std::vector<std::string>{"Year", "New worked", "New confirmed", "Worked",
+                                        "Confirmed"}));
+    EXPECT_EQ(timelineYearGrid(mixed)[3],
+              (std::vector<std::string>{"2020", "2", "1", "4", "1"}));
+    EXPECT_EQ(noDateText(mixed, award),
+              "No date: 1 QSO without a usable QSO_DATE; 1 entity worked and 1 confirmed only on "
+              "them");
+    EXPECT_EQ(noDateText(buildTimeline(w.store, w.sink, award, 1), award), "");
+
+    const TimelineChart chart = timelineChart(mixed);
+    EXPECT_EQ(chart.bars.rowLabels,
+              (std::vector<std::string>{"2018", "2019", "2020", "2021", "2022"}));
+    EXPECT_EQ(chart.bars.counts[2], (std::vector<std::int64_t>{2, 1}));
+    EXPECT_EQ(chart.lines.counts[4], (std::vector<std::int64_t>{4, 3}));
+}
+
+TEST(TimelineTest, NothingDatedHasNoYears) {
+    LogStore store;
+    scanLogText(store, "<CALL:4>W1AW<DXCC:3>291<EOR>\r\n<CALL:4>K1AB<DXCC:3>291<EOR>\r\n");
+    FirstQsoSink sink(qsoStamps(store));
+    sink.take(MixedW, 0, "291");
+    sink.take(MixedW, 1, "291");
+    // A record past the stamps counts as one without a date.
+    sink.take(MixedW, 7, "001");
+    const Timeline t = buildTimeline(store, sink, dxccAward(), 0);
+    EXPECT_TRUE(t.years.empty());
+    EXPECT_TRUE(t.first.empty());
+    EXPECT_EQ(t.noDate, 3);
+    EXPECT_EQ(t.undatedWorked, 2);
+    EXPECT_EQ(t.workedTotal(), 2);
+    EXPECT_EQ(t.confirmedTotal(), 0);
+}
+
+TEST(FirstQsoSinkTest, ShortAndLongValuesAreKeptApart) {
+    FirstQsoSink sink({readQsoStamp("<QSO_DATE:8>20200101"), readQsoStamp("<QSO_DATE:8>20190101")});
+    // Values around the packed size, an empty one and one with a zero byte.
+    const std::string values[] = {"", "5", "05", "1234567", "12345678", "CA,Los Angeles",
+                                  std::string("5\0", 2)};
+    for (const std::string& v : values) {
+        sink.take(0, 0, v);
+        sink.take(0, 1, v);
+    }
+    ASSERT_EQ(sink.values(0).size(), std::size(values));
+    for (const std::string& v : values) {
+        const FirstQsoSink::ValueFirst* f = sink.find(0, v);
+        ASSERT_NE(f, nullptr) << v;
+        EXPECT_EQ(f->value, v);
+        EXPECT_EQ(f->record, 1u) << v;
+    }
+    EXPECT_EQ(sink.find(0, "123456"), nullptr);
+    EXPECT_EQ(sink.find(3, "5"), nullptr);
+    EXPECT_TRUE(sink.values(3).empty());
+}
+
+TEST(FirstQsoSinkTest, ManyValuesOfOneTally) {
+    std::vector<QsoStamp> stamps(2000);
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        stamps[i].date = 20000101 + static_cast<std::uint32_t>(i % 28);
+    }
+    FirstQsoSink sink(stamps);
+    for (std::uint32_t r = 0; r < 2000; ++r) sink.take(0, r, std::to_string(r % 700));
+    ASSERT_EQ(sink.values(0).size(), 700u);
+    for (int v = 0; v < 700; ++v) {
+        const FirstQsoSink::ValueFirst* f = sink.find(0, std::to_string(v));
+        ASSERT_NE(f, nullptr);
+        // Of records v, v+700, v+1400 the one on the earliest day of the month.
+        std::uint32_t best = static_cast<std::uint32_t>(v);
+        for (std::uint32_t r = v; r < 2000; r += 700) {
+            if (stamps[r].date < stamps[best].date) best = r;
+        }
+        EXPECT_EQ(f->record, best) << v;
+    }
+}
+
+}  // namespace
+}  // namespace tallyrig

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/record_sink.h"
+#include "timeline/qso_stamp.h"
+
+namespace tallyrig {
+
+/// What a walk's sink is told, kept per tally and value as the earliest dated record: the
+/// first QSO that put the value in the tally. Records without a usable date are counted.
+class FirstQsoSink : public RecordSink {
+public:
+    static constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+
+    struct ValueFirst {
+        std::string value;
+        /// The earliest dated record (the earlier one of two at the same time), or kNoRecord.
+        std::uint32_t record = kNoRecord;
+        QsoStamp stamp;
+        /// Records taken for the value without a usable date.
+        std::uint32_t undated = 0;
+        bool dated() const { return record != kNoRecord; }
+    };
+
+    /// stamps: qsoStamps of the log the walk counts, indexed as the sink's records.
+    explicit FirstQsoSink(std::vector<QsoStamp> stamps);
+
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
+
+    /// The tally's values in the order the walk first reported them; empty for a tally
+    /// that took nothing.
+    const std::vector<ValueFirst>& values(std::size_t tally) const;
+    /// The value's entry in values(tally), or null.
+    const ValueFirst* find(std::size_t tally, std::string_view value) const;
+    const std::vector<QsoStamp>& stamps() const { return m_stamps; }
+
+private:
+    /// The values of one tally. Short values (most award values: DXCC codes, continents,
+    /// zones, islands) are found by their bytes packed into a number.
+    struct TallyFirsts {
+        std::vector<ValueFirst> values;
+        std::vector<std::uint64_t> packedKeys;  // open addressing; 0 is a free slot
+        std::vector<std::uint32_t> packedSlots;
+        std::size_t packedCount = 0;
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view s) const {
+                return std::hash<std::string_view>{}(s);
+            }
+        };
+        std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> longValues;
+
+        ValueFirst& entry(std::string_view value);
+        const ValueFirst* find(std::string_view value) const;
+        void growPacked();
+    };
+
+    std::vector<QsoStamp> m_stamps;
+    std::vector<TallyFirsts> m_tallies;
+};
+
+}  // namespace tallyrig
