@@ -124,6 +124,43 @@ std::string noDateText(const Timeline& timeline, const TimelineAward& award) {
            std::to_string(timeline.undatedConfirmed) + " confirmed only on them";
 }
 
+void sortGridRows(GridText& grid, std::size_t column, bool descending) {
+    if (grid.size() < 3) return;
+    auto isNumber = [](const std::string& s) {
+        return !s.empty() && s.size() <= 18 &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    auto cell = [column](const std::vector<std::string>& row) -> const std::string& {
+        static const std::string kEmpty;
+        return column < row.size() ? row[column] : kEmpty;
+    };
+    // -1, 0, 1 as a sorts before, with or after b, ascending.
+    auto compare = [&](const std::string& a, const std::string& b) {
+        if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? 1 : -1);
+        const bool na = isNumber(a);
+        const bool nb = isNumber(b);
+        if (na != nb) return na ? -1 : 1;
+        if (na) {
+            const long long x = std::stoll(a);
+            const long long y = std::stoll(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return a < b ? -1 : (a > b ? 1 : 0);
+    };
+    std::stable_sort(grid.begin() + 1, grid.end(), [&](const auto& a, const auto& b) {
+        const std::string& x = cell(a);
+        const std::string& y = cell(b);
+        // Empty cells stay last either way.
+        if (x.empty() != y.empty()) return y.empty();
+        const int order = compare(x, y);
+        return descending ? order > 0 : order < 0;
+    });
+}
+
+std::string timelineCaption(std::string_view selectedOperator) {
+    return "Timeline by Operator: " + std::string(selectedOperator);
+}
+
 TimelineChart timelineChart(const Timeline& timeline) {
     TimelineChart chart;
     chart.bars.seriesNames = {"New worked", "New confirmed"};

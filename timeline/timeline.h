@@ -38,6 +38,12 @@ struct TimelineAward {
     std::function<std::string(std::string_view)> nameOf;
 };
 
+/// What one walk left for the timeline: the awards it numbers and what its sink heard.
+struct TimelineSource {
+    std::vector<TimelineAward> awards;
+    FirstQsoSink sink{{}};
+};
+
 /// The record that first put a value in a tally.
 struct FirstQso {
     std::uint32_t record = 0;
@@ -96,6 +102,13 @@ GridText timelineValueGrid(const Timeline& timeline, const TimelineAward& award)
 /// "No date: 3 QSOs without a usable QSO_DATE; 1 entity worked and 0 confirmed only on them",
 /// or "" when every QSO of the column has a date.
 std::string noDateText(const Timeline& timeline, const TimelineAward& award);
+
+/// Orders rows 1.. of grid by column, keeping row 0 and the order of equal rows: texts of
+/// digits by their number, before other texts by their characters; empty cells last.
+void sortGridRows(GridText& grid, std::size_t column, bool descending);
+
+/// "Timeline by Operator: " followed by the operator.
+std::string timelineCaption(std::string_view selectedOperator);
 
 /// The chart's two parts, a row per year: the new ones as bars, the totals as lines.
 struct TimelineChart {

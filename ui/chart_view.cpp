@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLegend>
+#include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
@@ -185,6 +186,29 @@ void ChartView::showTable(const ChartTable& table) {
     setShowLegend(true);
 }
 
+void ChartView::showBarsAndLines(const ChartTable& bars, const ChartTable& lines) {
+    m_lines = lines;
+    showTable(bars);
+}
+
+namespace {
+
+/// A count axis from 0 to a round number at or above top, on the given side.
+QValueAxis* countAxis(std::int64_t top) {
+    auto* counts = new QValueAxis;
+    const std::int64_t step = tickStep(std::max<std::int64_t>(top, 1));
+    const std::int64_t axisTop = std::max<std::int64_t>((top + step - 1) / step, 1) * step;
+    counts->setRange(0, static_cast<qreal>(axisTop));
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(static_cast<qreal>(step));
+    counts->setLabelFormat(QStringLiteral("%.0f"));
+    counts->setLabelsFont(appFont());
+    return counts;
+}
+
+}  // namespace
+
 void ChartView::rebuild() {
     QChart* c = chart();
     c->removeAllSeries();
@@ -212,17 +236,34 @@ void ChartView::rebuild() {
     c->addAxis(rows, Qt::AlignBottom);
     series->attachAxis(rows);
 
-    auto* counts = new QValueAxis;
-    const std::int64_t step = tickStep(std::max<std::int64_t>(top, 1));
-    const std::int64_t axisTop = std::max<std::int64_t>((top + step - 1) / step, 1) * step;
-    counts->setRange(0, static_cast<qreal>(axisTop));
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(static_cast<qreal>(step));
-    counts->setLabelFormat(QStringLiteral("%.0f"));
-    counts->setLabelsFont(appFont());
-    c->addAxis(counts, Qt::AlignLeft);
+    QValueAxis* counts = countAxis(top);
+    if (m_lines.seriesNames.empty()) {
+        c->addAxis(counts, Qt::AlignLeft);
+        series->attachAxis(counts);
+        return;
+    }
+    c->addAxis(counts, Qt::AlignRight);
     series->attachAxis(counts);
+    std::int64_t lineTop = 0;
+    for (const auto& row : m_lines.counts) {
+        for (std::int64_t n : row) lineTop = std::max(lineTop, n);
+    }
+    QValueAxis* totals = countAxis(lineTop);
+    c->addAxis(totals, Qt::AlignLeft);
+    for (std::size_t col = 0; col < m_lines.seriesNames.size(); ++col) {
+        auto* line = new QLineSeries;
+        line->setName(logText(m_lines.seriesNames[col]));
+        line->setPointsVisible(true);
+        for (std::size_t r = 0; r < m_lines.counts.size(); ++r) {
+            const auto& row = m_lines.counts[r];
+            // x is the row's category: the lines run through the middle of each group of bars.
+            line->append(static_cast<qreal>(r),
+                         static_cast<qreal>(col < row.size() ? row[col] : 0));
+        }
+        c->addSeries(line);
+        line->attachAxis(rows);
+        line->attachAxis(totals);
+    }
 }
 
 }  // namespace tallyrig

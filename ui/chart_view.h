@@ -33,6 +33,9 @@ public:
 
     /// Every step above in its order, for a table built by the core.
     void showTable(const ChartTable& table);
+    /// bars as showTable draws them, scaled on the right, and over them one line per
+    /// series of lines (rows as bars' rows), scaled on the left: totals and their steps.
+    void showBarsAndLines(const ChartTable& bars, const ChartTable& lines);
 
     int rowCount() const { return static_cast<int>(m_counts.size()); }
     int columnCount() const { return m_columns; }
@@ -55,6 +58,7 @@ private:
     std::vector<std::vector<std::int64_t>> m_counts;
     QStringList m_rowLabels;
     QStringList m_legend;
+    ChartTable m_lines;  // no series: a plain bar chart
 };
 
 }  // namespace tallyrig
