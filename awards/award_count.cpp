@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "awards/award_count_ranges.h"
+#include "awards/award_rules.h"
 #include "store/records.h"
 #include "store/worker_threads.h"
 
@@ -25,116 +26,7 @@ namespace tallyrig {
 
 namespace {
 
-/// Literal tests fixed at compile time, so that each one is a constant bit test. The
-/// results are combined without branches: which modes and bands a record has changes from
-/// one record to the next, and mispredicted tests would cost more than the rest of the walk.
-template <Lit... kLits>
-struct LitSet {
-    /// Bit i is set when the record has the i-th literal.
-    static std::uint32_t mask(const Record& r) {
-        std::uint32_t m = 0;
-        std::uint32_t i = 0;
-        ((m |= std::uint32_t{r.has(kLits)} << i++), ...);
-        return m;
-    }
-    /// 1 when the record has any of them.
-    static std::uint32_t any(const Record& r) { return (0u | ... | std::uint32_t{r.has(kLits)}); }
-};
-
-using BandLits = LitSet<Lit::Band6m, Lit::Band10m, Lit::Band12m, Lit::Band15m, Lit::Band17m,
-                        Lit::Band20m, Lit::Band30m, Lit::Band40m, Lit::Band80m, Lit::Band160m>;
-constexpr std::array<std::string_view, kAwardBandCount> kBandCredits = {
-    "DXCC_6m",  "DXCC_10m", "DXCC_12m", "DXCC_15m", "DXCC_17m",
-    "DXCC_20m", "DXCC_30m", "DXCC_40m", "DXCC_80m", "DXCC_160m",
-};
-
-using DxccPhone = LitSet<Lit::ModeFm, Lit::ModeSsb>;
-using DxccDigital =
-    LitSet<Lit::ModeRtty, Lit::ModeFt8, Lit::ModePsk, Lit::ModeMfsk, Lit::ModeJt9, Lit::ModeJt65>;
-// The WAC and WAZ mode tests are not those of DXCC: several are written without "<",
-// AM is phone for WAC only, and the digital sets differ between the count for all
-// operators and the count for one. All of it is kept as the award rules have it.
-using WacPhone = LitSet<Lit::BareAm, Lit::BareSsb, Lit::BareFm>;
-using WacDigitalAll =
-    LitSet<Lit::ModeFt8, Lit::BarePsk, Lit::BareRtty, Lit::BareMfsk, Lit::BareJt9, Lit::BareJt65>;
-using WacDigitalOne =
-    LitSet<Lit::ModeFt8, Lit::ModePsk, Lit::ModeRtty, Lit::ModeMfsk, Lit::ModeJt9, Lit::ModeJt65>;
-using WazDigitalAll =
-    LitSet<Lit::ModeFt8, Lit::ModePsk, Lit::ModeRtty, Lit::ModeJt9, Lit::ModeJt65, Lit::ModeMfsk>;
-using WazDigitalOne =
-    LitSet<Lit::ModeFt8, Lit::ModeMfsk, Lit::ModePsk, Lit::ModeJt9, Lit::ModeJt65>;
-
-// CW is granted only for QSOs from this year on; a record without a year never is.
-constexpr std::int64_t kFirstCwGrantYear = 1975;
-
-constexpr std::size_t index(AwardCategory c) {
-    return static_cast<std::size_t>(c);
-}
-constexpr std::size_t index(WazCategory c) {
-    return static_cast<std::size_t>(c);
-}
-
-/// midText, inline: the walk reads several fields of every record.
-std::string_view mid(std::string_view line, std::size_t start, std::size_t n) {
-    if (start == 0 || start > line.size()) return {};
-    return line.substr(start - 1, n);
-}
-
-/// fieldLength of the one character at start: its digit, or 0 for anything else.
-std::size_t oneDigitLength(std::string_view line, std::size_t start) {
-    if (start == 0 || start > line.size()) return 0;
-    const unsigned digit = static_cast<unsigned char>(line[start - 1]) - unsigned{'0'};
-    return digit <= 9 ? digit : 0;
-}
-
-/// The zones "?", "0" and "??" stand for no zone.
-bool isNoZone(std::string_view z) {
-    if (z.size() == 1) return z[0] == '?' || z[0] == '0';
-    return z.size() == 2 && z[0] == '?' && z[1] == '?';
-}
-
-bool listHolds(const std::optional<std::string_view>& list, std::string_view name) {
-    return list && containsText(*list, name) != 0;
-}
-
-/// qsoDxcc: the value of the "<DXCC:" field, zero-filled to three characters on the stated
-/// one-digit length.
-class DxccCode {
-public:
-    explicit DxccCode(const Record& r) {
-        const std::string_view line = r.text();
-        const std::size_t p = r.pos(Prefix::Dxcc);
-        m_length = oneDigitLength(line, p + 6);
-        m_value = mid(line, p + 8, m_length);
-    }
-
-    /// The code as a number when it is one to three digits, as nearly every code is;
-    /// otherwise -1. Equal codes give equal numbers: "6" written with length 1 and "006"
-    /// written with length 3 are both 6.
-    int number() const {
-        if (m_length == 0 || m_length > 3 || m_value.size() != m_length) return -1;
-        int n = 0;
-        for (char c : m_value) {
-            const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-            if (digit > 9) return -1;
-            n = n * 10 + static_cast<int>(digit);
-        }
-        return n;
-    }
-
-    /// The zero-filled text, as the tallies keep it.
-    std::string_view text() {
-        const std::size_t zeros = m_length == 1 ? 2 : m_length == 2 ? 1 : 0;
-        m_text.fill('0');
-        m_value.copy(m_text.data() + zeros, m_value.size());
-        return {m_text.data(), zeros + m_value.size()};
-    }
-
-private:
-    std::size_t m_length;
-    std::string_view m_value;
-    std::array<char, 2 + 9> m_text;  // the padding and at most nine characters
-};
+using namespace award_rules;
 
 /// Remembers, for each value met, which tallies of a group already hold it. Most records
 /// bring a value that every tally concerned already holds; they then cost one lookup
@@ -292,10 +184,8 @@ public:
     /// add() of the three-digit text of number.
     void addThreeDigits(int number, std::uint64_t& held, std::uint64_t bits) {
         if (const std::uint64_t fresh = claim(held, bits); fresh != 0) {
-            const char text[3] = {static_cast<char>('0' + number / 100),
-                                  static_cast<char>('0' + number / 10 % 10),
-                                  static_cast<char>('0' + number % 10)};
-            addTo(fresh, std::string_view(text, 3));
+            const std::array<char, 3> text = threeDigits(number);
+            addTo(fresh, std::string_view(text.data(), text.size()));
         }
     }
 
@@ -334,86 +224,9 @@ private:
     SeenValues m_seen;
 };
 
-/// A credit list read only when a Granted test needs it.
-class LazyList {
-public:
-    LazyList(const Record& r, Prefix prefix, std::size_t k) : m_r(r), m_prefix(prefix), m_k(k) {}
-
-    bool holds(std::string_view name) {
-        if (!m_read) {
-            m_list = readOneOrTwoDigit(m_r.text(), m_r.pos(m_prefix), m_k);
-            m_read = true;
-        }
-        return listHolds(m_list, name);
-    }
-
-private:
-    const Record& m_r;
-    Prefix m_prefix;
-    std::size_t m_k;
-    bool m_read = false;
-    std::optional<std::string_view> m_list;
-};
-
-bool cwGrantYear(const Record& r) {
-    if (!r.has(Lit::QsoDate)) return false;
-    const std::string_view year = midText(r.text(), r.pos(Prefix::QsoDate) + 14, 4);
-    return fieldLength(year) >= kFirstCwGrantYear;
-}
-
-// The DXCC tallies of one pass: slots 0..4 are the categories, 5..14 the bands.
-constexpr std::size_t kCategorySlots = static_cast<std::size_t>(AwardCategory::kCount);
-constexpr std::size_t kDxccSlots = kCategorySlots + kAwardBandCount;
-// The credit name of each slot in the all-time pass, and last the name by which the
-// current pass grants SAT. A list holding "DXCC_SATELLITE" also holds "DXCC_SAT"; the
-// reverse is not true.
-constexpr std::size_t kSatelliteName = kDxccSlots;
-using DxccCredits = std::array<std::string_view, kDxccSlots + 1>;
-
-constexpr DxccCredits dxccCredits() {
-    DxccCredits credits = {"DXCC_MIXED", "DXCC_CW", "DXCC_PHONE", "DXCC_DIGITAL", "DXCC_SAT"};
-    for (std::size_t b = 0; b < kAwardBandCount; ++b) credits[kCategorySlots + b] = kBandCredits[b];
-    credits[kSatelliteName] = "DXCC_SATELLITE";
-    return credits;
-}
-constexpr DxccCredits kDxccCredits = dxccCredits();
-
-/// The slots a credit list grants in one pass, from the names it holds.
-std::uint32_t grantedSlots(std::uint32_t names, bool currentPass) {
-    constexpr std::uint32_t kSat = 1u << index(AwardCategory::Sat);
-    if (!currentPass) return names & ((1u << kDxccSlots) - 1);
-    const std::uint32_t satellite = (names >> kSatelliteName) & 1u;
-    return (names & ((1u << kDxccSlots) - 1) & ~kSat) | (satellite << index(AwardCategory::Sat));
-}
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-/// Which credit names a credit list holds, worked out once for each distinct list: a log
-/// repeats a few lists many times, and most names are tested in vain.
-class CreditNames {
-public:
-    /// Bit i is set when list holds kDxccCredits[i].
-    std::uint32_t of(std::string_view list) {
-        if (const auto it = m_memo.find(list); it != m_memo.end()) return it->second;
-        std::uint32_t names = 0;
-        for (std::size_t i = 0; i < kDxccCredits.size(); ++i) {
-            if (containsText(list, kDxccCredits[i]) != 0) names |= 1u << i;
-        }
-        // A log whose lists are all different gains nothing here: stop remembering.
-        if (m_memo.size() < kMaxLists) m_memo.emplace(std::string(list), names);
-        return names;
-    }
-
-private:
-    static constexpr std::size_t kMaxLists = 4096;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_memo;
-};
 
 // Where each tally of AwardTally stands in a count's lists (TallyLists) and in everyTally().
-constexpr std::size_t kWazCategories = static_cast<std::size_t>(WazCategory::kCount);
+constexpr std::size_t kWazCategories = kWazCategoryCount;
 constexpr std::size_t kDxccAllTimeAt = 0;  // then category * 3 + status
 constexpr std::size_t kDxccCurrentAt = kDxccAllTimeAt + kCategorySlots * 3;
 constexpr std::size_t kBandAllTimeAt = kDxccCurrentAt + kCategorySlots * 3;  // band * 3 + status
@@ -504,17 +317,9 @@ constexpr std::uint8_t kCwGrantYear = 64;  // with kCreditsKnown: the year allow
 
 /// Fills in f for r, keeping f's operator flags.
 void noteFacts(const Record& r, RecordFacts& f) {
-    std::uint32_t slots = 1u << index(AwardCategory::Mixed);
-    slots |= std::uint32_t{r.has(Lit::ModeCw)} << index(AwardCategory::Cw);
-    slots |= DxccPhone::any(r) << index(AwardCategory::Phone);
-    slots |= DxccDigital::any(r) << index(AwardCategory::Digital);
-    slots |= std::uint32_t{r.has(Lit::PropSat)} << index(AwardCategory::Sat);
-    // The band is the first of the table the line holds.
-    const std::uint32_t bands = BandLits::mask(r);
-    slots |= (bands & (0u - bands)) << kCategorySlots;
-
+    const std::uint32_t slots = dxccSlots(r);
     std::uint8_t flags = (f.flags & (kOperatorValue | kOperatorMatches)) | kFactsKnown;
-    if (r.has(Lit::QslRcvd) || r.has(Lit::LotwRcvd)) flags |= kConfirmed;
+    if (dxccConfirmed(r)) flags |= kConfirmed;
     if (r.has(Lit::CreditGranted)) flags |= kHasCredit;
     f.number = static_cast<std::int16_t>(DxccCode(r).number());
     f.flags = flags;
@@ -619,7 +424,7 @@ private:
                               std::uint32_t open, bool currentPass) {
         constexpr std::uint32_t kCwSlot = 1u << index(AwardCategory::Cw);
         if ((f.flags & kCreditsKnown) == 0) {
-            const auto list = readOneOrTwoDigit(r.text(), r.pos(Prefix::CreditGranted), 16);
+            const auto list = dxccCreditList(r);
             f.credits = static_cast<std::uint16_t>(list ? m_creditNames.of(*list) : 0);
             f.flags |= kCreditsKnown;
             if ((f.credits & kCwSlot) != 0 && cwGrantYear(r)) f.flags |= kCwGrantYear;
@@ -634,66 +439,38 @@ private:
     }
 
     void countWac(const Record& r) {
-        if (!r.has(Lit::Cont2)) return;
-        const std::string_view cont = mid(r.text(), r.pos(Prefix::Cont2) + 8, 2);
-        if (cont.size() == 2 && cont[0] == '?' && cont[1] == '?') return;
-        std::uint32_t slots = 1u << index(AwardCategory::Mixed);
-        slots |= std::uint32_t{r.has(Lit::BareCw)} << index(AwardCategory::Cw);
-        slots |= WacPhone::any(r) << index(AwardCategory::Phone);
-        slots |= (m_oneOperator ? WacDigitalOne::any(r) : WacDigitalAll::any(r))
-                 << index(AwardCategory::Digital);
-        slots |= std::uint32_t{r.has(Lit::BandSatBare)} << index(AwardCategory::Sat);
-        m_wac.add(cont, m_wac.held(cont), m_wac.atEach(slots, statusBits(r.has(Lit::QslRcvd))));
+        const auto cont = wacContinent(r);
+        if (!cont) return;
+        m_wac.add(*cont, m_wac.held(*cont),
+                  m_wac.atEach(wacSlots(r, m_oneOperator), statusBits(paperConfirmed(r))));
     }
 
     void countWaz(const Record& r) {
-        if (!r.has(Lit::Cqz)) return;
-        const std::string_view line = r.text();
-        const std::size_t p = r.pos(Prefix::Cqz);
-        const std::size_t n = oneDigitLength(line, p + 5);
-        if (n != 1 && n != 2) return;
-        const std::string_view zone = mid(line, p + 7, n);
-        if (isNoZone(zone)) return;
-        std::uint32_t slots = 1u << index(WazCategory::Mixed);
-        slots |= std::uint32_t{r.has(Lit::BareCw)} << index(WazCategory::Cw);
-        slots |= std::uint32_t{r.has(Lit::BareSsb)} << index(WazCategory::Phone);
-        slots |= std::uint32_t{r.has(Lit::BareRtty)} << index(WazCategory::Rtty);
-        slots |= (m_oneOperator ? WazDigitalOne::any(r) : WazDigitalAll::any(r))
-                 << index(WazCategory::Digital);
-        slots |= std::uint32_t{r.has(Lit::PropSatBare)} << index(WazCategory::Sat);
-        m_waz.add(zone, m_waz.held(zone), m_waz.atEach(slots, statusBits(r.has(Lit::QslRcvd))));
+        const auto zone = wazZone(r);
+        if (!zone) return;
+        m_waz.add(*zone, m_waz.held(*zone),
+                  m_waz.atEach(wazSlots(r, m_oneOperator), statusBits(paperConfirmed(r))));
     }
 
     /// IOTA and USA-CA: Worked always, Confirmed by paper QSL only, Granted by the
     /// application's credit list.
+    template <std::size_t N>
     static void countWithAppCredit(const Record& r, TallyGroup& group, std::string_view value,
-                                   std::initializer_list<std::string_view> grantNames) {
+                                   const std::array<std::string_view, N>& grantNames) {
         std::uint64_t& held = group.held(value);
-        std::uint64_t bits = statusBits(r.has(Lit::QslRcvd));
-        if ((held & kGrantedBit) == 0 && r.has(Lit::AppCredit)) {
-            LazyList credits(r, Prefix::AppCredit, 29);
-            for (std::string_view name : grantNames) {
-                if (credits.holds(name)) {
-                    bits |= kGrantedBit;
-                    break;
-                }
-            }
-        }
+        std::uint64_t bits = statusBits(paperConfirmed(r));
+        if ((held & kGrantedBit) == 0 && appCreditGrants(r, grantNames)) bits |= kGrantedBit;
         group.add(value, held, bits);
     }
 
     void countIota(const Record& r) {
-        if (!r.has(Lit::Iota6)) return;
-        const std::string_view ref = readFixed(r.text(), r.pos(Prefix::Iota6), 8, 6);
-        countWithAppCredit(r, m_iota, ref, {"Special_IOTA", "QSL_IOTA"});
+        if (const auto ref = iotaReference(r)) countWithAppCredit(r, m_iota, *ref, kIotaGrantNames);
     }
 
     void countUsaca(const Record& r) {
-        if (!r.has(Lit::Cnty)) return;
-        if (!r.has(Lit::Dxcc110) && !r.has(Lit::Dxcc6) && !r.has(Lit::Dxcc291)) return;
-        const auto county = readOneOrTwoDigit(r.text(), r.pos(Prefix::Cnty), 6);
-        if (!county) return;
-        countWithAppCredit(r, m_usaca, *county, {"QSL_USACA"});
+        if (const auto county = usacaCounty(r)) {
+            countWithAppCredit(r, m_usaca, *county, kUsacaGrantNames);
+        }
     }
 
     const LogStore& m_store;

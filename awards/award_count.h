@@ -1,40 +1,15 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
+#include "awards/award_rules.h"
 #include "store/distinct_tally.h"
 #include "store/log_store.h"
 #include "store/progress.h"
 
 namespace tallyrig {
-
-/// The DXCC and WAC categories, in the order of the award grids' columns.
-enum class AwardCategory : std::uint8_t { Mixed, Cw, Phone, Digital, Sat, kCount };
-/// WAZ has a column of its own for RTTY.
-enum class WazCategory : std::uint8_t { Mixed, Cw, Phone, Rtty, Digital, Sat, kCount };
-/// The award grids' rows. WAC and WAZ know only Worked and Confirmed.
-enum class AwardStatus : std::uint8_t { Worked, Confirmed, Granted, kCount };
-
-/// The ten bands of the single-band grids, in the order they are tested.
-inline constexpr std::size_t kAwardBandCount = 10;
-
-/// A fixed array indexed by an enum.
-template <typename E, typename T, std::size_t N = static_cast<std::size_t>(E::kCount)>
-struct EnumArray {
-    std::array<T, N> items{};
-
-    T& operator[](E e) {
-        assert(static_cast<std::size_t>(e) < N);
-        return items[static_cast<std::size_t>(e)];
-    }
-    const T& operator[](E e) const {
-        assert(static_cast<std::size_t>(e) < N);
-        return items[static_cast<std::size_t>(e)];
-    }
-};
 
 /// Worked, Confirmed and Granted.
 using StatusTallies = EnumArray<AwardStatus, DistinctTally>;

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::size_t kStatusCount = static_cast<std::size_t>(AwardStatus::kCount);
 constexpr std::size_t kCategoryCount = static_cast<std::size_t>(AwardCategory::kCount);
-constexpr std::size_t kWazCategoryCount = static_cast<std::size_t>(WazCategory::kCount);
 
 constexpr std::array<const char*, kStatusCount> kStatusHeads = {"Worked", "Confirmed", "Granted"};
 constexpr std::array<const char*, kStatusCount> kShortStatusHeads = {"W", "C", "G"};

@@ -2,9 +2,9 @@
 #include "awards/award_count.h"
 #include "bench/bench_log.h"
 #include "continents/continent_counter.h"
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_counter.h"
-#include "unknown/unique_callsigns.h"
+#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {

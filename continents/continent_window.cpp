@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 
-#include "charts/continent_chart_window.h"
+#include "continents/continent_chart_window.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
 #include "ui/hand_over.h"

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "awards/award_table_window.h"
-#include "charts/mode_chart_window.h"
+#include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
 #include "ui/application.h"
@@ -33,7 +33,7 @@
 #include "store/atomic_file.h"
 #include "store/log_form.h"
 #include "store/settings.h"
-#include "unknown/unique_callsign_command.h"
+#include "callsigns/unique_callsign_command.h"
 #include "unknown/unknown_qso_window.h"
 #include "year/year_window.h"
 

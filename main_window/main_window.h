@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 #include "store/log_scanner.h"
 #include "store/log_store.h"
 #include "store/progress.h"

@@ -7,7 +7,7 @@
 #include "awards/award_summary.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/country_file.h"
@@ -15,7 +15,7 @@
 #include "store/log_scanner.h"
 #include "store/message_text.h"
 #include "store/text_encoding.h"
-#include "unknown/unique_callsigns.h"
+#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {

@@ -2,30 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
+#include "base/ascii.h"
+#include "base/workers.h"
 #include "store/log_store.h"
-#include "store/worker_threads.h"
 
 namespace tallyrig {
 
 namespace {
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using ascii::isDigit;
+using ascii::sameNoCase;
 
 /// The number the digits spell; REQUIRES: every character a digit.
 std::uint32_t digitsValue(std::string_view digits) {
@@ -35,7 +22,7 @@ std::uint32_t digitsValue(std::string_view digits) {
 }
 
 bool allDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), isDigit);
+    return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); });
 }
 
 /// One field of a line: <name:length[:type]>value.
@@ -110,7 +97,7 @@ std::string twoDigits(std::uint32_t n) {
 std::optional<std::string_view> adifField(std::string_view line, std::string_view name) {
     std::optional<std::string_view> found;
     forEachField(line, [&](const Field& f) {
-        if (!sameName(f.name, name)) return true;
+        if (!sameNoCase(f.name, name)) return true;
         found = f.value;
         return false;
     });
@@ -122,10 +109,10 @@ QsoStamp readQsoStamp(std::string_view line) {
     bool haveDate = false;
     bool haveTime = false;
     forEachField(line, [&](const Field& f) {
-        if (!haveDate && sameName(f.name, "QSO_DATE")) {
+        if (!haveDate && sameNoCase(f.name, "QSO_DATE")) {
             haveDate = true;
             stamp.date = usableDate(f.value);
-        } else if (!haveTime && sameName(f.name, "TIME_ON")) {
+        } else if (!haveTime && sameNoCase(f.name, "TIME_ON")) {
             haveTime = true;
             readTime(f.value, stamp);
         }
@@ -144,17 +131,7 @@ std::vector<QsoStamp> qsoStamps(const LogStore& store) {
     auto readRange = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) stamps[i] = readQsoStamp(store.allQso[i].text());
     };
-    if (threads == 1) {
-        readRange(0, n);
-        return stamps;
-    }
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads);
-        for (unsigned t = 0; t < threads; ++t) {
-            workers.emplace_back(readRange, n * t / threads, n * (t + 1) / threads);
-        }
-    }
+    runOnWorkers(threads, [&](unsigned t) { readRange(n * t / threads, n * (t + 1) / threads); });
     return stamps;
 }
 

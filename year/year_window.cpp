@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 
-#include "charts/year_chart_window.h"
+#include "year/year_chart_window.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
 #include "ui/hand_over.h"

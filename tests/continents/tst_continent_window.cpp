@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "charts/continent_chart_window.h"
+#include "continents/continent_chart_window.h"
 #include "continents/continent_window.h"
 #include "gui_test.h"
 #include "ui/twips.h"

@@ -2,7 +2,13 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE=<source folder> -DLAYERS=<layers.cmake> -P check_includes.cmake
 # LAYERS sets tallyrig_ui and tallyrig_windows to the files of each, without ".cpp".
 include(${LAYERS})
-set(folders ui store main_window awards continents qsl year unknown charts timeline report convert)
+set(folders ui store base main_window band_mode awards continents qsl year callsigns unknown
+    timeline report convert)
+# A subsystem folder holds one summary or tool: it includes only the shared folders and itself.
+# Only the report and the main window bring several subsystems together (and the programs,
+# which live outside these folders).
+set(shared_folders store base ui)
+set(joining_folders main_window report)
 set(faults "")
 
 # core, ui or windows, for a file or header path relative to SOURCE.
@@ -30,7 +36,18 @@ foreach(file IN LISTS files)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
     layer_of(${header} headerLayer)
-    if(layer STREQUAL "core" AND NOT headerLayer STREQUAL "core")
+    string(REGEX MATCH "^[a-z_]+" headerFolder "${header}")
+    if(NOT folder IN_LIST joining_folders AND NOT headerFolder STREQUAL folder AND
+       NOT headerFolder IN_LIST shared_folders)
+      if(folder IN_LIST shared_folders)
+        list(APPEND faults "${file} (shared) includes the subsystem's ${header}")
+      else()
+        list(APPEND faults "${file} includes another subsystem's ${header}")
+      endif()
+    endif()
+    if(folder STREQUAL "base" AND NOT header MATCHES "^base/")
+      list(APPEND faults "${file} (base) includes ${header}: base/ stands on nothing else")
+    elseif(layer STREQUAL "core" AND NOT headerLayer STREQUAL "core")
       list(APPEND faults "${file} (core) includes ${header} (${headerLayer})")
     elseif(layer STREQUAL "ui" AND headerLayer STREQUAL "windows")
       list(APPEND faults "${file} (ui) includes the window ${header}")

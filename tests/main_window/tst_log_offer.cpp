@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "gui_test.h"
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 #include "store/log_scanner.h"
 
 using namespace tallyrig;

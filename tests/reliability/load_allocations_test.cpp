@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 #include "store/log_scanner.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "awards/award_count.h"
 #include "awards/award_summary.h"
 #include "continents/continent_counter.h"
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/log_store.h"
-#include "unknown/unique_callsigns.h"
+#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {

@@ -10,7 +10,7 @@
 #endif
 
 #include "ui/chart_view.h"
-#include "charts/mode_chart_window.h"
+#include "band_mode/mode_chart_window.h"
 #include "ui/dialogs.h"
 
 using namespace tallyrig;

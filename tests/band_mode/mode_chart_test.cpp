@@ -1,4 +1,4 @@
-#include "charts/mode_chart.h"
+#include "band_mode/mode_chart.h"
 
 #include <gtest/gtest.h>
 

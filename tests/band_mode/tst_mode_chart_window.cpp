@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "ui/chart_view.h"
-#include "charts/mode_chart_window.h"
+#include "band_mode/mode_chart_window.h"
 #include "gui_test.h"
 #include "ui/twips.h"
 

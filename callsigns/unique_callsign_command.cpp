@@ -1,10 +1,10 @@
-#include "unknown/unique_callsign_command.h"
+#include "callsigns/unique_callsign_command.h"
 
 #include <QString>
 
 #include "ui/application.h"
 #include "ui/dialogs.h"
-#include "unknown/unique_callsigns.h"
+#include "callsigns/unique_callsigns.h"
 
 namespace tallyrig {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/chart_table.h"
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 
 namespace tallyrig {
 

@@ -1,7 +1,7 @@
-#include "charts/year_chart_window.h"
+#include "year/year_chart_window.h"
 
 #include "ui/chart_view.h"
-#include "charts/year_chart.h"
+#include "year/year_chart.h"
 #include "ui/application.h"
 #include "ui/twips.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "ui/chart_view.h"
-#include "charts/continent_chart_window.h"
+#include "continents/continent_chart_window.h"
 #include "continents/continent_window.h"
 #include "gui_test.h"
 #include "ui/twips.h"

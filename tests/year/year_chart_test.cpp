@@ -1,4 +1,4 @@
-#include "charts/year_chart.h"
+#include "year/year_chart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "charts/continent_chart_window.h"
+#include "continents/continent_chart_window.h"
 
 #include "ui/chart_view.h"
-#include "charts/continent_chart.h"
+#include "continents/continent_chart.h"
 #include "ui/application.h"
 #include "ui/twips.h"
 

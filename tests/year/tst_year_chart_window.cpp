@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "ui/chart_view.h"
-#include "charts/year_chart_window.h"
+#include "year/year_chart_window.h"
 #include "gui_test.h"
 #include "ui/twips.h"
 

@@ -1,4 +1,4 @@
-#include "unknown/unique_callsigns.h"
+#include "callsigns/unique_callsigns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main_window/band_mode_counter.h"
+#include "band_mode/band_mode_counter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "charts/mode_chart.h"
+#include "band_mode/mode_chart.h"
 
 namespace tallyrig {
 

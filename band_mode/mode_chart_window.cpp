@@ -1,7 +1,7 @@
-#include "charts/mode_chart_window.h"
+#include "band_mode/mode_chart_window.h"
 
 #include "ui/chart_view.h"
-#include "charts/mode_chart.h"
+#include "band_mode/mode_chart.h"
 #include "ui/application.h"
 #include "ui/twips.h"
 

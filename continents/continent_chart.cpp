@@ -1,4 +1,4 @@
-#include "charts/continent_chart.h"
+#include "continents/continent_chart.h"
 
 namespace tallyrig {
 
