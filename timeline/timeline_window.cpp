@@ -140,7 +140,8 @@ void TimelineWindow::fillColumnSelector() {
     for (const TimelineColumn& c : a.columns) m_columnSelector->addItem(latin1(c.head));
     m_columnSelector->setEnabled(a.columns.size() > 1);
     m_sortSelector->clear();
-    for (const std::string& head : timelineValueGrid(Timeline{}, a)[0]) {
+    const GridText heads = timelineValueGrid(Timeline{}, a);
+    for (const std::string& head : heads[0]) {
         m_sortSelector->addItem(QStringLiteral("Sort by ") + latin1(head));
     }
     m_sortColumn = -1;

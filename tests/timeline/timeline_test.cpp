@@ -194,6 +194,29 @@ TEST(TimelineTest, NothingDatedHasNoYears) {
     EXPECT_EQ(t.confirmedTotal(), 0);
 }
 
+TEST(TimelineTest, SortedRowsKeepTheirHead) {
+    struct Case {
+        std::vector<std::string> cells;
+        bool descending;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        // Numbers by value, before texts; empty cells last either way.
+        {{"15", "5", "", "05", "EU"}, false, {"5", "05", "15", "EU", ""}},
+        {{"15", "5", "", "05", "EU"}, true, {"EU", "15", "5", "05", ""}},
+        {{"2021-03-02", "2019-12-31", ""}, false, {"2019-12-31", "2021-03-02", ""}},
+        {{"b"}, false, {"b"}},
+    };
+    for (const Case& c : cases) {
+        GridText grid{{"head", "order"}};
+        for (std::size_t i = 0; i < c.cells.size(); ++i) grid.push_back({c.cells[i], std::to_string(i)});
+        sortGridRows(grid, 0, c.descending);
+        std::vector<std::string> sorted;
+        for (std::size_t r = 1; r < grid.size(); ++r) sorted.push_back(grid[r][0]);
+        EXPECT_EQ(grid[0][0], "head");
+        EXPECT_EQ(sorted, c.sorted);
+    }
+}
+
 TEST(FirstQsoSinkTest, ShortAndLongValuesAreKeptApart) {
     FirstQsoSink sink({readQsoStamp("<QSO_DATE:8>20200101"), readQsoStamp("<QSO_DATE:8>20190101")});
     // Values around the packed size, an empty one and one with a zero byte.
