@@ -96,23 +96,6 @@ std::string pad(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent) {
-    std::vector<std::size_t> widths;
-    for (const JsonValue& row : grid.items()) {
-        for (std::size_t c = 0; c < row.items().size(); ++c) {
-            if (widths.size() <= c) widths.push_back(0);
-            widths[c] = std::max(widths[c], row.items()[c].asString().size());
-        }
-    }
-    for (const JsonValue& row : grid.items()) {
-        std::string line = indent;
-        for (std::size_t c = 0; c < row.items().size(); ++c) {
-            line += pad(row.items()[c].asString(), widths[c] + 2);
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
-    }
-}
 
 /// Per award a table of value, name and the status letters of every column, then what
 /// each column has not worked yet.
@@ -190,6 +173,24 @@ std::string shellWord(const std::string& s) {
 }
 
 }  // namespace
+
+void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent) {
+    std::vector<std::size_t> widths;
+    for (const JsonValue& row : grid.items()) {
+        for (std::size_t c = 0; c < row.items().size(); ++c) {
+            if (widths.size() <= c) widths.push_back(0);
+            widths[c] = std::max(widths[c], row.items()[c].asString().size());
+        }
+    }
+    for (const JsonValue& row : grid.items()) {
+        std::string line = indent;
+        for (std::size_t c = 0; c < row.items().size(); ++c) {
+            line += pad(row.items()[c].asString(), widths[c] + 2);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+}
 
 std::string formNote(const std::string& path, const LogForm& form) {
     const bool standardInput = path == "-";

@@ -31,6 +31,10 @@ class CountryFile;
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
 
+/// Appends grid (an array of rows of strings) to out, its columns aligned, each line
+/// after indent.
+void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent);
+
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);
 
