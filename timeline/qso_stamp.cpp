@@ -1,7 +1,6 @@
 #include "timeline/qso_stamp.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/ascii.h"
 #include "base/workers.h"
@@ -37,12 +36,16 @@ template <typename Visit>
 void forEachField(std::string_view line, Visit&& visit) {
     std::size_t at = 0;
     while (at < line.size()) {
-        const void* open = std::memchr(line.data() + at, '<', line.size() - at);
-        if (open == nullptr) return;
-        const std::size_t start = static_cast<const char*>(open) - line.data();
-        at = start + 1;
-        const std::size_t colon = line.find_first_of(":<>", at);
-        if (colon == std::string_view::npos) return;
+        // Fields usually follow each other with a blank between: no call for the search.
+        while (at < line.size() && line[at] != '<') ++at;
+        if (at == line.size()) return;
+        const std::size_t start = at++;
+        std::size_t colon = at;
+        while (colon < line.size() && line[colon] != ':' && line[colon] != '<' &&
+               line[colon] != '>') {
+            ++colon;
+        }
+        if (colon == line.size()) return;
         if (line[colon] != ':') continue;  // <EOR>, or a stray "<"
         std::size_t p = colon + 1;
         std::uint64_t length = 0;
