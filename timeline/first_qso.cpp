@@ -1,6 +1,6 @@
 #include "timeline/first_qso.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace tallyrig {
 
@@ -11,9 +11,11 @@ constexpr std::size_t kPackedBytes = 7;
 /// The value's bytes and its length in one number, never 0; 0 when it is too long.
 std::uint64_t packed(std::string_view value) {
     if (value.size() > kPackedBytes) return 0;
-    std::uint64_t key = 0;
-    std::memcpy(&key, value.data(), value.size());
-    return key | (std::uint64_t{value.size() + 1} << 56);
+    std::uint64_t key = std::uint64_t{value.size() + 1} << 56;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        key |= std::uint64_t{static_cast<unsigned char>(value[i])} << (8 * i);
+    }
+    return key;
 }
 
 std::size_t slotOf(std::uint64_t key, std::size_t mask) {
@@ -26,63 +28,70 @@ const std::vector<FirstQsoSink::ValueFirst> kNoValues;
 
 FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps) : m_stamps(std::move(stamps)) {}
 
-void FirstQsoSink::TallyFirsts::growPacked() {
-    const std::size_t size = packedKeys.empty() ? 64 : packedKeys.size() * 2;
+void FirstQsoSink::growPacked() {
+    const std::size_t size = m_packedKeys.empty() ? 256 : m_packedKeys.size() * 2;
     std::vector<std::uint64_t> keys(size, 0);
-    std::vector<std::uint32_t> slots(size, 0);
-    for (std::size_t i = 0; i < packedKeys.size(); ++i) {
-        if (packedKeys[i] == 0) continue;
-        std::size_t s = slotOf(packedKeys[i], size - 1);
+    std::vector<std::uint32_t> ids(size, 0);
+    for (std::size_t i = 0; i < m_packedKeys.size(); ++i) {
+        if (m_packedKeys[i] == 0) continue;
+        std::size_t s = slotOf(m_packedKeys[i], size - 1);
         while (keys[s] != 0) s = (s + 1) & (size - 1);
-        keys[s] = packedKeys[i];
-        slots[s] = packedSlots[i];
+        keys[s] = m_packedKeys[i];
+        ids[s] = m_packedIds[i];
     }
-    packedKeys.swap(keys);
-    packedSlots.swap(slots);
+    m_packedKeys.swap(keys);
+    m_packedIds.swap(ids);
 }
 
-FirstQsoSink::ValueFirst& FirstQsoSink::TallyFirsts::entry(std::string_view value) {
+std::uint32_t FirstQsoSink::valueId(std::string_view value) {
     const std::uint64_t key = packed(value);
+    if (key != 0 && key == m_lastKey) return m_lastId;
+    const auto next = static_cast<std::uint32_t>(m_valueTexts.size());
     if (key == 0) {
-        auto it = longValues.find(value);
-        if (it == longValues.end()) {
-            it = longValues.emplace(std::string(value), static_cast<std::uint32_t>(values.size()))
-                     .first;
-            values.emplace_back().value = std::string(value);
-        }
-        return values[it->second];
+        const auto [it, added] = m_longIds.try_emplace(std::string(value), next);
+        if (added) m_valueTexts.emplace_back(value);
+        return it->second;
     }
-    if ((packedCount + 1) * 2 > packedKeys.size()) growPacked();
-    const std::size_t mask = packedKeys.size() - 1;
+    if ((m_packedCount + 1) * 2 > m_packedKeys.size()) growPacked();
+    const std::size_t mask = m_packedKeys.size() - 1;
     std::size_t s = slotOf(key, mask);
-    while (packedKeys[s] != 0) {
-        if (packedKeys[s] == key) return values[packedSlots[s]];
-        s = (s + 1) & mask;
+    while (m_packedKeys[s] != 0 && m_packedKeys[s] != key) s = (s + 1) & mask;
+    if (m_packedKeys[s] == 0) {
+        m_packedKeys[s] = key;
+        m_packedIds[s] = next;
+        ++m_packedCount;
+        m_valueTexts.emplace_back(value);
     }
-    packedKeys[s] = key;
-    packedSlots[s] = static_cast<std::uint32_t>(values.size());
-    ++packedCount;
-    values.emplace_back().value = std::string(value);
-    return values.back();
+    m_lastKey = key;
+    m_lastId = m_packedIds[s];
+    return m_lastId;
 }
 
-const FirstQsoSink::ValueFirst* FirstQsoSink::TallyFirsts::find(std::string_view value) const {
+std::uint32_t FirstQsoSink::findValueId(std::string_view value) const {
     const std::uint64_t key = packed(value);
     if (key == 0) {
-        const auto it = longValues.find(value);
-        return it == longValues.end() ? nullptr : &values[it->second];
+        const auto it = m_longIds.find(value);
+        return it == m_longIds.end() ? kNoRecord : it->second;
     }
-    if (packedKeys.empty()) return nullptr;
-    const std::size_t mask = packedKeys.size() - 1;
-    for (std::size_t s = slotOf(key, mask); packedKeys[s] != 0; s = (s + 1) & mask) {
-        if (packedKeys[s] == key) return &values[packedSlots[s]];
+    if (m_packedKeys.empty()) return kNoRecord;
+    const std::size_t mask = m_packedKeys.size() - 1;
+    for (std::size_t s = slotOf(key, mask); m_packedKeys[s] != 0; s = (s + 1) & mask) {
+        if (m_packedKeys[s] == key) return m_packedIds[s];
     }
-    return nullptr;
+    return kNoRecord;
 }
 
 void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_view value) {
     if (tally >= m_tallies.size()) m_tallies.resize(tally + 1);
-    ValueFirst& first = m_tallies[tally].entry(value);
+    TallyFirsts& firsts = m_tallies[tally];
+    const std::uint32_t id = valueId(value);
+    if (id >= firsts.slotOfId.size()) firsts.slotOfId.resize(std::max<std::size_t>(id + 1, 2 * firsts.slotOfId.size()), 0);
+    std::uint32_t& slot = firsts.slotOfId[id];
+    if (slot == 0) {
+        firsts.values.emplace_back().value = m_valueTexts[id];
+        slot = static_cast<std::uint32_t>(firsts.values.size());
+    }
+    ValueFirst& first = firsts.values[slot - 1];
     // A record the stamps do not reach is taken as one without a date: counted, not dropped.
     const QsoStamp stamp = record < m_stamps.size() ? m_stamps[record] : QsoStamp{};
     if (!stamp.dated()) {
@@ -103,7 +112,11 @@ const std::vector<FirstQsoSink::ValueFirst>& FirstQsoSink::values(std::size_t ta
 
 const FirstQsoSink::ValueFirst* FirstQsoSink::find(std::size_t tally,
                                                     std::string_view value) const {
-    return tally < m_tallies.size() ? m_tallies[tally].find(value) : nullptr;
+    if (tally >= m_tallies.size()) return nullptr;
+    const std::uint32_t id = findValueId(value);
+    const TallyFirsts& firsts = m_tallies[tally];
+    if (id >= firsts.slotOfId.size() || firsts.slotOfId[id] == 0) return nullptr;
+    return &firsts.values[firsts.slotOfId[id] - 1];
 }
 
 }  // namespace tallyrig

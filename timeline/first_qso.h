@@ -41,28 +41,35 @@ public:
     const std::vector<QsoStamp>& stamps() const { return m_stamps; }
 
 private:
-    /// The values of one tally. Short values (most award values: DXCC codes, continents,
-    /// zones, islands) are found by their bytes packed into a number.
+    /// The number of value among every value heard, met or new. Short values (most award
+    /// values: DXCC codes, continents, zones, islands) are found by their bytes packed into
+    /// a number, and the value of the call before is found at once: a record brings the same
+    /// value to many tallies.
+    std::uint32_t valueId(std::string_view value);
+    std::uint32_t findValueId(std::string_view value) const;  // kNoRecord when never heard
+    void growPacked();
+
     struct TallyFirsts {
         std::vector<ValueFirst> values;
-        std::vector<std::uint64_t> packedKeys;  // open addressing; 0 is a free slot
-        std::vector<std::uint32_t> packedSlots;
-        std::size_t packedCount = 0;
-        struct Hash {
-            using is_transparent = void;
-            std::size_t operator()(std::string_view s) const {
-                return std::hash<std::string_view>{}(s);
-            }
-        };
-        std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> longValues;
-
-        ValueFirst& entry(std::string_view value);
-        const ValueFirst* find(std::string_view value) const;
-        void growPacked();
+        /// Per value number, 1 + its index in values; 0 for a value the tally never heard.
+        std::vector<std::uint32_t> slotOfId;
     };
 
     std::vector<QsoStamp> m_stamps;
     std::vector<TallyFirsts> m_tallies;
+    std::vector<std::string> m_valueTexts;  // by value number
+    std::vector<std::uint64_t> m_packedKeys;  // open addressing; 0 is a free slot
+    std::vector<std::uint32_t> m_packedIds;
+    std::size_t m_packedCount = 0;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_longIds;
+    std::uint64_t m_lastKey = 0;
+    std::uint32_t m_lastId = 0;
 };
 
 }  // namespace tallyrig
