@@ -85,7 +85,8 @@ void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_vie
     if (tally >= m_tallies.size()) m_tallies.resize(tally + 1);
     TallyFirsts& firsts = m_tallies[tally];
     const std::uint32_t id = valueId(value);
-    if (id >= firsts.slotOfId.size()) firsts.slotOfId.resize(std::max<std::size_t>(id + 1, 2 * firsts.slotOfId.size()), 0);
+    if (id >= firsts.slotOfId.size())
+        firsts.slotOfId.resize(std::max<std::size_t>(id + 1, 2 * firsts.slotOfId.size()), 0);
     std::uint32_t& slot = firsts.slotOfId[id];
     if (slot == 0) {
         firsts.values.emplace_back().value = m_valueTexts[id];
@@ -111,7 +112,7 @@ const std::vector<FirstQsoSink::ValueFirst>& FirstQsoSink::values(std::size_t ta
 }
 
 const FirstQsoSink::ValueFirst* FirstQsoSink::find(std::size_t tally,
-                                                    std::string_view value) const {
+                                                   std::string_view value) const {
     if (tally >= m_tallies.size()) return nullptr;
     const std::uint32_t id = findValueId(value);
     const TallyFirsts& firsts = m_tallies[tally];

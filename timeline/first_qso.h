@@ -57,7 +57,7 @@ private:
 
     std::vector<QsoStamp> m_stamps;
     std::vector<TallyFirsts> m_tallies;
-    std::vector<std::string> m_valueTexts;  // by value number
+    std::vector<std::string> m_valueTexts;    // by value number
     std::vector<std::uint64_t> m_packedKeys;  // open addressing; 0 is a free slot
     std::vector<std::uint32_t> m_packedIds;
     std::size_t m_packedCount = 0;

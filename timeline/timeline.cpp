@@ -40,8 +40,8 @@ std::int64_t Timeline::confirmedTotal() const {
     return (years.empty() ? 0 : years.back().confirmed) + undatedConfirmed;
 }
 
-Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink,
-                       const TimelineAward& award, std::size_t column) {
+Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
+                       std::size_t column) {
     const TimelineColumn& tallies = award.columns[column];
     Timeline timeline;
     timeline.award = award.title;
@@ -74,10 +74,9 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink,
             ++timeline.undatedConfirmed;
         }
     }
-    std::stable_sort(timeline.first.begin(), timeline.first.end(),
-                     [](const TimelineValue& a, const TimelineValue& b) {
-                         return earlier(a.worked, b.worked);
-                     });
+    std::stable_sort(
+        timeline.first.begin(), timeline.first.end(),
+        [](const TimelineValue& a, const TimelineValue& b) { return earlier(a.worked, b.worked); });
 
     if (byYear.empty()) return timeline;
     TimelineYear total;

@@ -92,8 +92,8 @@ struct Timeline {
 
 /// The timeline of column `column` of award from what sink heard in one walk of store.
 /// REQUIRES: column < award.columns.size().
-Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink,
-                       const TimelineAward& award, std::size_t column);
+Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
+                       std::size_t column);
 
 /// The year table: Year, New worked, New confirmed, Worked, Confirmed.
 GridText timelineYearGrid(const Timeline& timeline);

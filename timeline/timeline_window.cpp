@@ -170,8 +170,10 @@ void TimelineWindow::showValues() {
     }
     m_valueGrid->setCells(m_values);
     m_valueGrid->clearSelection();
-    if (m_sortColumn >= 0) m_sortSelector->setCurrentIndex(m_sortColumn);
-    else m_sortSelector->setCurrentIndex(2);  // by first worked, as built
+    if (m_sortColumn >= 0)
+        m_sortSelector->setCurrentIndex(m_sortColumn);
+    else
+        m_sortSelector->setCurrentIndex(2);  // by first worked, as built
 }
 
 void TimelineWindow::sortValues(int column) {

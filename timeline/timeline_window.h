@@ -34,8 +34,8 @@ public:
     const Timeline& timeline() const { return m_timeline; }
 
     /// Told of a double click (or Enter) on a value of the list.
-    using ValueOpener =
-        std::function<void(const TimelineAward& award, std::size_t column, const std::string& value)>;
+    using ValueOpener = std::function<void(const TimelineAward& award, std::size_t column,
+                                           const std::string& value)>;
     void setValueOpener(ValueOpener open) { m_openValue = std::move(open); }
 
     /// Orders the values by a column of their list; the same column again reverses it.

@@ -21,7 +21,9 @@ TimelineAward dxccAward() {
     award.one = "entity";
     award.many = "entities";
     award.columns = {{"MIXED", MixedW, MixedC}, {"CW", CwW, CwC}, {"PHO", PhoW, PhoC}};
-    award.nameOf = [](std::string_view v) { return v == "291" ? std::string("United States") : ""; };
+    award.nameOf = [](std::string_view v) {
+        return v == "291" ? std::string("United States") : "";
+    };
     return award;
 }
 
@@ -34,26 +36,33 @@ struct Qso {
 
 const std::vector<Qso> kLog = {
     // 0, 1: one entity in two years and bands, confirmed by the second QSO.
-    {"<CALL:4>W1AW<QSO_DATE:8:D>20190501<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB", "291",
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20190501<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB",
+     "291",
      {MixedW, PhoW}},
-    {"<CALL:4>W1AW<QSO_DATE:8:D>20210302<TIME_ON:4>0800<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y", "291",
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20210302<TIME_ON:4>0800<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y",
+     "291",
      {MixedW, MixedC, CwW, CwC}},
     // 2: no date: in the award table, not in the years.
     {"<CALL:6>VE3XYZ<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y", "001", {MixedW, MixedC, PhoW, PhoC}},
     // 3, 4: no time, then 0000 on the same day: the earlier record wins the tie.
     {"<CALL:5>KH6AA<QSO_DATE:8:D>20200101<BAND:3>15m<MODE:2>CW", "110", {MixedW, CwW}},
-    {"<CALL:5>KH6BB<QSO_DATE:8:D>20200101<TIME_ON:4>0000<BAND:3>10m<MODE:2>CW", "110",
+    {"<CALL:5>KH6BB<QSO_DATE:8:D>20200101<TIME_ON:4>0000<BAND:3>10m<MODE:2>CW",
+     "110",
      {MixedW, CwW}},
     // 5, 6: two QSOs on one day; the later record is the earlier QSO.
     {"<CALL:5>DL1AA<QSO_DATE:8:D>20200606<TIME_ON:4>1500<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
-     "230", {MixedW, MixedC, PhoW, PhoC}},
-    {"<CALL:5>DL2BB<qso_date:8>20200606<time_on:6>090000<band:3>20m<mode:2>CW", "230",
+     "230",
+     {MixedW, MixedC, PhoW, PhoC}},
+    {"<CALL:5>DL2BB<qso_date:8>20200606<time_on:6>090000<band:3>20m<mode:2>CW",
+     "230",
      {MixedW, CwW}},
     // 7, 8: first worked on CW, later on SSB, which confirms.
-    {"<CALL:5>JA1AA<QSO_DATE:8:D>20180101<TIME_ON:4>1000<BAND:3>20m<MODE:2>CW", "339",
+    {"<CALL:5>JA1AA<QSO_DATE:8:D>20180101<TIME_ON:4>1000<BAND:3>20m<MODE:2>CW",
+     "339",
      {MixedW, CwW}},
     {"<CALL:5>JA1AA<QSO_DATE:8:D>20220101<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
-     "339", {MixedW, MixedC, PhoW, PhoC}},
+     "339",
+     {MixedW, MixedC, PhoW, PhoC}},
 };
 
 struct Walked {
@@ -92,17 +101,26 @@ struct Expected {
 
 TEST(TimelineTest, FirstWorkedAndConfirmedPerColumn) {
     const Expected cases[] = {
-        {0, 1, 1, 1,
+        {0,
+         1,
+         1,
+         1,
          {{2018, 1, 0, 1, 0},
           {2019, 1, 0, 2, 0},
           {2020, 2, 1, 4, 1},
           {2021, 0, 1, 4, 2},
           {2022, 0, 1, 4, 3}},
          {{"339", 7, 8}, {"291", 0, 1}, {"110", 3, -1}, {"230", 6, 5}}},
-        {1, 0, 0, 0,
+        {1,
+         0,
+         0,
+         0,
          {{2018, 1, 0, 1, 0}, {2019, 0, 0, 1, 0}, {2020, 2, 0, 3, 0}, {2021, 1, 1, 4, 1}},
          {{"339", 7, -1}, {"110", 3, -1}, {"230", 6, -1}, {"291", 1, 1}}},
-        {2, 1, 1, 1,
+        {2,
+         1,
+         1,
+         1,
          {{2019, 1, 0, 1, 0}, {2020, 1, 1, 2, 1}, {2021, 0, 0, 2, 1}, {2022, 1, 1, 3, 2}},
          {{"291", 0, -1}, {"230", 5, 5}, {"339", 8, 8}}},
     };
@@ -160,11 +178,10 @@ TEST(TimelineTest, FirstQsoAsTheRecordWroteIt) {
         {"230", "", "2020-06-06", "09:00:00", "DL2BB", "20m", "CW", "2020-06-06"},
     };
     EXPECT_EQ(values, expected);
-    EXPECT_EQ(timelineYearGrid(mixed)[0],
-              (std::vector<std::string>{"Year", "New worked", "New confirmed", "Worked",
-                                        "Confirmed"}));
-    EXPECT_EQ(timelineYearGrid(mixed)[3],
-              (std::vector<std::string>{"2020", "2", "1", "4", "1"}));
+    EXPECT_EQ(
+        timelineYearGrid(mixed)[0],
+        (std::vector<std::string>{"Year", "New worked", "New confirmed", "Worked", "Confirmed"}));
+    EXPECT_EQ(timelineYearGrid(mixed)[3], (std::vector<std::string>{"2020", "2", "1", "4", "1"}));
     EXPECT_EQ(noDateText(mixed, award),
               "No date: 1 QSO without a usable QSO_DATE; 1 entity worked and 1 confirmed only on "
               "them");
@@ -208,7 +225,8 @@ TEST(TimelineTest, SortedRowsKeepTheirHead) {
     };
     for (const Case& c : cases) {
         GridText grid{{"head", "order"}};
-        for (std::size_t i = 0; i < c.cells.size(); ++i) grid.push_back({c.cells[i], std::to_string(i)});
+        for (std::size_t i = 0; i < c.cells.size(); ++i)
+            grid.push_back({c.cells[i], std::to_string(i)});
         sortGridRows(grid, 0, c.descending);
         std::vector<std::string> sorted;
         for (std::size_t r = 1; r < grid.size(); ++r) sorted.push_back(grid[r][0]);
@@ -220,8 +238,8 @@ TEST(TimelineTest, SortedRowsKeepTheirHead) {
 TEST(FirstQsoSinkTest, ShortAndLongValuesAreKeptApart) {
     FirstQsoSink sink({readQsoStamp("<QSO_DATE:8>20200101"), readQsoStamp("<QSO_DATE:8>20190101")});
     // Values around the packed size, an empty one and one with a zero byte.
-    const std::string values[] = {"", "5", "05", "1234567", "12345678", "CA,Los Angeles",
-                                  std::string("5\0", 2)};
+    const std::string values[] = {
+        "", "5", "05", "1234567", "12345678", "CA,Los Angeles", std::string("5\0", 2)};
     for (const std::string& v : values) {
         sink.take(0, 0, v);
         sink.take(0, 1, v);

@@ -59,7 +59,8 @@ class TimelineWindowTest : public QObject {
 private slots:
     void init() {
         std::string text = "hand-made<EOH>\r\n";
-        for (const Qso& q : kQsos) text += std::string(q.fields) + "<DXCC:3>" + q.value + "<EOR>\r\n";
+        for (const Qso& q : kQsos)
+            text += std::string(q.fields) + "<DXCC:3>" + q.value + "<EOR>\r\n";
         m_store = std::make_unique<LogStore>();
         scanLogText(*m_store, text);
         m_window = std::make_unique<TimelineWindow>(*m_store, handMadeSource(*m_store), "All");
@@ -88,8 +89,7 @@ void TimelineWindowTest::opensOnTheFirstColumn() {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Timeline by Operator: All"));
     QCOMPARE(selector("Combo1")->count(), 2);
     QCOMPARE(selector("Combo2")->currentText(), QStringLiteral("MIXED"));
-    QCOMPARE(column(grid("MSFlexGrid1"), 0),
-             (QStringList{"Year", "2018", "2019", "2020", "2021"}));
+    QCOMPARE(column(grid("MSFlexGrid1"), 0), (QStringList{"Year", "2018", "2019", "2020", "2021"}));
     QCOMPARE(column(grid("MSFlexGrid1"), 3), (QStringList{"Worked", "1", "1", "2", "3"}));
     QCOMPARE(column(grid("MSFlexGrid1"), 4), (QStringList{"Confirmed", "0", "0", "1", "2"}));
     QCOMPARE(column(grid("MSFlexGrid2"), 0), (QStringList{"Entity", "339", "291", "230"}));
