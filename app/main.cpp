@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QByteArray>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,22 +111,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
     QApplication::setFont(tallyrig::appFont());
 
-    std::string startLog;
-    bool optionsEnd = false;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!optionsEnd && a == QLatin1String("--")) {
-            optionsEnd = true;
-        } else if (!optionsEnd && a.size() > 1 && a.startsWith(QLatin1Char('-'))) {
-            return fail("unknown option " + a.toStdString() + " (see tallyrig --help)");
-        } else if (!startLog.empty()) {
-            return fail("more than one LOG given (see tallyrig --help)");
-        } else {
-            // Kept in full, as the file dialog reports a choice.
-            startLog = QFile::encodeName(QFileInfo(a).absoluteFilePath()).toStdString();
-        }
-    }
+    // From argv, which Qt has left without its own options: the arguments it hands back as
+    // QStrings lose the bytes of a file name that is not UTF-8.
+    const tallyrig::StartLog start = tallyrig::startLogFromArguments(argc, argv);
+    if (!start.error.empty()) return fail(start.error);
+    const std::string& startLog = start.path;
 
     const std::string folder = tallyrig::applicationFolder();
     // A start script may name the log of a first start; an existing settings file wins.

@@ -131,20 +131,6 @@ bool validTagAt(std::string_view text, std::size_t p) {
     return validNameChars(tag.substr(0, colon)) && isDigits(length);
 }
 
-// Bytes no text file holds (NUL and the other C0 controls but tab, line ends, form feed
-// and the old end-of-file mark).
-bool looksBinary(std::string_view text) {
-    const std::size_t n = std::min<std::size_t>(text.size(), 4096);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' &&
-            c != 0x1A) {
-            return true;
-        }
-    }
-    return false;
-}
-
 constexpr std::string_view kSaveAsUtf8 =
     " text: save it as UTF-8 (or ASCII) in your logger and convert again";
 
@@ -326,7 +312,8 @@ private:
                 pos = start;
                 continue;
             }
-            if (m_repair && !m_inHeaderText && !fits(end)) end = repaired(start, end, length, tag, lt, result);
+            if (m_repair && !m_inHeaderText && (!fits(end) || holdsMark(start, end)))
+                end = repaired(start, end, length, tag, lt, result);
             m_anyField = true;
             m_fields.push_back(AdiField{name, type, m_text.substr(start, end - start),
                                         m_countLines ? lineOf(lt) : 0, lt});
@@ -362,44 +349,59 @@ private:
         return end >= m_text.size() || m_text[end] == '<' || isBlank(m_text[end]);
     }
 
-    // Where a value whose stated length does not fit really ends: after as many UTF-8
-    // characters, or where the nearest valid tag starts within a short reach. The stated
-    // end when neither works; the file is then refused as glued text.
+    // Whether a value that fits its stated length holds an end mark with nothing after it
+    // but blanks or a tag: its length is then wrong by chance, and keeping it would join two
+    // records into one. A mark amid text ("see <eor> too") is the value's own.
+    bool holdsMark(std::size_t start, std::size_t end) const {
+        if (end - start < 5) return false;
+        const std::string_view value = m_text.substr(start, end - start);
+        for (std::size_t p = value.find('<'); p != std::string_view::npos;
+             p = value.find('<', p + 1)) {
+            if (!markAt(start + p)) continue;
+            std::size_t after = start + value.find('>', p) + 1;
+            while (after < end && isBlank(m_text[after])) ++after;
+            if (after >= end || validTagAt(m_text, after)) return true;
+        }
+        return false;
+    }
+
+    bool markAt(std::size_t p) const {
+        if (!validTagAt(m_text, p)) return false;
+        const std::size_t close = m_text.find_first_of(":>", p + 1);
+        return isMark(m_text.substr(p + 1, close - p - 1));
+    }
+
+    // Where a value whose stated length does not fit really ends. It never takes in a valid
+    // tag: a tag it would cross ends it, so that no repair joins two fields or two records.
+    // Else it ends after as many UTF-8 characters, or where the next valid tag starts within
+    // a short reach. The stated end when none works; the file is then refused as glued text.
     std::size_t repaired(std::size_t start, std::size_t end, std::size_t length,
                          std::string_view tag, std::size_t lt, AdiRead& result) {
+        const std::size_t reach = end + kRepairReach + length;
+        std::size_t next = std::string_view::npos;
+        for (std::size_t p = m_text.find('<', start); p != std::string_view::npos && p <= reach;
+             p = m_text.find('<', p + 1)) {
+            if (validTagAt(m_text, p)) {
+                next = p;
+                break;
+            }
+        }
+        if (next < end) {
+            note(AdiRepair::ValueShorter, tag, lt, result);
+            return next;
+        }
         const std::size_t characters = utf8End(m_text, start, length);
-        if (characters != std::string_view::npos && characters > end && fits(characters)) {
+        if (characters != std::string_view::npos && characters > end && characters <= next &&
+            fits(characters)) {
             note(AdiRepair::CharacterLength, tag, lt, result);
             return characters;
         }
-        const std::size_t reach = kRepairReach + length;
-        std::size_t forward = std::string_view::npos;
-        for (std::size_t p = m_text.find('<', end); p != std::string_view::npos && p - end <= reach;
-             p = m_text.find('<', p + 1)) {
-            if (validTagAt(m_text, p)) {
-                forward = p;
-                break;
-            }
-        }
-        std::size_t backward = std::string_view::npos;
-        for (std::size_t p = end; p > start + 0 && end - p < reach;) {
-            --p;
-            if (m_text[p] == '<' && validTagAt(m_text, p)) {
-                backward = p;
-                break;
-            }
-        }
-        if (forward == std::string_view::npos && backward == std::string_view::npos) return end;
-        if (backward == std::string_view::npos ||
-            (forward != std::string_view::npos && forward - end <= end - backward)) {
-            // The blanks before the next tag separate fields.
-            std::size_t cut = forward;
-            while (cut > end && isBlank(m_text[cut - 1])) --cut;
-            note(AdiRepair::ValueLonger, tag, lt, result);
-            return cut;
-        }
-        note(AdiRepair::ValueShorter, tag, lt, result);
-        return backward;
+        if (next == std::string_view::npos) return end;
+        // The blanks before the next tag separate fields.
+        std::size_t cut = next;
+        while (cut > end && isBlank(m_text[cut - 1])) --cut;
+        note(AdiRepair::ValueLonger, tag, lt, result);
+        return cut;
     }
 
     void note(AdiRepair kind, std::string_view tag, std::size_t lt, AdiRead& result) {

@@ -1,6 +1,7 @@
 #include "convert/convert_command.h"
 
 #include "store/atomic_file.h"
+#include "store/log_scanner.h"
 #include "store/message_text.h"
 #include "store/worker_threads.h"
 
@@ -35,7 +36,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Rewrites the ADIF log IN (ADI format, as any logger writes it) into OUT in the form\n"
     "Tallyrig reads: a header line, then one record per line ending in <EOR>, lines ended\n"
-    "by CR LF. OUT \"-\" writes the log to standard output.\n"
+    "by CR LF. IN \"-\" reads the log from standard input, OUT \"-\" writes it to standard\n"
+    "output.\n"
     "\n"
     "Options:\n"
     "  --strict     refuse a value whose stated length does not fit, instead of repairing it\n"
@@ -48,7 +50,8 @@ constexpr std::string_view kHelp =
     "    or several on one line;\n"
     "  - values by their stated length in bytes. A value whose length does not end where a\n"
     "    blank or the next tag begins is repaired: read as UTF-8 characters when that fits,\n"
-    "    else up to the next tag when it is close. Each kind of repair is named once on\n"
+    "    else up to the next tag when it is close; a repaired value never takes in a tag,\n"
+    "    so that no repair joins two fields or two records. Each kind of repair is named once on\n"
     "    standard error, with its first line and a count. With --strict such a file is\n"
     "    refused, unless reading every length as UTF-8 characters fits the whole file;\n"
     "  - an optional header: text before the first \"<\", up to <EOH>; it is not copied.\n"
@@ -404,16 +407,39 @@ bool readConvertInput(const std::string& path, ConvertInput& in, std::string& me
         message = "cannot read " + quotedName(path) + ": " + reason;
         return false;
     };
+    // Standard input, as "-" or by a name of its own (/dev/stdin), is read to its end.
+    auto fromStream = [&] {
+        LogText text;
+        const ReadResult read = readLogStream(STDIN_FILENO, "standard input", text);
+        if (!read.ok()) {
+            message = read.message;
+            return false;
+        }
+        in = ConvertInput{};
+        in.buffer = std::move(text.data);
+        in.size = text.size;
+        return true;
+    };
+    if (path == "-") return fromStream();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failed(std::strerror(errno));
     struct stat info {};
+    struct stat input {};
     std::string reason;
     if (::fstat(fd, &info) != 0) {
         reason = std::strerror(errno);
     } else if (S_ISDIR(info.st_mode)) {
         reason = "it is a folder";
     } else if (!S_ISREG(info.st_mode)) {
+        if (::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == info.st_dev &&
+            input.st_ino == info.st_ino) {
+            ::close(fd);
+            return fromStream();
+        }
         reason = "not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > kLargestLog) {
+        reason = "the log is larger than the " + std::to_string(kLargestLog) +
+                 " bytes the largest log may have";
     }
     // The file as it is now: a log that grows meanwhile is read up to its size at the start.
     const std::size_t size = reason.empty() ? static_cast<std::size_t>(info.st_size) : 0;
@@ -511,6 +537,7 @@ namespace {
 
 int convertFiles(const std::string& inPath, const std::string& outPath, bool strict, bool fill,
                  const std::string& ctyPath, bool ctyGiven, std::string& out, std::string& err) {
+    const std::string inName = inPath == "-" ? "standard input" : quotedName(inPath);
     const bool toStdout = outPath == "-";
     const std::string outName = toStdout ? "standard output" : quotedName(outPath);
     if (!toStdout) {
@@ -547,7 +574,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
     options.fill = fill && countryFile;
     options.countryFile = countryFile ? &*countryFile : nullptr;
     auto refused = [&](const ConvertResult& r) {
-        return fail(err, "cannot convert " + quotedName(inPath) + ": line " + std::to_string(r.line) +
+        return fail(err, "cannot convert " + inName + ": line " + std::to_string(r.line) +
                              ": " + r.problem + "; " +
                              (toStdout ? "nothing was written" : outName + " was not written"));
     };
@@ -568,7 +595,7 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
         if (!w.ok()) return fail(err, w.message);
     }
     const LineLogStats& s = result.stats;
-    const std::string prefix = "tallyrig-convert: " + quotedName(inPath) + ": ";
+    const std::string prefix = "tallyrig-convert: " + inName + ": ";
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
         if (result.repairs[k].count > 0)
             err += prefix + repairText(static_cast<AdiRepair>(k), result.repairs[k]) + "\n";

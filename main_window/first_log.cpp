@@ -9,6 +9,39 @@
 
 namespace tallyrig {
 
+namespace {
+
+// In full and without "." or ".." steps, as the file dialog names a choice.
+std::string fullPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    full = full.lexically_normal();
+    std::string bytes = full.string();
+    if (bytes.size() > 1 && bytes.back() == '/') bytes.pop_back();
+    return bytes;
+}
+
+}  // namespace
+
+StartLog startLogFromArguments(int argc, const char* const* argv) {
+    StartLog start;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (!optionsEnd && a == "--") {
+            optionsEnd = true;
+        } else if (!optionsEnd && a.size() > 1 && a.front() == '-') {
+            return {{}, "unknown option " + a + " (see tallyrig --help)"};
+        } else if (!start.path.empty()) {
+            return {{}, "more than one LOG given (see tallyrig --help)"};
+        } else {
+            start.path = fullPath(a);
+        }
+    }
+    return start;
+}
+
 SeedResult seedSettings(const std::string& settingsPath, const std::string& firstLog) {
     struct stat info {};
     // Any entry of that name counts: a settings file we cannot read is still the user's.
@@ -16,10 +49,7 @@ SeedResult seedSettings(const std::string& settingsPath, const std::string& firs
     if (firstLog.empty() || ::stat(firstLog.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return {SeedStatus::NoFirstLog, {}};
     }
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(firstLog, ec);
-    if (ec) full = firstLog;
-    full = full.lexically_normal();
+    const std::filesystem::path full = fullPath(firstLog);
     const WriteResult written =
         writeSettings(settingsPath, LogChoice{full.string(), full.filename().string()});
     if (!written.ok()) return {SeedStatus::WriteFailed, written.message};

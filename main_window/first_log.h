@@ -22,4 +22,13 @@ struct SeedResult {
 /// taken from the current folder and stored in full.
 SeedResult seedSettings(const std::string& settingsPath, const std::string& firstLog);
 
+/// The log given on the command line, from the arguments Qt left (argv[1] on): a path is
+/// a file name's bytes, which need not be UTF-8 text, so it is taken from argv as it is
+/// and never through a QString. A relative path is made full from the current folder.
+struct StartLog {
+    std::string path;   ///< empty when none was given
+    std::string error;  ///< one line for a bad command line; empty when it is usable
+};
+StartLog startLogFromArguments(int argc, const char* const* argv);
+
 }  // namespace tallyrig

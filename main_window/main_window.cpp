@@ -49,6 +49,9 @@ constexpr const char* kRestartNotice = "Close/open Tallyrig";
 constexpr const char* kConvert = "Convert";
 constexpr const char* kOpenAsItIs = "Open as it is";
 constexpr const char* kNotConverted = "The log was not converted; nothing was changed.";
+constexpr const char* kWrittenElsewhere =
+    "The log's folder cannot be written: the converted log was written where Tallyrig keeps its "
+    "settings.";
 
 std::string itemBytes(const QComboBox* combo, int index) {
     const QByteArray bytes = combo->itemData(index).toByteArray();
@@ -274,8 +277,10 @@ void MainWindow::load() {
     loadSettings();
     LogText text;
     if (!openLog(text)) return;
-    // The bytes just read decide; a log in the form goes on as it always has.
-    if (const LogForm form = checkLogForm(bytesOf(text)); !form.ok()) {
+    // The bytes just read decide; a log in the form goes on as it always has, and so does
+    // one the user chose to open as it is, while it stays as it was then.
+    if (const LogForm form = checkLogForm(bytesOf(text));
+        !form.ok() && !(readOpenAsItIs(store.settingsPath) == fileStamp(store.logPath))) {
         offerConversion(store.logPath, bytesOf(text), form, &text);
     }
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
@@ -344,12 +349,20 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
                                             "reads it: %2.")
                                  .arg(logText(fileName(path)), logText(form.reason));
     const QString detail = QStringLiteral("Convert writes %1 and opens it; Open as it is "
-                                          "counts the log as it stands.")
+                                          "counts the log as it stands, and is remembered for "
+                                          "this file until it changes (File > Open Logbook ADIF "
+                                          "offers the conversion again).")
                                .arg(logText(fileName(target)));
     const int answer = askChoice(this, question,
                                  {QString::fromLatin1(kConvert), QString::fromLatin1(kOpenAsItIs)},
                                  detail);
-    if (answer != 0) return Conversion::AsItIs;
+    if (answer != 0) {
+        // Not remembered when the settings cannot be written: the offer then comes back,
+        // and closing tells why the settings were not kept.
+        if (!store.settingsPath.empty())
+            writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
+        return Conversion::AsItIs;
+    }
 
     std::string converted;
     std::string failure;
@@ -370,6 +383,11 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     if (!w.ok()) {
         showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message));
         return Conversion::Failed;
+    }
+    if (written != target) {
+        showMessage(this, QString::fromLatin1(kWrittenElsewhere),
+                    QStringLiteral("It is %1 in the folder %2.")
+                        .arg(logText(fileName(written)), logText(m_appFolder)));
     }
     useLog(written);
     if (text != nullptr) {

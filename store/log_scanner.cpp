@@ -11,12 +11,14 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "store/message_text.h"
 #include "store/records.h"
+#include "store/text_encoding.h"
 #include "store/worker_threads.h"
 
 #if defined(__SSE2__)
@@ -29,6 +31,12 @@ namespace {
 
 std::string failure(const std::string& path, const std::string& reason) {
     return "cannot read log " + quotedName(path) + ": " + reason;
+}
+
+ReadResult tooLarge(const std::string& path, std::size_t largest) {
+    return {ReadStatus::TooLarge, failure(path, "the log is larger than the " +
+                                                    std::to_string(largest) +
+                                                    " bytes the largest log may have")};
 }
 
 class Fd {
@@ -262,6 +270,7 @@ struct Chunk {
 /// Reads expected bytes from fd, a regular file; fewer when the file shrank meanwhile.
 /// Bytes added after the start are not read: the log is the file as it was then.
 ReadResult readRegularFile(int fd, std::size_t expected, const std::string& path, LogText& out) {
+    if (expected > kLargestLog) return tooLarge(path, kLargestLog);
     LogText text;
     text.data = TextBuffer(expected);
     if (expected != 0 && text.data.data() == nullptr) {
@@ -345,7 +354,7 @@ ReadResult readLogFile(const std::string& path, LogText& out) {
     return readRegularFile(fd.get(), static_cast<std::size_t>(info.st_size), path, out);
 }
 
-ReadResult readLogStream(int fd, const std::string& name, LogText& out) {
+ReadResult readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
@@ -356,12 +365,28 @@ ReadResult readLogStream(int fd, const std::string& name, LogText& out) {
         const off_t left = std::max<off_t>(0, info.st_size - at);
         return readRegularFile(fd, static_cast<std::size_t>(left), name, out);
     }
-    // A pipe or a terminal: its size is known at its end only; the buffer doubles as it fills.
+    // A pipe, a terminal or a device: its size is known at its end only. The buffer doubles
+    // as it fills, up to one byte past the largest log, which is enough to refuse it.
     LogText text;
     std::size_t got = 0;
+    bool formChecked = false;
+    auto checkForm = [&]() -> std::optional<ReadResult> {
+        formChecked = true;
+        const std::string_view start(text.data.data(), std::min(got, kFormCheckBytes));
+        if (const TextEncoding enc = recogniseEncoding(start); enc != TextEncoding::Bytes)
+            return ReadResult{ReadStatus::NotText,
+                              failure(name, "it is " + std::string(encodingName(enc)) +
+                                                " text, not ADIF: save the log as UTF-8 (or ASCII)")};
+        if (looksBinary(start))
+            return ReadResult{ReadStatus::NotText,
+                              failure(name, "it holds binary data, not ADIF text")};
+        return std::nullopt;
+    };
     for (;;) {
         if (got == text.data.capacity()) {
-            const std::size_t capacity = std::max<std::size_t>(std::size_t{1} << 20, 2 * got);
+            if (got > largest) return tooLarge(name, largest);
+            const std::size_t capacity = std::min(
+                largest + 1, std::max<std::size_t>(std::size_t{1} << 16, 2 * got));
             TextBuffer bigger(capacity);
             if (bigger.data() == nullptr) {
                 return {ReadStatus::TooLarge,
@@ -384,7 +409,12 @@ ReadResult readLogStream(int fd, const std::string& name, LogText& out) {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        if (!formChecked && got >= kFormCheckBytes)
+            if (auto refused = checkForm()) return *refused;
     }
+    if (!formChecked)
+        if (auto refused = checkForm()) return *refused;
+    if (got > largest) return tooLarge(name, largest);
     text.size = got;
     out = std::move(text);
     return {};

@@ -16,7 +16,11 @@ struct LogText {
     std::size_t size = 0;
 };
 
-enum class ReadStatus { Ok, Missing, NotAFile, NoAccess, ReadError, TooLarge };
+enum class ReadStatus { Ok, Missing, NotAFile, NoAccess, ReadError, TooLarge, NotText };
+
+/// The largest log the store takes, from a file or a stream alike: far past any real log,
+/// and it keeps an endless stream from taking all the memory.
+inline constexpr std::size_t kLargestLog = std::size_t{4} << 30;
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Ok;
@@ -30,8 +34,11 @@ struct ReadResult {
 ReadResult readLogFile(const std::string& path, LogText& out);
 
 /// Reads a log from an open descriptor to its end: a pipe or a terminal as well as a file
-/// (the report's standard input). name stands for it in messages.
-ReadResult readLogStream(int fd, const std::string& name, LogText& out);
+/// (standard input of the report and the converter). name stands for it in messages.
+/// A stream is read in steps and refused (NotText) as soon as its first bytes show binary
+/// data, UTF-16 or UTF-32, and (TooLarge) as soon as it runs past largest bytes.
+ReadResult readLogStream(int fd, const std::string& name, LogText& out,
+                         std::size_t largest = kLargestLog);
 
 /// The size of the pieces the load shares out between threads. Tests and fuzz targets pass
 /// a few bytes, so that small inputs take the path of many pieces.

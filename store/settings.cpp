@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "store/message_text.h"
@@ -202,21 +206,30 @@ std::string applicationFolder(const std::string& executableDir) {
 
 std::string applicationFolder() { return applicationFolder(executableFolder()); }
 
-LogChoice parseSettings(std::string_view text) {
+namespace {
+
+using UserKeys = std::vector<std::pair<std::string_view, std::string>>;
+
+// The text of the file as lines we can read: UTF-16 as UTF-8, the byte-order mark left out;
+// nothing for text in another encoding, which reads as a garbled file does.
+std::optional<std::string> readableText(std::string_view text) {
     // Editors mark the UTF-16 they write; unmarked text is read as bytes, like any other.
     const TextEncoding enc = byteOrderMarkEncoding(text);
-    if (enc == TextEncoding::Utf16Le || enc == TextEncoding::Utf16Be) {
-        return parseSettings(
+    if (enc == TextEncoding::Utf16Le || enc == TextEncoding::Utf16Be)
+        return readableText(
             utf16ToUtf8(text.substr(byteOrderMarkSize(text, enc)), enc == TextEncoding::Utf16Be));
-    }
-    // Text we cannot read as INI lines gives the defaults, as a garbled file does.
-    if (enc != TextEncoding::Bytes) return {};
-    text.remove_prefix(byteOrderMarkSize(text, enc));
-    LogChoice choice;
-    bool haveName = false;
-    bool haveTitle = false;
+    if (enc != TextEncoding::Bytes) return std::nullopt;
+    return std::string(text.substr(byteOrderMarkSize(text, enc)));
+}
+
+// The values of the keys in section User, the first of each; nullopt for a missing one.
+std::vector<std::optional<std::string>> userValues(std::string_view text,
+                                                   std::initializer_list<std::string_view> keys) {
+    std::vector<std::optional<std::string>> values(keys.size());
+    const std::optional<std::string> readable = readableText(text);
+    if (!readable) return values;
     bool inUser = false;
-    for (std::string_view line : splitLines(text)) {
+    for (std::string_view line : splitLines(*readable)) {
         std::string_view name;
         if (sectionName(line, name)) {
             inUser = sameName(name, kSection);
@@ -224,38 +237,30 @@ LogChoice parseSettings(std::string_view text) {
         }
         std::string_view key, raw;
         if (!inUser || !keyOf(line, key, raw)) continue;
-        if (!haveName && sameName(key, "FileName")) {
-            choice.fileName = readValue(raw);
-            haveName = true;
-        } else if (!haveTitle && sameName(key, "FileTitle")) {
-            choice.fileTitle = readValue(raw);
-            haveTitle = true;
+        std::size_t k = 0;
+        for (std::string_view wanted : keys) {
+            if (!values[k] && sameName(key, wanted)) values[k] = readValue(raw);
+            ++k;
         }
     }
-    return choice;
+    return values;
 }
 
-LogChoice readSettings(const std::string& settingsPath) {
-    std::string text;
-    if (!readWholeFile(settingsPath, text)) return {};
-    return parseSettings(text);
-}
-
-std::string updatedSettingsText(std::string_view oldText, const LogChoice& choice) {
+// The old text with the keys set in section User.
+std::string updatedUserText(std::string_view oldText, const UserKeys& keys) {
     // The byte-order mark an editor put first stays first; the lines follow it.
     const std::size_t mark = byteOrderMarkSize(oldText, TextEncoding::Bytes);
     const std::vector<std::string_view> lines = splitLines(oldText.substr(mark));
-    const std::string nameLine = "FileName=" + encodeValue(choice.fileName);
-    const std::string titleLine = "FileTitle=" + encodeValue(choice.fileTitle);
     std::string out(oldText.substr(0, mark));
     bool inUser = false;
     bool sawUser = false;
-    bool wroteName = false;
-    bool wroteTitle = false;
+    std::vector<bool> written(keys.size(), false);
+    auto write = [&](std::size_t k) {
+        if (!written[k]) out += std::string(keys[k].first) + "=" + encodeValue(keys[k].second) + "\r\n";
+        written[k] = true;
+    };
     auto addMissing = [&] {
-        if (!wroteName) out += nameLine + "\r\n";
-        if (!wroteTitle) out += titleLine + "\r\n";
-        wroteName = wroteTitle = true;
+        for (std::size_t k = 0; k < keys.size(); ++k) write(k);
     };
     for (std::string_view line : lines) {
         std::string_view name;
@@ -268,18 +273,16 @@ std::string updatedSettingsText(std::string_view oldText, const LogChoice& choic
             continue;
         }
         std::string_view key, raw;
+        bool replaced = false;
         if (inUser && keyOf(line, key, raw)) {
-            if (sameName(key, "FileName")) {
-                if (!wroteName) out += nameLine + "\r\n";
-                wroteName = true;
-                continue;
-            }
-            if (sameName(key, "FileTitle")) {
-                if (!wroteTitle) out += titleLine + "\r\n";
-                wroteTitle = true;
-                continue;
+            for (std::size_t k = 0; k < keys.size() && !replaced; ++k) {
+                if (sameName(key, keys[k].first)) {
+                    write(k);
+                    replaced = true;
+                }
             }
         }
+        if (replaced) continue;
         out.append(line);
         out += "\r\n";
     }
@@ -289,6 +292,107 @@ std::string updatedSettingsText(std::string_view oldText, const LogChoice& choic
         addMissing();
     }
     return out;
+}
+
+WriteResult writeUserKeys(const std::string& settingsPath, const UserKeys& keys,
+                          const std::string& presetPath) {
+    std::string old;
+    struct stat info {};
+    const bool exists = ::stat(settingsPath.c_str(), &info) == 0;
+    if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old)) {
+        // Rewriting a file we could not read would lose what it holds.
+        return {WriteStatus::Failed, "cannot read " + quotedName(settingsPath) + " to update it"};
+    }
+    // A first file of the user's own starts as a copy of the preset.
+    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old)) old.clear();
+
+    const TextEncoding enc = byteOrderMarkEncoding(old);
+    if (enc == TextEncoding::Bytes) {
+        return writeFileAtomically(settingsPath, updatedUserText(old, keys));
+    }
+    auto leftAsItWas = [&](const std::string& why) {
+        return WriteResult{WriteStatus::Failed, "cannot write " + quotedName(settingsPath) + ": " +
+                                                    why + ": it was left as it was"};
+    };
+    if (enc != TextEncoding::Utf16Le && enc != TextEncoding::Utf16Be) {
+        return leftAsItWas("it is " + std::string(encodingName(enc)) + " text");
+    }
+    // An editor saved it as UTF-16: it is updated in the same encoding, its mark kept.
+    const bool bigEndian = enc == TextEncoding::Utf16Be;
+    const std::size_t mark = byteOrderMarkSize(old, enc);
+    const std::string text = utf16ToUtf8(std::string_view(old).substr(mark), bigEndian);
+    const std::string updated = updatedUserText(text, keys);
+    if (updated == text) return {};
+    std::string units;
+    if (!utf8ToUtf16(updated, bigEndian, units)) {
+        return leftAsItWas("a value is not UTF-8 text, which a UTF-16 file cannot hold");
+    }
+    return writeFileAtomically(settingsPath, old.substr(0, mark) + units);
+}
+
+constexpr std::string_view kAsItIsKey = "OpenAsItIs";
+
+}  // namespace
+
+LogChoice parseSettings(std::string_view text) {
+    LogChoice choice;
+    auto values = userValues(text, {"FileName", "FileTitle"});
+    if (values[0]) choice.fileName = std::move(*values[0]);
+    if (values[1]) choice.fileTitle = std::move(*values[1]);
+    return choice;
+}
+
+LogChoice readSettings(const std::string& settingsPath) {
+    std::string text;
+    if (!readWholeFile(settingsPath, text)) return {};
+    return parseSettings(text);
+}
+
+std::string updatedSettingsText(std::string_view oldText, const LogChoice& choice) {
+    return updatedUserText(oldText, {{"FileName", choice.fileName}, {"FileTitle", choice.fileTitle}});
+}
+
+FileStamp fileStamp(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return {path, static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+FileStamp parseOpenAsItIs(std::string_view text) {
+    const auto values = userValues(text, {kAsItIsKey});
+    if (!values[0]) return {};
+    // "SIZE NANOSECONDS PATH"; anything else is no choice.
+    const std::string& v = *values[0];
+    FileStamp kept;
+    const char* p = v.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long size = std::strtoll(p, &end, 10);
+    if (end == p || *end != ' ' || errno != 0 || size < 0) return {};
+    p = end + 1;
+    const long long changed = std::strtoll(p, &end, 10);
+    if (end == p || *end != ' ' || errno != 0) return {};
+    kept.path = std::string(end + 1);
+    if (kept.path.empty()) return {};
+    kept.size = size;
+    kept.changedNs = changed;
+    return kept;
+}
+
+FileStamp readOpenAsItIs(const std::string& settingsPath) {
+    std::string text;
+    if (!readWholeFile(settingsPath, text)) return {};
+    return parseOpenAsItIs(text);
+}
+
+WriteResult writeOpenAsItIs(const std::string& settingsPath, const FileStamp& kept,
+                            const std::string& presetPath) {
+    const std::string value = kept.path.empty() ? std::string()
+                                                : std::to_string(kept.size) + " " +
+                                                      std::to_string(kept.changedNs) + " " +
+                                                      kept.path;
+    return writeUserKeys(settingsPath, {{kAsItIsKey, value}}, presetPath);
 }
 
 std::string presetSettingsPath(const std::string& appFolder, const std::string& executableDir) {
@@ -303,38 +407,9 @@ std::string presetSettingsPath(const std::string& appFolder, const std::string& 
 
 WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
                           const std::string& presetPath) {
-    std::string old;
-    struct stat info {};
-    const bool exists = ::stat(settingsPath.c_str(), &info) == 0;
-    if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old)) {
-        // Rewriting a file we could not read would lose what it holds.
-        return {WriteStatus::Failed, "cannot read " + quotedName(settingsPath) + " to update it"};
-    }
-    // A first file of the user's own starts as a copy of the preset.
-    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old)) old.clear();
-
-    const TextEncoding enc = byteOrderMarkEncoding(old);
-    if (enc == TextEncoding::Bytes) {
-        return writeFileAtomically(settingsPath, updatedSettingsText(old, choice));
-    }
-    auto leftAsItWas = [&](const std::string& why) {
-        return WriteResult{WriteStatus::Failed, "cannot write " + quotedName(settingsPath) + ": " +
-                                                    why + ": it was left as it was"};
-    };
-    if (enc != TextEncoding::Utf16Le && enc != TextEncoding::Utf16Be) {
-        return leftAsItWas("it is " + std::string(encodingName(enc)) + " text");
-    }
-    // An editor saved it as UTF-16: it is updated in the same encoding, its mark kept.
-    const bool bigEndian = enc == TextEncoding::Utf16Be;
-    const std::size_t mark = byteOrderMarkSize(old, enc);
-    const std::string text = utf16ToUtf8(std::string_view(old).substr(mark), bigEndian);
-    const std::string updated = updatedSettingsText(text, choice);
-    if (updated == text) return {};
-    std::string units;
-    if (!utf8ToUtf16(updated, bigEndian, units)) {
-        return leftAsItWas("a value is not UTF-8 text, which a UTF-16 file cannot hold");
-    }
-    return writeFileAtomically(settingsPath, old.substr(0, mark) + units);
+    return writeUserKeys(settingsPath,
+                         {{"FileName", choice.fileName}, {"FileTitle", choice.fileTitle}},
+                         presetPath);
 }
 
 }  // namespace tallyrig

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,28 @@ WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choi
 /// The new text of the file: old text with both keys set. A value holding a line break
 /// is written escaped, so that every value reads back as it was written.
 std::string updatedSettingsText(std::string_view oldText, const LogChoice& choice);
+
+/// A file as it was at a moment: its path, size and time of last change. Empty path and
+/// -1s for none.
+struct FileStamp {
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t changedNs = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// The regular file at path as it is now; none when it is not one.
+FileStamp fileStamp(const std::string& path);
+
+/// The log the user chose to open as it is rather than convert, as it was then: until the
+/// file changes, no conversion is offered for it at a start. Kept in section User under the
+/// key OpenAsItIs, which readers of FileName and FileTitle pass over. None when missing or
+/// not in its form.
+FileStamp readOpenAsItIs(const std::string& settingsPath);
+FileStamp parseOpenAsItIs(std::string_view text);
+/// Sets the key, keeping everything else of the file as writeSettings does; an empty path
+/// clears the choice.
+WriteResult writeOpenAsItIs(const std::string& settingsPath, const FileStamp& kept,
+                            const std::string& presetPath = {});
 
 }  // namespace tallyrig

@@ -1,5 +1,7 @@
 #include "store/text_encoding.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include "store/message_text.h"
@@ -92,6 +94,18 @@ std::string_view encodingName(TextEncoding enc) {
             return "UTF-32BE";
     }
     return "";
+}
+
+bool looksBinary(std::string_view start) {
+    const std::size_t n = std::min(start.size(), kFormCheckBytes);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(start[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' &&
+            c != 0x1A) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string foreignEncodingNote(std::string_view path, TextEncoding enc) {

@@ -20,6 +20,13 @@ TextEncoding byteOrderMarkEncoding(std::string_view start);
 /// bytes that mostly-ASCII text in those encodings holds in every unit.
 TextEncoding recogniseEncoding(std::string_view start);
 
+/// How many first bytes of a text the checks of its form look at.
+inline constexpr std::size_t kFormCheckBytes = 4096;
+
+/// Whether the first kFormCheckBytes of a text hold bytes no text file holds (NUL and the
+/// other C0 controls but tab, line ends, form feed and the old end-of-file mark).
+bool looksBinary(std::string_view start);
+
 /// The size of the byte-order mark start begins with for enc; 0 when there is none.
 std::size_t byteOrderMarkSize(std::string_view start, TextEncoding enc);
 

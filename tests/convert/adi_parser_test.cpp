@@ -1,4 +1,5 @@
 #include "convert/adi_parser.h"
+#include "tools/log_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST(AdiParserTest, ForgivingReadingRepairsLengthsThatDoNotFit) {
         EXPECT_EQ(parseAdi(c.text, AdiLengths::Bytes).status, AdiStatus::TextAfterValue) << c.what;
     }
     // A value holding "<" whose length is right needs no repair.
-    EXPECT_EQ(forgivingValue("<COMMENT:9>a<CALL:1>b<EOR>"), "a<CALL:1>b");
+    EXPECT_EQ(forgivingValue("<COMMENT:10>a<CALL:1>b<EOR>"), "a<CALL:1>b");
     EXPECT_EQ(forgivingValue("<COMMENT:5>a<b>c<EOR>"), "a<b>c");
 }
 
@@ -208,6 +209,93 @@ TEST(AdiParserTest, RepairsAreCountedByKindWithTheirFirstLine) {
     EXPECT_EQ(chars.count, 1);
     EXPECT_EQ(chars.firstLine, 4u);
     EXPECT_EQ(read.repairs[static_cast<int>(AdiRepair::ValueShorter)].count, 0);
+}
+
+// The fields of every record, "NAME=value" apart by blanks, records apart by " | ".
+std::string fieldsOf(const AdiParse& p) {
+    std::string out;
+    for (const AdiRecord& r : p.records) {
+        if (!out.empty()) out += " | ";
+        for (std::size_t i = 0; i < r.fields.size(); ++i)
+            out += (i ? " " : "") + std::string(r.fields[i].name) + "=" + std::string(r.fields[i].value);
+    }
+    return out;
+}
+
+TEST(AdiParserTest, ARepairNeverJoinsRecordsOrSwallowsAField) {
+    const std::pair<std::string, std::string> cases[] = {
+        // Too long, the stated end past a valid <EOR> and into the next record.
+        {"<CALL:4>W1AW<COMMENT:10>tnx qso<EOR><CALL:4>K1AB<EOR>",
+         "CALL=W1AW COMMENT=tnx qso | CALL=K1AB"},
+        // Too long into a field whose own length fits.
+        {"<NAME:10>Bob<CALL:4>W1AW<EOR>", "NAME=Bob CALL=W1AW"},
+        // Too long into a field that needs a repair of its own.
+        {"<NAME:10>Bob<CALL:5>W1AW<EOR>", "NAME=Bob CALL=W1AW"},
+        {"<COMMENT:9>a<CALL:1>b<EOR>", "COMMENT=a CALL=b"},
+        {"<CALL:20>W1AW<EOR>\r\n<CALL:4>K1AB<EOR>\r\n", "CALL=W1AW | CALL=K1AB"},
+        // The wrong length ends by chance at a blank or a tag after an <EOR>.
+        {"<COMMENT:12>tnx qso<EOR>\n<CALL:4>K1AB<EOR>", "COMMENT=tnx qso | CALL=K1AB"},
+        {"<COMMENT:11>tnx qso<eor><CALL:4>K1AB<EOR>", "COMMENT=tnx qso | CALL=K1AB"},
+        // Too short by more than the blanks: read on up to the next tag, not past it.
+        {"<COMMENT:2>tnx qso <CALL:4>K1AB<EOR><CALL:4>W1AW<EOR>",
+         "COMMENT=tnx qso CALL=K1AB | CALL=W1AW"},
+        // Counted in characters, but reading them would cross a tag.
+        {"<NAME:5>Jo\xC3\xA9<EOR><CALL:1>A<EOR>", "NAME=Jo\xC3\xA9 | CALL=A"},
+    };
+    for (const auto& [text, fields] : cases) {
+        AdiReadOptions options;
+        options.repair = true;
+        const AdiParse p = parseAdi(text, options);
+        ASSERT_EQ(p.status, AdiStatus::Ok) << text << ": " << describe(p);
+        EXPECT_EQ(fieldsOf(p), fields) << text;
+    }
+}
+
+// A generated log with some stated lengths a few bytes off, each way: the forgiving reading
+// gives as many records as the log has. The last record stays whole, as a length past the
+// end of the file is refused.
+std::string withLengthsOff(const AdiParse& log, std::string_view text, SplitMix64& rng,
+                           int& changed) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t r = 0; r + 1 < log.records.size(); ++r) {
+        for (const AdiField& f : log.records[r].fields) {
+            if (!rng.chance(150)) continue;
+            const auto off = static_cast<std::int64_t>(rng.below(9) + 1);
+            const auto size = static_cast<std::int64_t>(f.value.size());
+            const std::int64_t stated = rng.chance(500) ? size + off : size - off;
+            if (stated < 0) continue;
+            const std::size_t lengthAt = text.find(':', f.offset) + 1;
+            out.append(text.substr(from, lengthAt - from));
+            out += std::to_string(stated);
+            from = text.find_first_of(":>", lengthAt);
+            ++changed;
+        }
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+TEST(AdiParserTest, LengthsOffByAFewBytesKeepEveryRecord) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        LogOptions options;
+        options.records = 400;
+        options.seed = seed;
+        options.fieldLines = seed % 2 == 0;
+        const std::string text = generateLogText(options);
+        const AdiParse whole = parseAdi(text, AdiLengths::Bytes);
+        ASSERT_EQ(whole.status, AdiStatus::Ok) << describe(whole);
+        SplitMix64 rng(seed);
+        int changed = 0;
+        const std::string messy = withLengthsOff(whole, text, rng, changed);
+        ASSERT_GT(changed, 100);
+        AdiReadOptions forgiving;
+        forgiving.repair = true;
+        const AdiParse p = parseAdi(messy, forgiving);
+        ASSERT_EQ(p.status, AdiStatus::Ok) << "seed " << seed << ": " << describe(p);
+        EXPECT_EQ(p.records.size(), whole.records.size()) << "seed " << seed;
+        EXPECT_EQ(p.emptyRecords, whole.emptyRecords) << "seed " << seed;
+    }
 }
 
 TEST(AdiParserTest, ForgivingReadingStillRefusesWhatItCannotMend) {

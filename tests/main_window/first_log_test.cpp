@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "store/settings.h"
 
@@ -45,6 +47,37 @@ TEST_F(FirstLogTest, RelativePathIsTakenFromTheCurrentFolder) {
     fs::current_path(before);
     EXPECT_EQ(seeded.status, SeedStatus::Seeded);
     EXPECT_EQ(readSettings(m_settings).fileName, (m_dir / "examples" / "sample.adi").string());
+}
+
+TEST_F(FirstLogTest, TheCommandLineNamesTheLogByItsBytes) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string path;   // below m_dir, or "/" for a full one
+        const char* error;  // the start of the error, or "" for none
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{"J\xf6rg.adi"}, "/J\xf6rg.adi", ""},
+        {{"./logs/../J\xf6rg.adi"}, "/J\xf6rg.adi", ""},
+        {{"--", "-odd.adi"}, "/-odd.adi", ""},
+        {{"/tmp/x\xff.adi"}, "/tmp/x\xff.adi", ""},
+        {{"-"}, "/-", ""},
+        {{"--nope"}, "", "unknown option --nope"},
+        {{"a.adi", "b.adi"}, "", "more than one LOG given"},
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"tallyrig"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const StartLog start = startLogFromArguments(static_cast<int>(argv.size()), argv.data());
+        const std::string expected =
+            c.path.empty() || c.path.rfind("/tmp/", 0) == 0 ? c.path : m_dir.string() + c.path;
+        EXPECT_EQ(start.path, expected) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(start.error.rfind(c.error, 0), 0u) << start.error;
+        EXPECT_EQ(start.error.empty(), *c.error == '\0');
+    }
+    fs::current_path(before);
 }
 
 TEST_F(FirstLogTest, ExistingSettingsAreLeftAlone) {

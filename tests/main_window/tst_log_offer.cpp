@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <fstream>
 #include <memory>
 #include <unistd.h>
 
 #include "gui_test.h"
 #include "band_mode/band_mode_counter.h"
 #include "store/log_scanner.h"
+#include "main_window/first_log.h"
 
 using namespace tallyrig;
 using namespace tallyrig::test;
@@ -61,8 +63,10 @@ private slots:
         m_offers.clear();
         m_buttons.clear();
         m_answer = 1;
-        setChoiceHook([this](const QString& text, const QString&, const QStringList& buttons) {
+        m_offerDetails.clear();
+        setChoiceHook([this](const QString& text, const QString& detail, const QStringList& buttons) {
             m_offers << text;
+            m_offerDetails << detail;
             m_buttons = buttons;
             return m_answer;
         });
@@ -83,6 +87,9 @@ private slots:
     void openLogbookConverterFailureKeepsTheOldChoice();
     void logGivenAtStartIsOpenedAndRemembered();
     void foreignLogGivenAtStartIsConvertedAndRemembered();
+    void logNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndTheSettings();
+    void openAsItIsIsRememberedUntilTheFileChanges();
+    void openLogbookOffersAgainALogKeptAsItIs();
 
 private:
     QString converted(const QString& name) const { return m_app->dir.filePath(name); }
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<AppFixture> m_app;
     QStringList m_offers;
     QStringList m_buttons;
+    QStringList m_offerDetails;
     int m_answer = 1;
 };
 
@@ -189,7 +197,12 @@ void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
     QVERIFY(QFileInfo(out).isFile());
     QCOMPARE(w.store.logPath, bytes(out));
     QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
-    QCOMPARE(m_app->messages, QStringList());
+    // The user is told where the converted log went.
+    QCOMPARE(m_app->messages.size(), 1);
+    QVERIFY2(m_app->messages[0].contains(QLatin1String("where Tallyrig keeps its settings")),
+             qPrintable(m_app->messages[0]));
+    QVERIFY2(m_app->details[0].contains(QLatin1String("wsjtx_log.tallyrig.adi")), qPrintable(m_app->details[0]));
+    QVERIFY2(m_app->details[0].contains(m_app->folder()), qPrintable(m_app->details[0]));
 }
 
 void LogOfferTest::openLogbookOffersAndStoresTheConvertedPath() {
@@ -257,6 +270,102 @@ void LogOfferTest::foreignLogGivenAtStartIsConvertedAndRemembered() {
     QCOMPARE(m_app->messages, QStringList());
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(out));
+}
+
+void LogOfferTest::logNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndTheSettings() {
+    // "Jörg" in Latin-1: no UTF-8, so no QString holds the name.
+    const std::string folder = bytes(m_app->folder());
+    const std::string log = folder + "/J\xf6rg.adi";
+    {
+        std::ofstream out(log, std::ios::binary);
+        out << kInForm.toStdString();
+    }
+    const char* argv[] = {"tallyrig", "J\xf6rg.adi"};
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_app->folder()));
+    const StartLog start = startLogFromArguments(2, argv);
+    QDir::setCurrent(before);
+    QCOMPARE(start.error, std::string());
+    QCOMPARE(start.path, log);
+
+    MainWindow& w = m_app->create();
+    w.openAtStart(start.path);
+    w.load();
+    QCOMPARE(m_offers, QStringList());
+    QCOMPARE(m_app->messages, QStringList());
+    QCOMPARE(w.store.logPath, log);
+    QCOMPARE(w.store.allQsoCount(), std::int64_t{1});
+    w.close();
+    QCOMPARE(m_app->savedChoice().fileName, log);
+
+    // The next start takes the same bytes back from the settings file.
+    MainWindow& again = m_app->create();
+    again.load();
+    QCOMPARE(again.store.logPath, log);
+    QCOMPARE(again.store.allQsoCount(), std::int64_t{1});
+    QCOMPARE(m_app->messages, QStringList());
+}
+
+void LogOfferTest::openAsItIsIsRememberedUntilTheFileChanges() {
+    const QString log = m_app->writeLog("wsjtx_log.adi", kForeign);
+    m_app->chooseInSettings(log);
+    m_app->start();
+    QCOMPARE(m_offers.size(), 1);
+    QVERIFY2(m_offerDetails[0].contains(QLatin1String("remembered for this file until it changes")),
+             qPrintable(m_offerDetails[0]));
+    QVERIFY2(m_offerDetails[0].contains(QLatin1String("File > Open Logbook ADIF")),
+             qPrintable(m_offerDetails[0]));
+    m_app->window->close();
+    // A reader of the two old keys reads them as ever.
+    QCOMPARE(m_app->savedChoice().fileName, bytes(log));
+    QCOMPARE(m_app->savedChoice().fileTitle, std::string("wsjtx_log.adi"));
+
+    struct Start {
+        const char* what;
+        QByteArray append;  // to the log before the start
+        qsizetype offers;
+    };
+    const Start starts[] = {
+        {"the same file", "", 0},
+        {"the same file again", "", 0},
+        {"a record more", "<call:4>QA1C <qso_date:8>20250102 <eor>\n", 1},
+        {"as it was when offered again", "", 1},
+    };
+    for (const Start& s : starts) {
+        if (!s.append.isEmpty()) {
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(s.append);
+        }
+        m_offers.clear();
+        m_app->window.reset();
+        // The offer that comes back is answered "Convert" this time, after which the log
+        // in use is the converted one.
+        m_answer = s.offers > 0 ? 0 : 1;
+        m_app->chooseInSettings(log);
+        MainWindow& w = m_app->start();
+        QCOMPARE(m_offers.size(), s.offers);
+        if (s.offers == 0) {
+            QCOMPARE(w.store.logPath, bytes(log));
+            QCOMPARE(w.store.allQsoCount(), std::int64_t{0});  // counted as it stands
+            QCOMPARE(m_app->messages, QStringList());
+        }
+        w.close();
+    }
+}
+
+void LogOfferTest::openLogbookOffersAgainALogKeptAsItIs() {
+    const QString log = m_app->writeLog("wsjtx_log.adi", kForeign);
+    m_app->chooseInSettings(log);
+    MainWindow& w = m_app->start();
+    QCOMPARE(m_offers.size(), 1);
+    m_app->openFileAnswer = log;
+    m_answer = 0;
+    m_app->find<QAction>("mnuAll")->trigger();
+    QCOMPARE(m_offers.size(), 2);
+    const QString out = converted("wsjtx_log.tallyrig.adi");
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(w.store.logPath, bytes(out));
 }
 
 QTEST_MAIN(LogOfferTest)
