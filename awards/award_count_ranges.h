@@ -4,19 +4,20 @@
 
 #include "awards/award_count.h"
 
-// The threads behind Check and Check_2, open to tests so that a count on one thread can be
-// set beside the same count on several.
+// The threads behind countAwards, open to tests so that a count on one thread can be set
+// beside the same count on several.
 
 namespace tallyrig {
 
-/// How many threads Check and Check_2 share a log of `records` records out over.
+/// How many threads countAwards shares a log of `records` records out over.
 unsigned awardCountThreads(std::size_t records);
 
-/// Check (oneOperator false) or Check_2 (oneOperator true), with allQso cut into `threads`
-/// contiguous ranges (at most one a record), each counted on a thread of its own. Every
-/// number of threads gives the same tallies, entries in the same order, and the same slot.
+/// countAwards with allQso cut into `threads` contiguous ranges (at most one a record),
+/// each counted on a thread of its own; one range when a sink is given. Every number of
+/// threads gives the same tallies, entries in the same order, and the same walk state.
 /// progress is told from the calling thread only.
-void countAwards(LogStore& store, AwardTally& tally, const Progress& progress, bool oneOperator,
-                 unsigned threads);
+Walked<AwardTally> countAwardsOnThreads(const LogStore& store, const Selection& selection,
+                                        const WalkState& before, const Progress& progress,
+                                        unsigned threads, RecordSink* sink = nullptr);
 
 }  // namespace tallyrig

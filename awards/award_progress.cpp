@@ -1,5 +1,6 @@
 #include "awards/award_progress.h"
 
+#include <cassert>
 #include <charconv>
 #include <unordered_map>
 
@@ -193,30 +194,31 @@ AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
     progress.grants = award != ProgressAward::Wac && award != ProgressAward::Waz;
 
     const std::vector<ColumnTallies> columns = columnsOf(tally, award);
-    const std::size_t width = columns.size();
+    assert(columns.size() <= ProgressStatuses::kMaxColumns);
     for (const ColumnTallies& c : columns) progress.columns.emplace_back(c.head);
-
+    const std::optional<std::vector<Needed>> needed = neededValues(award, countryFile);
+    // The first column counts every record, so its Worked tally holds every value: the
+    // rows are made in place, with no room to spare.
+    const std::size_t neededCount = needed ? needed->size() : 0;
+    progress.rows.reserve(static_cast<std::size_t>(columns.front().worked->count()) + neededCount);
     // Keyed by the tallies' own entries, which stay put while the rows grow.
     std::unordered_map<std::string_view, std::size_t> rowOf;
+    rowOf.reserve(static_cast<std::size_t>(columns.front().worked->count()));
     auto mark = [&](const DistinctTally* t, std::size_t column, std::uint8_t bit) {
         if (t == nullptr) return;
         for (const std::string& value : t->entries()) {
             auto [it, added] = rowOf.try_emplace(value, progress.rows.size());
-            if (added) {
-                progress.rows.push_back({value, nameOf(award, value, countryFile),
-                                         std::vector<std::uint8_t>(width, 0)});
-            }
-            progress.rows[it->second].status[column] |= bit;
+            if (added) progress.rows.push_back({value, nameOf(award, value, countryFile), {}});
+            progress.rows[it->second].status.add(column, bit);
         }
     };
-    for (std::size_t c = 0; c < width; ++c) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         mark(columns[c].worked, c, kWorkedBit);
         mark(columns[c].confirmed, c, kConfirmedBit);
         mark(columns[c].granted, c, kGrantedBit);
     }
     progress.loggedRows = progress.rows.size();
 
-    const std::optional<std::vector<Needed>> needed = neededValues(award, countryFile);
     progress.hasNeeds = needed.has_value();
     if (!needed) return progress;
     progress.needs.reserve(needed->size());
@@ -232,8 +234,7 @@ AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
             need.row = need.writtenAs.front();
         } else {
             need.row = progress.rows.size();
-            progress.rows.push_back({n.value, nameOf(award, n.value, countryFile),
-                                     std::vector<std::uint8_t>(width, 0)});
+            progress.rows.push_back({n.value, nameOf(award, n.value, countryFile), {}});
         }
         progress.needs.push_back(std::move(need));
     }
@@ -356,7 +357,7 @@ GridText progressGrid(const AwardProgress& progress, const std::vector<std::size
         std::vector<std::string>& cells = grid[i + 1];
         cells[0] = row.value;
         if (progress.hasNames) cells[1] = row.name;
-        for (std::size_t c = 0; c < row.status.size(); ++c) {
+        for (std::size_t c = 0; c < progress.columns.size(); ++c) {
             cells[first + c] = bestStatus(row.status[c]);
         }
     }

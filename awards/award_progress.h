@@ -29,12 +29,31 @@ inline constexpr std::uint8_t kWorkedBit = 1;
 inline constexpr std::uint8_t kConfirmedBit = 2;
 inline constexpr std::uint8_t kGrantedBit = 4;
 
+/// A value's status in every column of its award, three bits a column: a big log has
+/// hundreds of thousands of rows.
+class ProgressStatuses {
+public:
+    static constexpr std::size_t kMaxColumns = 21;
+
+    /// The bits above of column. REQUIRES: column < kMaxColumns.
+    std::uint8_t operator[](std::size_t column) const {
+        return static_cast<std::uint8_t>((m_bits >> (column * 3)) & 7u);
+    }
+    /// Adds status (bits above) to column. REQUIRES: column < kMaxColumns.
+    void add(std::size_t column, std::uint8_t status) {
+        m_bits |= std::uint64_t{status & 7u} << (column * 3);
+    }
+
+private:
+    std::uint64_t m_bits = 0;
+};
+
 struct ProgressRow {
     std::string value;
     /// "" where no name is known.
     std::string name;
-    /// One entry per column, of the bits above.
-    std::vector<std::uint8_t> status;
+    /// One entry per column of the award.
+    ProgressStatuses status;
 };
 
 /// One value the award can be made of, and the rows that stand for it.

@@ -287,7 +287,7 @@ inline std::uint32_t wacSlots(const Record& r, bool oneOperator) {
     set |= std::uint32_t{r.has(Lit::BareCw)} << index(AwardCategory::Cw);
     set |= WacPhone::any(r) << index(AwardCategory::Phone);
     set |= (oneOperator ? WacDigitalOne::any(r) : WacDigitalAll::any(r))
-             << index(AwardCategory::Digital);
+           << index(AwardCategory::Digital);
     set |= std::uint32_t{r.has(Lit::BandSatBare)} << index(AwardCategory::Sat);
     return set;
 }
@@ -311,7 +311,7 @@ inline std::uint32_t wazSlots(const Record& r, bool oneOperator) {
     set |= std::uint32_t{r.has(Lit::BareSsb)} << index(WazCategory::Phone);
     set |= std::uint32_t{r.has(Lit::BareRtty)} << index(WazCategory::Rtty);
     set |= (oneOperator ? WazDigitalOne::any(r) : WazDigitalAll::any(r))
-             << index(WazCategory::Digital);
+           << index(WazCategory::Digital);
     set |= std::uint32_t{r.has(Lit::PropSatBare)} << index(WazCategory::Sat);
     return set;
 }

@@ -1,6 +1,7 @@
 #include "awards/award_summary.h"
 
 #include <span>
+#include <utility>
 
 namespace tallyrig {
 
@@ -98,18 +99,18 @@ std::string awardCaption(std::string_view selectedOperator) {
     return caption;
 }
 
-AwardSummary awardSummary(LogStore& store, const Progress& progress) {
-    AwardTally tally;
-    return awardSummary(store, tally, progress);
+AwardSummary awardSummaryOf(const Selection& selection, AwardTally tally) {
+    AwardSummary summary;
+    summary.caption = awardCaption(selection.operatorItem());
+    summary.grids = awardGrids(tally);
+    summary.tally = std::move(tally);
+    return summary;
 }
 
-AwardSummary awardSummary(LogStore& store, AwardTally& tally, const Progress& progress) {
-    if (store.selectedOperator == "All") {
-        Check(store, tally, progress);
-    } else {
-        Check_2(store, tally, progress);
-    }
-    return {awardCaption(store.selectedOperator), awardGrids(tally)};
+Walked<AwardSummary> awardSummary(const LogStore& store, const Selection& selection,
+                                  const WalkState& before, const Progress& progress) {
+    Walked<AwardTally> counted = countAwards(store, selection, before, progress);
+    return {awardSummaryOf(selection, std::move(counted.tally)), std::move(counted.after)};
 }
 
 }  // namespace tallyrig

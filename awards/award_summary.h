@@ -11,6 +11,7 @@
 #include "store/grid_text.h"
 #include "store/log_store.h"
 #include "store/progress.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
@@ -84,16 +85,19 @@ std::vector<GridText> awardGrids(const AwardTally& tally);
 /// "Award summary by Operator: " followed by the operator.
 std::string awardCaption(std::string_view selectedOperator);
 
-/// What the award table shows after counting.
+/// What the award table shows after counting, and the count behind it.
 struct AwardSummary {
     std::string caption;
     std::vector<GridText> grids;  // kAwardGridCount grids, MSFlexGrid1 first
+    /// The tallies the grids were filled from; the progress of each award reads them.
+    AwardTally tally;
 };
 
-/// Runs Check when store.selectedOperator is exactly "All", Check_2 otherwise, and
-/// returns the caption and grid texts of the award table.
-AwardSummary awardSummary(LogStore& store, const Progress& progress = {});
-/// The same, keeping the count's tallies in tally.
-AwardSummary awardSummary(LogStore& store, AwardTally& tally, const Progress& progress = {});
+/// The award table of a count: its caption names the operator selector's item.
+AwardSummary awardSummaryOf(const Selection& selection, AwardTally tally);
+
+/// countAwards for selection, then the caption and grid texts of the award table.
+Walked<AwardSummary> awardSummary(const LogStore& store, const Selection& selection,
+                                  const WalkState& before, const Progress& progress = {});
 
 }  // namespace tallyrig

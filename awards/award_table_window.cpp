@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "awards/progress_window.h"
@@ -46,26 +47,23 @@ void fitHeaderColumn(GridView* grid, int gridWidthTwips) {
 
 }  // namespace
 
-AwardTableWindow::AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent)
+AwardTableWindow::AwardTableWindow(AwardSummary summary, const Selection& selection,
+                                   QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_operator(store.selectedOperator) {
+      m_summary(std::move(summary)),
+      m_operator(selection.operatorItem()) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
     setFont(appFont());
     setCentralWidget(new QWidget(this));
     createMenus();
-    // It stays hidden while laid out and counted: its opener shows it afterwards, so the
-    // main window and its progress bar stay in view during the count.
+    // It stays hidden while laid out: its opener shows it afterwards.
     createLabels();
     placeLabels();
     setFixedSize(twipsToPixels(kAwardWindowWidth), twipsToPixels(kAwardWindowHeight));
     setUpGrids();
-    if (store.selectedOperator == "All") {
-        Check(store, progress);
-    } else {
-        Check_2(store, progress);
-    }
+    showSummary();
 }
 
 void AwardTableWindow::createLabels() {
@@ -150,26 +148,15 @@ void AwardTableWindow::openProgress(ProgressPlace place) {
         }
     }
     const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
-    auto* window = new ProgressWindow(awardProgress(tally, countryFile), m_operator, place,
+    auto* window = new ProgressWindow(awardProgress(tally(), countryFile), m_operator, place,
                                       m_countryFileProblem);
     m_progress = window;
     openInPlaceOf(this, window);
 }
 
-void AwardTableWindow::Check(LogStore& store, const Progress& progress) {
-    tallyrig::Check(store, tally, progress);
-    CheckShow();
-}
-
-void AwardTableWindow::Check_2(LogStore& store, const Progress& progress) {
-    tallyrig::Check_2(store, tally, progress);
-    CheckShow();
-}
-
-void AwardTableWindow::CheckShow() {
-    const std::vector<GridText> grids = awardGrids(tally);
-    for (std::size_t i = 0; i < m_grids.size(); ++i) m_grids[i]->setCells(grids[i]);
-    setWindowTitle(logText(awardCaption(m_operator)));
+void AwardTableWindow::showSummary() {
+    for (std::size_t i = 0; i < m_grids.size(); ++i) m_grids[i]->setCells(m_summary.grids[i]);
+    setWindowTitle(logText(m_summary.caption));
     // Hiding the main window and showing this one is the opener's hand-over.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     centreOnScreen(this);

@@ -10,8 +10,7 @@
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
 #include "store/country_file.h"
-#include "store/log_store.h"
-#include "store/progress.h"
+#include "store/selection.h"
 
 class QLabel;
 
@@ -20,18 +19,18 @@ namespace tallyrig {
 class GridView;
 
 /// Form5: DXCC by category and by band for all-time and current entities, WAC, WAZ, IOTA,
-/// USA-CA and the DXCC Challenge, counted once while it opens for the operator chosen at
-/// that moment. A double click or Enter on a count, or the Progress menu, shows what the
+/// USA-CA and the DXCC Challenge, as awardSummary counted them for the operator chosen
+/// when it opens. A double click or Enter on a count, or the Progress menu, shows what the
 /// counts are made of in its place.
 class AwardTableWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// progress follows both passes of the count.
-    AwardTableWindow(LogStore& store, const Progress& progress, QWidget* parent = nullptr);
+    /// Lays out summary, counted for selection.
+    AwardTableWindow(AwardSummary summary, const Selection& selection, QWidget* parent = nullptr);
 
     /// The counts shown.
-    AwardTally tally;
+    const AwardTally& tally() const { return m_summary.tally; }
 
     /// The country file that names the entities of the progress; read when it first opens.
     std::string countryFilePath{kDefaultCountryFile};
@@ -47,12 +46,9 @@ private:
     void placeLabels();
     void setUpGrids();
     void createMenus();
+    void showSummary();
 
-    // The count for all operators or for selectedOperator; either ends in CheckShow.
-    void Check(LogStore& store, const Progress& progress);
-    void Check_2(LogStore& store, const Progress& progress);
-    void CheckShow();
-
+    AwardSummary m_summary;
     std::string m_operator;
     std::optional<CountryFile> m_countryFile;
     QString m_countryFileProblem;  // why there is no m_countryFile, once it was read

@@ -1,5 +1,8 @@
 // What opening the progress window costs once the award table is shown: reading the
 // country file, building every award's progress from the tallies, and the first grid.
+#include <malloc.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,19 +10,14 @@
 #include "awards/award_progress.h"
 #include "bench/bench_log.h"
 #include "store/country_file.h"
+#include "store/log_scanner.h"
 
 namespace tallyrig {
 namespace {
 
 /// The award count of the benchmark log for all operators, made once.
 const AwardTally& countedTally() {
-    static const AwardTally tally = [] {
-        LogStore& store = walkStore();
-        store.selectedOperator = "All";
-        AwardTally t;
-        Check(store, t);
-        return t;
-    }();
+    static const AwardTally tally = countAwards(walkStore(), Selection{}, WalkState{}).tally;
     return tally;
 }
 
@@ -57,6 +55,52 @@ void BM_ProgressWithCountryFile(benchmark::State& state) {
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ProgressWithCountryFile);
+
+/// Bytes of the heap in use, mapped blocks included.
+std::uint64_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/// A log whose every record brings a DXCC code of its own, the worst case of the progress:
+/// a row per code in both DXCC awards.
+const AwardTally& distinctCodesTally() {
+    static const AwardTally tally = [] {
+        constexpr int kCodes = 300000;
+        std::string text = "generated<EOH>\n";
+        for (int code = 1; code <= kCodes; ++code) {
+            const std::string digits = std::to_string(code);
+            text += "<CALL:4>K1AB<DXCC:" + std::to_string(digits.size()) + ">" + digits +
+                    "<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>Y<CONT:2>EU<CQZ:2>14\n";
+        }
+        LogStore store;
+        scanLogText(store, text);
+        return countAwards(store, Selection{}, WalkState{}).tally;
+    }();
+    return tally;
+}
+
+/// What the progress of every award holds a row, on the log of 300000 distinct codes.
+void BM_ProgressRowMemory(benchmark::State& state) {
+    std::string error;
+    const std::optional<CountryFile> countryFile =
+        CountryFile::load(std::string(kDefaultCountryFile), error);
+    const AwardTally& tally = distinctCodesTally();
+    std::uint64_t bytes = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = heapInUse();
+        const std::vector<AwardProgress> awards =
+            awardProgress(tally, countryFile ? &*countryFile : nullptr);
+        bytes = heapInUse() - before;
+        rows = 0;
+        for (const AwardProgress& a : awards) rows += a.rows.size();
+        benchmark::DoNotOptimize(awards.data());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bytes_per_row"] = static_cast<double>(bytes) / static_cast<double>(rows);
+}
+BENCHMARK(BM_ProgressRowMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace tallyrig

@@ -37,16 +37,37 @@ void BM_BandModeOperator(benchmark::State& state) {
 TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
 
 void BM_AwardsAll(benchmark::State& state) {
-    AwardTally tally;
-    runWalk(state, "All", [&](LogStore& s) { Check(s, tally); });
+    const WalkState before;
+    runWalk(state, "All", [&](LogStore& s) {
+        benchmark::DoNotOptimize(countAwards(s, Selection{}, before));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
 
 void BM_AwardsOperator(benchmark::State& state) {
-    AwardTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { Check_2(s, tally); });
+    const Selection one = Selection::fromOperatorItem(someOperator(walkStore()));
+    WalkState slots;  // carried from walk to walk, as the program does
+    runWalk(state, one.operatorItem(),
+            [&](LogStore& s) { slots = countAwards(s, one, slots).after; });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
+
+/// Hears every record of every tally and keeps only how many: the walk's own cost with a
+/// sink, on one thread.
+class CountingSink : public RecordSink {
+public:
+    void take(std::size_t, std::uint32_t, std::string_view) override { ++heard; }
+    std::uint64_t heard = 0;
+};
+
+void BM_AwardsWithSink(benchmark::State& state) {
+    const WalkState before;
+    CountingSink sink;
+    runWalk(state, "All", [&](LogStore& s) {
+        benchmark::DoNotOptimize(countAwards(s, Selection{}, before, {}, &sink));
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_AwardsWithSink);
 
 void BM_ContinentsAll(benchmark::State& state) {
     ContinentTally tally;

@@ -31,9 +31,8 @@ bool closeProgress(AwardTableWindow& table) {
 void BM_OpenProgressWindow(benchmark::State& state) {
     ensureApplication();
     catSeconds();
-    LogStore& store = walkStore();
-    store.selectedOperator = "All";
-    AwardTableWindow table(store, {});
+    const Selection all;
+    AwardTableWindow table(awardSummary(walkStore(), all, WalkState{}).tally, all);
     table.show();
     // The country file is read at the first opening; every later one reads the tallies only.
     table.openProgress({ProgressAward::DxccAllTime, 0});

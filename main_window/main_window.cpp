@@ -228,8 +228,13 @@ void MainWindow::createMenus() {
 
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
-    setSummaryOpener(Summary::Award,
-                     [this] { openSummary(new AwardTableWindow(store, progress())); });
+    setSummaryOpener(Summary::Award, [this] {
+        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+        Walked<AwardSummary> awards = awardSummary(store, selection, before, progress());
+        store.recordOperator = awards.after.recordOperator;
+        openSummary(new AwardTableWindow(std::move(awards.tally), selection));
+    });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
         if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));

@@ -69,7 +69,9 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
             std::vector<std::string> status;
-            for (std::uint8_t s : row.status) status.push_back(statusLetters(s));
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                status.push_back(statusLetters(row.status[c]));
+            }
             rows.push(valueAndName(row).set("status", JsonValue::strings(status)));
         }
         JsonValue notWorked;  // null: nothing lists what the award can be made of
@@ -226,15 +228,18 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
     doc.set("bandMode", std::move(bandMode));
 
-    AwardTally awardTally;
-    const AwardSummary awards = awardSummary(store, awardTally);
+    const Selection awardSelection = Selection::fromOperatorItem(store.selectedOperator);
+    const WalkState awardsBefore{store.recordOperator, store.recordYear, store.recordDxcc};
+    Walked<AwardSummary> awardWalk = awardSummary(store, awardSelection, awardsBefore);
+    store.recordOperator = awardWalk.after.recordOperator;
+    const AwardSummary& awards = awardWalk.tally;
     JsonValue awardGrids = JsonValue::array();
     for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
     // Read from the award count's own tallies: another walk would move the operator slot.
-    if (options.progress) doc.set("progress", progressSection(awardProgress(awardTally, countryFile)));
+    if (options.progress) doc.set("progress", progressSection(awardProgress(awards.tally, countryFile)));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()

@@ -83,12 +83,25 @@ std::string firstDifference(const Outcome& a, const Outcome& b) {
     return {};
 }
 
-/// The count for selected ("All": Check, otherwise Check_2) on `threads` threads, from the
-/// slot the store holds. tally is reused on purpose: every count must start it afresh.
-Outcome countOn(LogStore& store, AwardTally& tally, const std::string& selected, unsigned threads) {
-    store.selectedOperator = selected;
-    countAwards(store, tally, {}, selected != "All", threads);
-    return {entriesOf(tally), store.recordOperator};
+/// The walk state with slot as its operator.
+WalkState slotState(const std::string& slot) {
+    WalkState state;
+    state.recordOperator = slot;
+    return state;
+}
+
+Outcome outcomeOf(const Walked<AwardTally>& counted) {
+    return {entriesOf(counted.tally), counted.after.recordOperator};
+}
+
+/// The count for the selector's item selected on `threads` threads, from the slot the
+/// store holds, which then holds the slot the count leaves.
+Outcome countOn(LogStore& store, const std::string& selected, unsigned threads) {
+    const Outcome counted =
+        outcomeOf(countAwardsOnThreads(store, Selection::fromOperatorItem(selected),
+                                       slotState(store.recordOperator), {}, threads));
+    store.recordOperator = counted.slot;
+    return counted;
 }
 
 /// Counts for each of selections in turn, once on one thread and once on each number of
@@ -96,13 +109,12 @@ Outcome countOn(LogStore& store, AwardTally& tally, const std::string& selected,
 /// program), and expects every count equal to the one on one thread.
 void expectSameOnAnyThreads(LogStore& store, const std::vector<std::string>& selections,
                             const std::vector<unsigned>& threadCounts, const std::string& what) {
-    AwardTally tally;
     for (const std::string& selected : selections) {
         const std::string slot = store.recordOperator;
-        const Outcome one = countOn(store, tally, selected, 1);
+        const Outcome one = countOn(store, selected, 1);
         for (unsigned threads : threadCounts) {
             store.recordOperator = slot;
-            const Outcome many = countOn(store, tally, selected, threads);
+            const Outcome many = countOn(store, selected, threads);
             EXPECT_EQ(firstDifference(one, many), "")
                 << what << ", selected \"" << selected << "\", slot before \"" << slot << "\", "
                 << threads << " threads";
@@ -215,18 +227,12 @@ TEST(AwardCountRanges, ALargeLogIsSharedOutAndCountsAsOnOneThread) {
     EXPECT_EQ(awardCountThreads(1000), 1u);
 
     const std::string op = store.operatorList.entries().at(1);
-    AwardTally tally;
     for (const std::string& selected : {std::string("All"), op}) {
         store.recordOperator = "Q1AB";
-        const Outcome one = countOn(store, tally, selected, 1);
-        store.recordOperator = "Q1AB";
-        store.selectedOperator = selected;
-        if (selected == "All") {
-            Check(store, tally);
-        } else {
-            Check_2(store, tally);
-        }
-        EXPECT_EQ(firstDifference(one, {entriesOf(tally), store.recordOperator}), "") << selected;
+        const Outcome one = countOn(store, selected, 1);
+        const Outcome shared =
+            outcomeOf(countAwards(store, Selection::fromOperatorItem(selected), slotState("Q1AB")));
+        EXPECT_EQ(firstDifference(one, shared), "") << selected;
     }
 }
 
@@ -240,18 +246,18 @@ TEST(AwardCountRanges, ProgressIsToldFromTheCallingThreadOnly) {
     ASSERT_LT(current, all);
 
     for (bool oneOperator : {false, true}) {
-        store.selectedOperator = oneOperator ? store.operatorList.entries().at(1) : "All";
+        const Selection selection =
+            Selection::fromOperatorItem(oneOperator ? store.operatorList.entries().at(1) : "All");
         std::vector<std::pair<std::int64_t, std::int64_t>> seen;
         bool otherThread = false;
         const std::thread::id caller = std::this_thread::get_id();
-        AwardTally tally;
-        countAwards(
-            store, tally,
+        countAwardsOnThreads(
+            store, selection, WalkState{},
             [&](std::int64_t done, std::int64_t total) {
                 otherThread = otherThread || std::this_thread::get_id() != caller;
                 seen.emplace_back(done, total);
             },
-            oneOperator, 4);
+            4);
         EXPECT_FALSE(otherThread);
 
         // (0, all), rising values, (all, all); then the same for the current pass, and
@@ -282,30 +288,29 @@ TEST(AwardCountRanges, ProgressIsToldFromTheCallingThreadOnly) {
 
 TEST(AwardCountRanges, AFailingProgressEndsTheCountWithItsError) {
     // The failure comes while the other threads count: it must reach the caller, and the
-    // count must end, leaving no tally half made and the slot as it was.
+    // count must end with every thread joined, so that the next count is whole.
     LogOptions options;
     options.records = 20000;
     LogStore store;
     scanLogText(store, generateLogText(options));
-    store.selectedOperator = store.operatorList.entries().at(1);
-    store.recordOperator = "QQ1ABC";
-    AwardTally tally;
+    const Selection selection = Selection::fromOperatorItem(store.operatorList.entries().at(1));
+    const WalkState before = slotState("QQ1ABC");
+    const Outcome whole = outcomeOf(countAwardsOnThreads(store, selection, before, {}, 4));
+    ASSERT_FALSE(whole.tallies.at("A.MIXED.W").empty());
     for (std::int64_t failAt : {std::int64_t{1}, std::int64_t{3}, std::int64_t{12}}) {
-        countAwards(store, tally, {}, true, 4);
-        ASSERT_FALSE(
-            tally.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].entries().empty());
-        store.recordOperator = "QQ1ABC";
         std::int64_t calls = 0;
-        EXPECT_THROW(countAwards(
-                         store, tally,
+        EXPECT_THROW(countAwardsOnThreads(
+                         store, selection, before,
                          [&](std::int64_t, std::int64_t) {
                              if (++calls == failAt) throw std::runtime_error("stop");
                          },
-                         true, 4),
+                         4),
                      std::runtime_error)
             << failAt;
-        for (const auto& [name, entries] : entriesOf(tally)) EXPECT_TRUE(entries.empty()) << name;
-        EXPECT_EQ(store.recordOperator, "QQ1ABC");
+        EXPECT_EQ(firstDifference(whole,
+                                  outcomeOf(countAwardsOnThreads(store, selection, before, {}, 4))),
+                  "")
+            << failAt;
     }
 }
 

@@ -96,17 +96,25 @@ std::string describe(const Names& names) {
     return out;
 }
 
-/// Scans text (a header line, then the records) and runs the count for selected.
+/// The count for the operator selector's item selected ("All" or one operator), from the
+/// operator slot in slot; slot then holds the one the walk leaves.
+AwardTally countFor(const LogStore& store, const std::string& selected, std::string& slot,
+                    const Progress& progress = {}) {
+    WalkState before;
+    before.recordOperator = slot;
+    Walked<AwardTally> counted =
+        countAwards(store, Selection::fromOperatorItem(selected), before, progress);
+    EXPECT_EQ(counted.after.recordYear, before.recordYear);
+    EXPECT_EQ(counted.after.recordDxcc, before.recordDxcc);
+    slot = counted.after.recordOperator;
+    return std::move(counted.tally);
+}
+
+/// Scans text (a header line, then the records) and runs the count for selected from the
+/// store's operator slot, leaving the walk's slot there.
 AwardTally countLog(LogStore& store, const std::string& records, const std::string& selected) {
     scanLogText(store, "export header<EOH>\n" + records);
-    store.selectedOperator = selected;
-    AwardTally tally;
-    if (selected == "All") {
-        Check(store, tally);
-    } else {
-        Check_2(store, tally);
-    }
-    return tally;
+    return countFor(store, selected, store.recordOperator);
 }
 
 AwardTally countLog(const std::string& records, const std::string& selected = "All") {
@@ -116,7 +124,7 @@ AwardTally countLog(const std::string& records, const std::string& selected = "A
 
 struct RecordCase {
     const char* fields;  // appended to a record of entity 291 by default
-    bool oneOperator;    // count with Check_2 for the record's own operator
+    bool oneOperator;    // count for the record's own operator only
     Names expected;      // the tallies that hold the record's value; all others stay empty
 };
 
@@ -231,7 +239,7 @@ TEST(AwardCount, EachRecordReachesExactlyItsTallies) {
         if (c.oneOperator) line += "<OPERATOR:3>QA9";
         const AwardTally t = countLog(line + "\n", c.oneOperator ? "QA9" : "All");
         EXPECT_EQ(nonZero(t), c.expected)
-            << (c.oneOperator ? "Check_2 " : "Check ") << fields
+            << (c.oneOperator ? "one operator " : "all operators ") << fields
             << "\n  got: " << describe(nonZero(t)) << "\n  expected: " << describe(c.expected);
         for (const auto& [name, count] : tallyCounts(t))
             EXPECT_LE(count, 1) << name << " " << fields;
@@ -293,22 +301,17 @@ TEST(AwardCount, OnlyDeletedEntitiesLeaveTheCurrentTalliesEmpty) {
 
 TEST(AwardCount, EmptyLogCountsNothing) {
     LogStore store;
-    store.selectedOperator = "All";
-    AwardTally t;
-    Check(store, t);
-    EXPECT_TRUE(nonZero(t).empty());
-    store.selectedOperator = "QA1";
-    Check_2(store, t);
-    EXPECT_TRUE(nonZero(t).empty());
+    std::string slot;
+    EXPECT_TRUE(nonZero(countFor(store, "All", slot)).empty());
+    EXPECT_TRUE(nonZero(countFor(store, "QA1", slot)).empty());
 }
 
 TEST(AwardCount, EveryRunStartsFromEmptyTallies) {
     LogStore store;
     AwardTally t = countLog(store, "<CALL:2>A1<DXCC:3>291<OPERATOR:3>QA1\n", "All");
-    Check(store, t);
+    t = countFor(store, "All", store.recordOperator);
     EXPECT_EQ(t.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].count(), 1);
-    store.selectedOperator = "QA2";
-    Check_2(store, t);
+    t = countFor(store, "QA2", store.recordOperator);
     EXPECT_TRUE(nonZero(t).empty());
 }
 
@@ -331,27 +334,23 @@ TEST(AwardCount, OperatorMatchIsExactAndTheSlotCarriesOver) {
 
 TEST(AwardCount, SlotComesInFromTheWalkBefore) {
     // The first records have no operator: they belong to whoever the last walk left in
-    // the slot. Check neither reads nor changes it.
+    // the slot. The count of every operator neither reads nor changes it.
     LogStore store;
     scanLogText(store,
                 "<CALL:2>A1<DXCC:3>291\n"
                 "<CALL:2>A2<DXCC:3>230\n"
                 "<CALL:2>A3<DXCC:3>093<OPERATOR:3>QB2\n");
-    AwardTally t;
-    store.selectedOperator = "All";
-    store.recordOperator = "QB1";
-    Check(store, t);
-    EXPECT_EQ(store.recordOperator, "QB1");
+    std::string slot = "QB1";
+    AwardTally t = countFor(store, "All", slot);
+    EXPECT_EQ(slot, "QB1");
 
-    store.selectedOperator = "QB1";
-    Check_2(store, t);
+    t = countFor(store, "QB1", slot);
     EXPECT_EQ(t.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].count(), 2);
     // The all-time pass ended on QB2, which carries into the current pass.
     EXPECT_EQ(t.dxccCurrent[AwardCategory::Mixed][AwardStatus::Worked].count(), 0);
-    EXPECT_EQ(store.recordOperator, "QB2");
+    EXPECT_EQ(slot, "QB2");
 
-    store.selectedOperator = "QB2";
-    Check_2(store, t);
+    t = countFor(store, "QB2", slot);
     EXPECT_EQ(t.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].entries(),
               (std::vector<std::string>{"291", "230", "093"}));
     EXPECT_EQ(t.dxccCurrent[AwardCategory::Mixed][AwardStatus::Worked].count(), 2);
@@ -403,8 +402,9 @@ TEST(AwardCount, ProgressRunsThroughBothPasses) {
     for (int i = 0; i < 1000; ++i) log += "<CALL:2>A1<DXCC:3>093\n";
     scanLogText(store, log);
     std::vector<std::pair<std::int64_t, std::int64_t>> seen;
-    AwardTally t;
-    Check(store, t, [&](std::int64_t done, std::int64_t total) { seen.emplace_back(done, total); });
+    std::string slot;
+    countFor(store, "All", slot,
+             [&](std::int64_t done, std::int64_t total) { seen.emplace_back(done, total); });
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
         {0, 6000}, {4096, 6000}, {6000, 6000}, {0, 5000}, {4096, 5000}, {5000, 5000}, {0, 5000}};
     EXPECT_EQ(seen, expected);

@@ -13,8 +13,8 @@
 #include "report/report.h"
 #include "store/country_file.h"
 #include "store/log_scanner.h"
-#include "tools/log_generator.h"
 #include "tests/awards/progress_fixture.h"
+#include "tools/log_generator.h"
 
 namespace tallyrig {
 namespace {
@@ -35,10 +35,10 @@ std::vector<AwardProgress> progressOf(const char* log, const CountryFile* countr
                                       const std::string& op = "All") {
     LogStore store;
     scanLogText(store, log);
-    store.selectedOperator = op;
-    AwardTally tally;
-    awardSummary(store, tally);
-    return awardProgress(tally, countryFile);
+    WalkState before;
+    before.recordOperator = store.recordOperator;  // as the scan left it
+    return awardProgress(countAwards(store, Selection::fromOperatorItem(op), before).tally,
+                         countryFile);
 }
 
 const AwardProgress& award(const std::vector<AwardProgress>& all, ProgressAward a) {
@@ -50,7 +50,9 @@ std::vector<Strings> rowsOf(const AwardProgress& p) {
     std::vector<Strings> rows;
     for (std::size_t r = 0; r < p.loggedRows; ++r) {
         Strings row{p.rows[r].value, p.rows[r].name};
-        for (std::uint8_t s : p.rows[r].status) row.push_back(statusLetters(s));
+        for (std::size_t c = 0; c < p.columns.size(); ++c) {
+            row.push_back(statusLetters(p.rows[r].status[c]));
+        }
         rows.push_back(row);
     }
     return rows;
@@ -115,6 +117,22 @@ TEST(AwardProgress, StatusIsMembershipOfEachColumnsTallies) {
                                 "G", "", "W", "", ""}));
     EXPECT_EQ(progressGrid(award(all, ProgressAward::Iota), {1}),
               (GridText{{"Island", "IOTA"}, {"AF-004", "C"}}));
+}
+
+TEST(AwardProgress, EachColumnKeepsItsOwnStatus) {
+    // Every status in every column a row can have, each column beside different ones.
+    ProgressStatuses statuses;
+    std::vector<std::uint8_t> expected(ProgressStatuses::kMaxColumns);
+    for (std::size_t c = 0; c < expected.size(); ++c) {
+        expected[c] = static_cast<std::uint8_t>((c * 5 + 3) % 8);
+        if ((expected[c] & kWorkedBit) != 0) statuses.add(c, kWorkedBit);
+        if ((expected[c] & kGrantedBit) != 0) statuses.add(c, kGrantedBit);
+        if ((expected[c] & kConfirmedBit) != 0) statuses.add(c, kConfirmedBit);
+    }
+    statuses.add(4, expected[4]);  // adding what a column has changes nothing
+    for (std::size_t c = 0; c < expected.size(); ++c) {
+        EXPECT_EQ(statuses[c], expected[c]) << "column " << c;
+    }
 }
 
 TEST(AwardProgress, OneOperatorReadsThatOperatorsCount) {

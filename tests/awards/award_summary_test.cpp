@@ -24,11 +24,20 @@ const char* const kFixture =
     "<CALL:3>QB4<DXCC:2>93<BAND:3>20m<MODE:4>RTTY<CONT:2>AF<CQZ:2>33<OPERATOR:3>QA1\n"
     "<CALL:3>QB5<DXCC:3>291<BAND:2>2m<PROP_MODE:3>SAT<MODE:2>FM\n";
 
+/// The summary for the operator selector's item, from the store's operator slot, leaving
+/// the walk's slot there as the program carries it.
+AwardSummary summaryFor(LogStore& store, const std::string& item) {
+    WalkState before;
+    before.recordOperator = store.recordOperator;
+    Walked<AwardSummary> summary = awardSummary(store, Selection::fromOperatorItem(item), before);
+    store.recordOperator = summary.after.recordOperator;
+    return std::move(summary.tally);
+}
+
 TEST(AwardSummary, GridTextsForAllOperators) {
     LogStore store;
     scanLogText(store, kFixture);
-    store.selectedOperator = "All";
-    const AwardSummary s = awardSummary(store);
+    const AwardSummary s = summaryFor(store, "All");
     EXPECT_EQ(s.caption, "Award summary by Operator: All");
     ASSERT_EQ(s.grids.size(), kAwardGridCount);
     const std::vector<GridText> expected = {
@@ -67,8 +76,7 @@ TEST(AwardSummary, GridTextsForAllOperators) {
 TEST(AwardSummary, OneOperatorCountsOnlyItsRecords) {
     LogStore store;
     scanLogText(store, kFixture);
-    store.selectedOperator = "QA1";
-    const AwardSummary s = awardSummary(store);
+    const AwardSummary s = summaryFor(store, "QA1");
     EXPECT_EQ(s.caption, "Award summary by Operator: QA1");
     // QB1 and QB4 are QA1's, QB5 has no operator and follows QB4. QB3 follows QB2 (QA2).
     EXPECT_EQ(s.grids[0][1], (Row{"Worked", "2", "1", "1", "1", "1"}));
@@ -78,8 +86,7 @@ TEST(AwardSummary, OneOperatorCountsOnlyItsRecords) {
     EXPECT_EQ(s.grids[5][1], (Row{"Worked", "2", "1", "0", "1", "0", "0"}));
     EXPECT_EQ(store.recordOperator, "QA2");
     // Letter case matters.
-    store.selectedOperator = "qa1";
-    EXPECT_EQ(awardSummary(store).grids[0][1], (Row{"Worked", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(summaryFor(store, "qa1").grids[0][1], (Row{"Worked", "0", "0", "0", "0", "0"}));
 }
 
 TEST(AwardSummary, ChallengeIsTheSumOfTheCurrentBandRow) {
@@ -97,8 +104,7 @@ TEST(AwardSummary, ChallengeIsTheSumOfTheCurrentBandRow) {
         }
     }
     scanLogText(store, log);
-    store.selectedOperator = "All";
-    const AwardSummary s = awardSummary(store);
+    const AwardSummary s = summaryFor(store, "All");
     for (std::size_t row = 1; row <= 3; ++row) {
         std::int64_t sum = 0;
         for (std::size_t c = 1; c <= 10; ++c) sum += std::stoll(s.grids[3][row][c]);
@@ -110,8 +116,7 @@ TEST(AwardSummary, ChallengeIsTheSumOfTheCurrentBandRow) {
 TEST(AwardSummary, RecordsOffTheTenBandsLeaveTheBandGridsAtZero) {
     LogStore store;
     scanLogText(store, "<CALL:2>A1<DXCC:3>291<BAND:2>2m\n<CALL:2>A2<DXCC:3>230<BAND:3>60m\n");
-    store.selectedOperator = "All";
-    const AwardSummary s = awardSummary(store);
+    const AwardSummary s = summaryFor(store, "All");
     EXPECT_EQ(s.grids[0][1][1], "2");
     EXPECT_EQ(s.grids[1][1][1], "2");
     for (std::size_t g : {2, 3}) {
@@ -143,8 +148,7 @@ TEST(AwardSummary, HeaderGridsAsLaidOut) {
 
 TEST(AwardSummary, EmptyStoreShowsZeros) {
     LogStore store;
-    store.selectedOperator = "All";
-    const AwardSummary s = awardSummary(store);
+    const AwardSummary s = summaryFor(store, "All");
     EXPECT_EQ(s.grids[0][3], (Row{"Granted", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(s.grids[5][2], (Row{"Confirmed", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(s.grids[6][3], (Row{"Granted", "0", "0", "0"}));

@@ -131,6 +131,19 @@ std::string awardsBroken(const AwardTally& all, const AwardTally& chosen) {
     return {};
 }
 
+WalkState slotsOf(const LogStore& store) {
+    return {store.recordOperator, store.recordYear, store.recordDxcc};
+}
+
+/// The award count for the store's selected operator from the store's slots, leaving the
+/// operator slot there as the program carries it.
+AwardTally awardsFromStore(LogStore& store) {
+    Walked<AwardTally> counted =
+        countAwards(store, Selection::fromOperatorItem(store.selectedOperator), slotsOf(store));
+    store.recordOperator = counted.after.recordOperator;
+    return std::move(counted.tally);
+}
+
 bool sameCounts(const BandModeTally& a, const BandModeTally& b) {
     return a.bandModeCount == b.bandModeCount && a.grandTotal == b.grandTotal;
 }
@@ -145,10 +158,13 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     for (const bool all : {false, true}) {
         store.selectedOperator = all ? "All" : op;
         if (all) {
-            Check(store, w.awardsAll);
+            w.awardsAll = awardsFromStore(store);
         } else {
-            w.awardGridsChosen = awardSummary(store);
-            Check_2(store, w.awardsChosen);
+            Walked<AwardSummary> grids = awardSummary(
+                store, Selection::fromOperatorItem(store.selectedOperator), slotsOf(store));
+            store.recordOperator = grids.after.recordOperator;
+            w.awardGridsChosen = std::move(grids.tally);
+            w.awardsChosen = awardsFromStore(store);
         }
         countBandMode(store, all ? w.bandModeAllAgain : w.bandModeChosen);
         countContinents(store, all ? w.continentsAll : w.continentsChosen);
@@ -191,8 +207,7 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
         w.awardUnion.assign(awardTallies(w.awardsAll).size(), {});
         for (const std::string& name : operators) {
             store.selectedOperator = name;
-            AwardTally awards;
-            Check_2(store, awards);
+            const AwardTally awards = awardsFromStore(store);
             const auto tallies = awardTallies(awards);
             for (std::size_t i = 0; i < tallies.size(); ++i) {
                 const auto& entries = tallies[i].tally->entries();
