@@ -24,6 +24,9 @@
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
+#include "main_window/award_timeline.h"
+#include "store/country_file.h"
+#include "timeline/timeline_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/grid_view.h"
@@ -215,6 +218,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);
+    addSummary(view, "mnuTimeline", "Timeline", Summary::Timeline, Qt::CTRL | Qt::Key_6);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
 
@@ -251,6 +255,18 @@ void MainWindow::plugInSummaries() {
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
     setSummaryOpener(Summary::UniqueCallsigns,
                      [this] { showUniqueCallsigns(this, store, progress()); });
+    setSummaryOpener(Summary::Timeline, [this] {
+        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+        // Entities go without names where the country file cannot be read.
+        std::string problem;
+        const std::optional<CountryFile> countryFile =
+            CountryFile::load(std::string(kDefaultCountryFile), problem);
+        Walked<TimelineSource> timelines = countAwardTimelines(
+            store, selection, before, countryFile ? &*countryFile : nullptr, progress());
+        store.recordOperator = timelines.after.recordOperator;
+        openSummary(new TimelineWindow(store, std::move(timelines.tally), selection.operatorItem()));
+    });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {

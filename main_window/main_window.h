@@ -34,8 +34,9 @@ enum class Summary {
     UniqueCallsigns,  // View, "Total unique callsign (All operator)"
     UnknownQsos,      // Option, "Show unknown QSOs"
     Year,             // a year picked in the year selector, after the operator is reset to "All"
+    Timeline,         // View, "Timeline"
 };
-inline constexpr std::size_t kSummaryCount = 7;
+inline constexpr std::size_t kSummaryCount = 8;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.

@@ -5,6 +5,9 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "base/ascii.h"
+#include "main_window/award_timeline.h"
+#include "report/timeline_report.h"
 #include "continents/continent_counter.h"
 #include "convert/convert_log.h"
 #include "band_mode/band_mode_counter.h"
@@ -25,6 +28,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
     "                       [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --timeline [--award NAME] [--column COLUMN] [--operator NAME]\n"
+    "                       [--json] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -35,6 +40,12 @@ constexpr const char* kUsage =
     "  --progress       add the award progress: every entity, continent, zone, island and\n"
     "                   county of the award count, its status by mode and band, and what\n"
     "                   is not worked yet\n"
+    "  --timeline       print the timeline of one award column instead: per year the\n"
+    "                   values new in it and the totals, and each value's first QSO\n"
+    "  --award NAME     with --timeline: the award, as --progress names it (default\n"
+    "                   \"DXCC all-time\")\n"
+    "  --column COLUMN  with --timeline: its column, as the award table heads it\n"
+    "                   (default MIXED)\n"
     "  --json           one JSON document instead of the text report\n"
     "  --convert        read the log through tallyrig-convert's converter first, in memory,\n"
     "                   as tallyrig-convert does: repairing, entities filled\n"
@@ -53,6 +64,22 @@ JsonValue pickOperator(LogStore& store, const std::string& op, BandModeTally& ta
     section.set("unknownLine", JsonValue::string(unknownDxccLine(store.unknownQsoCount)));
     section.set("grid", JsonValue::grid(bandModeGrid(tally)));
     return section;
+}
+
+/// The selectors as set at the end of the scan, then the operator's pick: the main grid's
+/// section as the last of these counts left it.
+JsonValue startUp(LogStore& store, const ReportOptions& options, BandModeTally& tally) {
+    JsonValue bandMode = pickOperator(store, "All", tally);
+    store.selectedYear = "Year";
+    if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
+    return bandMode;
+}
+
+/// "a, b, c": what a refused name could have been.
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
 }
 
 JsonValue valueAndName(const ProgressRow& row) {
@@ -221,12 +248,8 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     log.set("years", JsonValue::strings(yearItems(store)));
     doc.set("log", std::move(log));
 
-    // The selectors are set to their first items at the end of the scan.
     BandModeTally tally;
-    JsonValue bandMode = pickOperator(store, "All", tally);
-    store.selectedYear = "Year";
-    if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
-    doc.set("bandMode", std::move(bandMode));
+    doc.set("bandMode", startUp(store, options, tally));
 
     const Selection awardSelection = Selection::fromOperatorItem(store.selectedOperator);
     const WalkState awardsBefore{store.recordOperator, store.recordYear, store.recordDxcc};
@@ -282,6 +305,44 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     return doc;
 }
 
+bool buildTimelineReport(LogStore& store, const ReportOptions& options,
+                         const CountryFile* countryFile, std::string& out, std::string& problem) {
+    BandModeTally tally;
+    startUp(store, options, tally);
+    const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+    const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+    const Walked<TimelineSource> walked = countAwardTimelines(store, selection, before, countryFile);
+    store.recordOperator = walked.after.recordOperator;
+    const std::vector<TimelineAward>& awards = walked.tally.awards;
+
+    std::vector<std::string> names;
+    const TimelineAward* award = nullptr;
+    for (const TimelineAward& a : awards) {
+        names.push_back(a.title);
+        if (ascii::sameNoCase(a.title, options.award)) award = &a;
+    }
+    if (award == nullptr) {
+        problem = "--award " + quotedName(options.award) + " is no award of the timeline; the " +
+                  "awards are " + listed(names);
+        return false;
+    }
+    names.clear();
+    std::size_t column = award->columns.size();
+    for (std::size_t c = 0; c < award->columns.size(); ++c) {
+        names.push_back(award->columns[c].head);
+        if (ascii::sameNoCase(award->columns[c].head, options.column)) column = c;
+    }
+    if (column == award->columns.size()) {
+        problem = "--column " + quotedName(options.column) + " is no column of " + award->title +
+                  "; its columns are " + listed(names);
+        return false;
+    }
+    const Timeline timeline = buildTimeline(store, walked.tally.sink, *award, column);
+    out = options.json ? toJson(timelineJson(timeline))
+                       : timelineText(timeline, *award, selection.operatorItem());
+    return true;
+}
+
 std::string reportText(const JsonValue& report) {
     std::string out;
     for (const auto& [key, value] : report.members()) {
@@ -298,6 +359,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     ReportOptions options;
     bool haveFile = false;
     bool optionsDone = false;
+    bool awardGiven = false;
+    bool columnGiven = false;
     auto fail = [&](const std::string& message) {
         out.clear();
         // A file name or an option may hold a line break: the message stays one line.
@@ -322,6 +385,18 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             options.convert = true;
         } else if (!optionsDone && a == "--progress") {
             options.progress = true;
+        } else if (!optionsDone && a == "--timeline") {
+            options.timeline = true;
+        } else if (!optionsDone && (a == "--award" || a == "--column")) {
+            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
+            (a == "--award" ? options.award : options.column) = args[++i];
+            (a == "--award" ? awardGiven : columnGiven) = true;
+        } else if (!optionsDone && a.rfind("--award=", 0) == 0) {
+            options.award = a.substr(8);
+            awardGiven = true;
+        } else if (!optionsDone && a.rfind("--column=", 0) == 0) {
+            options.column = a.substr(9);
+            columnGiven = true;
         } else if (!optionsDone && a == "--cty") {
             if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
             options.countryFile = args[++i];
@@ -344,6 +419,14 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         }
     }
     if (!haveFile) return fail("missing LOGFILE (see --help)");
+    if ((awardGiven || columnGiven) && !options.timeline) {
+        return fail(std::string("option ") + (awardGiven ? "--award" : "--column") +
+                    " needs --timeline");
+    }
+    if (options.timeline && (options.progress || options.year)) {
+        return fail(std::string("--timeline prints the timeline alone: leave out ") +
+                    (options.progress ? "--progress" : "--year"));
+    }
 
     // The progress names entities from the country file and --convert fills them from it,
     // as tallyrig-convert does. A file named on the command line must be read; without one
@@ -351,7 +434,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
     // the conversion fills nothing.
     std::optional<CountryFile> countryFile;
     std::string warning;
-    if (options.progress || options.convert) {
+    if (options.progress || options.convert || options.timeline) {
         const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
         std::string problem;
         countryFile = CountryFile::load(path, problem);
@@ -361,6 +444,9 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         if (!countryFile && options.progress) {
             warning = "tallyrig-report: country file " + path + " " + problem +
                       ": DXCC entities have no names and no not-worked lists\n";
+        } else if (!countryFile && options.timeline) {
+            warning = "tallyrig-report: country file " + path + " " + problem +
+                      ": DXCC entities have no names\n";
         }
     }
 
@@ -398,9 +484,14 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
             const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
             if (!scanned.ok()) return fail(scanned.message);
         }
-        const JsonValue doc =
-            buildReport(store, options, countryFile ? &*countryFile : nullptr);
-        out = options.json ? toJson(doc) : reportText(doc);
+        const CountryFile* names = countryFile ? &*countryFile : nullptr;
+        if (options.timeline) {
+            std::string problem;
+            if (!buildTimelineReport(store, options, names, out, problem)) return fail(problem);
+        } else {
+            const JsonValue doc = buildReport(store, options, names);
+            out = options.json ? toJson(doc) : reportText(doc);
+        }
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
         return fail("cannot report on " + quotedName(options.logFile) +

@@ -49,8 +49,8 @@ JsonValue timelineJson(const Timeline& timeline) {
 
 std::string timelineText(const Timeline& timeline, const TimelineAward& award,
                          const std::string& selectedOperator) {
-    std::string out = "timeline: " + timeline.award + ", " + timeline.column + " (" +
-                      timelineCaption(selectedOperator) + ")\n";
+    std::string out = timelineCaption(selectedOperator) + "\naward: " + timeline.award +
+                      ", column: " + timeline.column + "\n";
     if (const std::string noDate = noDateText(timeline, award); !noDate.empty()) {
         out += noDate + "\n";
     }
