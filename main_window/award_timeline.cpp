@@ -84,8 +84,7 @@ std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally,
 }
 
 Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selection& selection,
-                                           const WalkState& before,
-                                           const CountryFile* countryFile,
+                                           const WalkState& before, const CountryFile* countryFile,
                                            const Progress& progress) {
     Walked<TimelineSource> out;
     out.tally.sink = FirstQsoSink(qsoStamps(store));

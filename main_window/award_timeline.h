@@ -21,8 +21,7 @@ std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally,
 /// One award count for selection, told to the timeline's sink: every award and column of
 /// the timeline from one walk, and the walk state it leaves.
 Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selection& selection,
-                                           const WalkState& before,
-                                           const CountryFile* countryFile,
+                                           const WalkState& before, const CountryFile* countryFile,
                                            const Progress& progress = {});
 
 }  // namespace tallyrig

@@ -99,6 +99,7 @@ void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_vie
         ++first.undated;
         return;
     }
+    firsts.lastDate = std::max(firsts.lastDate, stamp.date);
     const std::uint64_t key = stamp.key();
     if (!first.dated() || key < first.stamp.key() ||
         (key == first.stamp.key() && record < first.record)) {
@@ -109,6 +110,10 @@ void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_vie
 
 const std::vector<FirstQsoSink::ValueFirst>& FirstQsoSink::values(std::size_t tally) const {
     return tally < m_tallies.size() ? m_tallies[tally].values : kNoValues;
+}
+
+int FirstQsoSink::lastYear(std::size_t tally) const {
+    return tally < m_tallies.size() ? static_cast<int>(m_tallies[tally].lastDate / 10000) : 0;
 }
 
 const FirstQsoSink::ValueFirst* FirstQsoSink::find(std::size_t tally,

@@ -39,6 +39,8 @@ public:
     /// The value's entry in values(tally), or null.
     const ValueFirst* find(std::size_t tally, std::string_view value) const;
     const std::vector<QsoStamp>& stamps() const { return m_stamps; }
+    /// The year of the latest dated record the tally took; 0 when it took none.
+    int lastYear(std::size_t tally) const;
 
 private:
     /// The number of value among every value heard, met or new. Short values (most award
@@ -53,6 +55,7 @@ private:
         std::vector<ValueFirst> values;
         /// Per value number, 1 + its index in values; 0 for a value the tally never heard.
         std::vector<std::uint32_t> slotOfId;
+        std::uint32_t lastDate = 0;
     };
 
     std::vector<QsoStamp> m_stamps;

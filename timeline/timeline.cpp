@@ -79,8 +79,11 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
         [](const TimelineValue& a, const TimelineValue& b) { return earlier(a.worked, b.worked); });
 
     if (byYear.empty()) return timeline;
+    // On to the column's last QSO: years with nothing new are years of the log too.
+    const int last = std::max(
+        {byYear.rbegin()->first, sink.lastYear(tallies.worked), sink.lastYear(tallies.confirmed)});
     TimelineYear total;
-    for (int year = byYear.begin()->first; year <= byYear.rbegin()->first; ++year) {
+    for (int year = byYear.begin()->first; year <= last; ++year) {
         const auto it = byYear.find(year);
         total.year = year;
         total.newWorked = it == byYear.end() ? 0 : it->second.newWorked;

@@ -80,7 +80,7 @@ struct Timeline {
     /// Values the column holds only from such QSOs: in the award table, not in the years.
     std::int64_t undatedWorked = 0;
     std::int64_t undatedConfirmed = 0;
-    /// Every year from the first dated value to the last, gaps included.
+    /// Every year from the first dated value to the column's last dated QSO, gaps included.
     std::vector<TimelineYear> years;
     /// The dated values, by first worked (date, time, then record order).
     std::vector<TimelineValue> first;

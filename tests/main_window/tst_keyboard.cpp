@@ -35,6 +35,7 @@ const Command kCommands[] = {
     {"mnuContinent", "Continent summary", QKeySequence(Qt::CTRL | Qt::Key_2)},
     {"mnuQSLReceived", "QSL summary", QKeySequence(Qt::CTRL | Qt::Key_3)},
     {"mnuQSLRequested", "QSL summary (requested)", QKeySequence(Qt::CTRL | Qt::Key_4)},
+    {"mnuTimeline", "Timeline", QKeySequence(Qt::CTRL | Qt::Key_6)},
 };
 
 /// Presses keys as the user does, in the window that has the focus.
@@ -95,6 +96,7 @@ void KeyboardTest::shortcutsTriggerTheirCommands() {
         {Summary::Continent, "mnuContinent"},
         {Summary::QslReceived, "mnuQSLReceived"},
         {Summary::QslRequested, "mnuQSLRequested"},
+        {Summary::Timeline, "mnuTimeline"},
     };
     for (const auto& [which, name] : summaries) {
         int opened = 0;

@@ -201,6 +201,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuContinent", "Continent summary", true},
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
+                             {"mnuTimeline", "Timeline", true},
                              {"", "-", true},
                              {"mnuUnique", "Total unique callsign (All operator)", true}}},
         {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", true}}},

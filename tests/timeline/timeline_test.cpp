@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "main_window/award_timeline.h"
 #include "store/log_scanner.h"
+#include "tools/log_generator.h"
 
 namespace tallyrig {
 namespace {
@@ -53,7 +55,7 @@ const std::vector<Qso> kLog = {
     {"<CALL:5>DL1AA<QSO_DATE:8:D>20200606<TIME_ON:4>1500<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
      "230",
      {MixedW, MixedC, PhoW, PhoC}},
-    {"<CALL:5>DL2BB<qso_date:8>20200606<time_on:6>090000<band:3>20m<mode:2>CW",
+    {"<CALL:5>DL2BB<qso_date:8>20200606<time_on:6>090000<band:3>20m<MODE:2>CW",
      "230",
      {MixedW, CwW}},
     // 7, 8: first worked on CW, later on SSB, which confirms.
@@ -65,26 +67,36 @@ const std::vector<Qso> kLog = {
      {MixedW, MixedC, PhoW, PhoC}},
 };
 
-struct Walked {
+struct HandWalk {
     LogStore store;
-    FirstQsoSink sink{{}};
+    TimelineSource source;
 };
 
-// The store of kLog and its sink, told in record order (or the reverse: the sink must not
-// care).
-void walk(Walked& w, bool reversed) {
+// How the sink of kLog's store is told: by hand in record order, or in the reverse (the
+// sink must not care), or by the award count itself.
+enum class Walk { HandMade, HandMadeReversed, AwardCount };
+
+void walk(HandWalk& w, Walk how) {
     std::string text = "hand-made<EOH>\r\n";
     for (const Qso& q : kLog) {
         text += std::string(q.fields) + "<DXCC:3>" + q.dxcc + "<EOR>\r\n";
     }
     scanLogText(w.store, text);
     ASSERT_EQ(w.store.allQso.size(), kLog.size());
-    w.sink = FirstQsoSink(qsoStamps(w.store));
+    if (how == Walk::AwardCount) {
+        w.source = countAwardTimelines(w.store, Selection{}, WalkState{}, nullptr).tally;
+        ASSERT_EQ(w.source.awards[0].title, "DXCC all-time");
+        w.source.awards.resize(1);
+        w.source.awards[0].columns.resize(3);  // MIXED, CW, PHO: the columns kLog tells
+        return;
+    }
+    w.source.awards = {dxccAward()};
+    w.source.sink = FirstQsoSink(qsoStamps(w.store));
     std::vector<std::uint32_t> order(kLog.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (reversed) std::reverse(order.begin(), order.end());
+    if (how == Walk::HandMadeReversed) std::reverse(order.begin(), order.end());
     for (std::uint32_t r : order) {
-        for (std::size_t t : kLog[r].tallies) w.sink.take(t, r, kLog[r].dxcc);
+        for (std::size_t t : kLog[r].tallies) w.source.sink.take(t, r, kLog[r].dxcc);
     }
 }
 
@@ -124,13 +136,14 @@ TEST(TimelineTest, FirstWorkedAndConfirmedPerColumn) {
          {{2019, 1, 0, 1, 0}, {2020, 1, 1, 2, 1}, {2021, 0, 0, 2, 1}, {2022, 1, 1, 3, 2}},
          {{"291", 0, -1}, {"230", 5, 5}, {"339", 8, 8}}},
     };
-    const TimelineAward award = dxccAward();
-    for (bool reversed : {false, true}) {
-        Walked w;
-        walk(w, reversed);
+    for (Walk how : {Walk::HandMade, Walk::HandMadeReversed, Walk::AwardCount}) {
+        HandWalk w;
+        walk(w, how);
+        const TimelineAward& award = w.source.awards[0];
         for (const Expected& e : cases) {
-            SCOPED_TRACE(award.columns[e.column].head + (reversed ? " reversed" : ""));
-            const Timeline t = buildTimeline(w.store, w.sink, award, e.column);
+            SCOPED_TRACE(award.columns[e.column].head + " walk " +
+                         std::to_string(static_cast<int>(how)));
+            const Timeline t = buildTimeline(w.store, w.source.sink, award, e.column);
             EXPECT_EQ(t.column, award.columns[e.column].head);
             EXPECT_EQ(t.noDate, e.noDate);
             EXPECT_EQ(t.undatedWorked, e.undatedWorked);
@@ -151,24 +164,79 @@ TEST(TimelineTest, FirstWorkedAndConfirmedPerColumn) {
 }
 
 TEST(TimelineTest, TotalsAreTheAwardTableCounts) {
-    Walked w;
-    walk(w, false);
+    HandWalk w;
+    walk(w, Walk::HandMade);
     const TimelineAward award = dxccAward();
     // Distinct entities each tally took, as the award table counts them.
     for (std::size_t c = 0; c < award.columns.size(); ++c) {
-        const Timeline t = buildTimeline(w.store, w.sink, award, c);
+        const Timeline t = buildTimeline(w.store, w.source.sink, award, c);
         EXPECT_EQ(t.workedTotal(),
-                  static_cast<std::int64_t>(w.sink.values(award.columns[c].worked).size()));
-        EXPECT_EQ(t.confirmedTotal(),
-                  static_cast<std::int64_t>(w.sink.values(award.columns[c].confirmed).size()));
+                  static_cast<std::int64_t>(w.source.sink.values(award.columns[c].worked).size()));
+        EXPECT_EQ(t.confirmedTotal(), static_cast<std::int64_t>(
+                                          w.source.sink.values(award.columns[c].confirmed).size()));
+    }
+}
+
+// On generated logs, for every award and column and both kinds of selection: the last
+// year's totals plus the values met only without a date are the award table's counts, and
+// each dated value is listed once, by its first QSO.
+TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
+    for (std::uint64_t seed : {1u, 7u}) {
+        LogOptions options;
+        options.records = 3000;
+        options.seed = seed;
+        LogGenerator generator(options);
+        std::string text;
+        for (std::string line; generator.nextLine(line);) text += line;
+        LogStore store;
+        scanLogText(store, text);
+        const std::vector<QsoStamp> stamps = qsoStamps(store);
+        const auto undated = std::count_if(stamps.begin(), stamps.end(),
+                                           [](const QsoStamp& s) { return !s.dated(); });
+        ASSERT_GT(undated, 0) << "the generated log should have QSOs without a date";
+
+        const std::string someOperator = store.operatorList.entries().back();
+        for (const Selection& selection :
+             {Selection{}, Selection::fromOperatorItem(someOperator)}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " " + selection.operatorItem());
+            const WalkState before{"QA1XYZ", "", ""};
+            const Walked<AwardTally> counted = countAwards(store, selection, before);
+            const Walked<TimelineSource> timelines =
+                countAwardTimelines(store, selection, before, nullptr);
+            EXPECT_EQ(timelines.after, counted.after);
+            for (const TimelineAward& award : timelines.tally.awards) {
+                for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                    SCOPED_TRACE(award.title + " " + award.columns[c].head);
+                    const Timeline t = buildTimeline(store, timelines.tally.sink, award, c);
+                    EXPECT_EQ(t.workedTotal(),
+                              tallyAt(counted.tally, award.columns[c].worked).count());
+                    EXPECT_EQ(t.confirmedTotal(),
+                              tallyAt(counted.tally, award.columns[c].confirmed).count());
+                    ASSERT_EQ(static_cast<std::int64_t>(t.first.size()),
+                              t.years.empty() ? 0 : t.years.back().worked);
+                    for (std::size_t i = 1; i < t.first.size(); ++i) {
+                        EXPECT_LE(t.first[i - 1].worked.stamp.key(), t.first[i].worked.stamp.key());
+                    }
+                    for (std::size_t y = 1; y < t.years.size(); ++y) {
+                        EXPECT_EQ(t.years[y].year, t.years[y - 1].year + 1);
+                        EXPECT_EQ(t.years[y].worked, t.years[y - 1].worked + t.years[y].newWorked);
+                    }
+                }
+            }
+            // Every record is in DXCC all-time MIXED.
+            if (selection.allOperators()) {
+                const TimelineAward& dxcc = timelines.tally.awards[0];
+                EXPECT_EQ(buildTimeline(store, timelines.tally.sink, dxcc, 0).noDate, undated);
+            }
+        }
     }
 }
 
 TEST(TimelineTest, FirstQsoAsTheRecordWroteIt) {
-    Walked w;
-    walk(w, false);
+    HandWalk w;
+    walk(w, Walk::HandMade);
     const TimelineAward award = dxccAward();
-    const Timeline mixed = buildTimeline(w.store, w.sink, award, 0);
+    const Timeline mixed = buildTimeline(w.store, w.source.sink, award, 0);
     const GridText values = timelineValueGrid(mixed, award);
     const GridText expected = {
         {"Entity", "Name", "First worked", "Time", "Call", "Band", "Mode", "First confirmed"},
@@ -185,7 +253,7 @@ TEST(TimelineTest, FirstQsoAsTheRecordWroteIt) {
     EXPECT_EQ(noDateText(mixed, award),
               "No date: 1 QSO without a usable QSO_DATE; 1 entity worked and 1 confirmed only on "
               "them");
-    EXPECT_EQ(noDateText(buildTimeline(w.store, w.sink, award, 1), award), "");
+    EXPECT_EQ(noDateText(buildTimeline(w.store, w.source.sink, award, 1), award), "");
 
     const TimelineChart chart = timelineChart(mixed);
     EXPECT_EQ(chart.bars.rowLabels,

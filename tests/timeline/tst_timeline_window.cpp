@@ -1,8 +1,11 @@
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPointer>
 #include <QTest>
 
+#include "gui_test.h"
 #include "store/log_scanner.h"
 #include "timeline/timeline_window.h"
 #include "ui/chart_view.h"
@@ -20,9 +23,9 @@ struct Qso {
     std::vector<std::size_t> tallies;
 };
 const std::vector<Qso> kQsos = {
-    {"<CALL:5>JA1AA<QSO_DATE:8>20180101<BAND:3>20m<MODE:2>CW", "339", {0, 2}},
-    {"<CALL:4>W1AW<QSO_DATE:8>20200301<BAND:3>40m<MODE:3>SSB<QSL_RCVD:1>Y", "291", {0, 1}},
-    {"<CALL:5>DL1AA<QSO_DATE:8>20210505<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>Y", "230", {0, 1, 2, 3}},
+    {"<CALL:5>JA1AA<QSO_DATE:8:D>20180101<BAND:3>20m<MODE:2>CW", "339", {0, 2}},
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20200301<BAND:3>40m<MODE:3>SSB<QSL_RCVD:1>Y", "291", {0, 1}},
+    {"<CALL:5>DL1AA<QSO_DATE:8:D>20210505<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>Y", "230", {0, 1, 2, 3}},
     {"<CALL:5>VE3AA<BAND:3>20m<MODE:2>CW", "001", {0, 2}},
 };
 
@@ -75,6 +78,7 @@ private slots:
     void anotherColumnAndAward();
     void valuesSortByTheirHeads();
     void doubleClickOpensTheValue();
+    void opensFromTheMainWindow();
 
 private:
     GridView* grid(const char* name) { return m_window->findChild<GridView*>(name); }
@@ -158,6 +162,34 @@ void TimelineWindowTest::doubleClickOpensTheValue() {
     QTest::mouseDClick(values->viewport(), Qt::LeftButton, {},
                        values->visualRect(values->model()->index(2, 3)).center());
     QCOMPARE(opened, (std::vector<std::string>{"DXCC all-time/MIXED/291"}));
+}
+
+void TimelineWindowTest::opensFromTheMainWindow() {
+    m_window.reset();
+    test::AppFixture app;
+    std::string log = "hand-made<EOH>\r\n";
+    for (const Qso& q : kQsos) log += std::string(q.fields) + "<DXCC:3>" + q.value + "<EOR>\r\n";
+    app.chooseInSettings(app.writeLog("log.adi", QByteArray::fromStdString(log)));
+    MainWindow& w = app.start();
+    app.find<QAction>("mnuTimeline")->trigger();
+    auto* timeline = qobject_cast<TimelineWindow*>(test::topLevel("FormTimeline"));
+    QVERIFY(timeline != nullptr);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(timeline->windowTitle(), QStringLiteral("Timeline by Operator: All"));
+    // The award count's own awards and columns, as the award table has them.
+    QComboBox* awards = timeline->findChild<QComboBox*>("Combo1");
+    QCOMPARE(test::items(awards),
+             (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
+    QCOMPARE(timeline->findChild<QComboBox*>("Combo2")->count(), 15);
+    QCOMPARE(column(timeline->findChild<GridView*>("MSFlexGrid2"), 2),
+             (QStringList{"First worked", "2018-01-01", "2020-03-01", "2021-05-05"}));
+    QVERIFY(test::choose(awards, "WAC"));
+    QCOMPARE(test::items(timeline->findChild<QComboBox*>("Combo2")),
+             (QStringList{"MIXED", "CW", "PHO", "DIG", "SAT"}));
+    QPointer<QWidget> form = timeline;
+    test::runProgramLoop([form] { form->close(); });
+    QVERIFY(form == nullptr);
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(TimelineWindowTest)
