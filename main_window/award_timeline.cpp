@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "awards/award_count_ranges.h"
 #include "awards/award_progress.h"
 
 namespace tallyrig {
@@ -86,10 +87,18 @@ std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally,
 Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selection& selection,
                                            const WalkState& before, const CountryFile* countryFile,
                                            const Progress& progress) {
-    Walked<TimelineSource> out;
-    out.tally.sink = FirstQsoSink(qsoStamps(store));
+    // A sink a range of the count, each reading the dates of its own records: the first QSO
+    // of a value is the earliest of the ranges' firsts, whatever order they come in.
+    const auto stamps = std::make_shared<QsoStampCache>(store);
+    std::vector<FirstQsoSink> ranges(awardCountThreads(store.allQso.size()), FirstQsoSink(stamps));
+    std::vector<RecordSink*> sinks;
+    for (FirstQsoSink& sink : ranges) sinks.push_back(&sink);
     const Walked<AwardTally> counted =
-        countAwards(store, selection, before, progress, &out.tally.sink);
+        countAwardsWithRangeSinks(store, selection, before, sinks, progress);
+
+    Walked<TimelineSource> out;
+    out.tally.sink = std::move(ranges.front());
+    for (std::size_t k = 1; k < ranges.size(); ++k) out.tally.sink.merge(ranges[k]);
     out.tally.awards = awardTimelineAwards(counted.tally, countryFile);
     out.after = counted.after;
     return out;

@@ -26,7 +26,10 @@ const std::vector<FirstQsoSink::ValueFirst> kNoValues;
 
 }  // namespace
 
-FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps) : m_stamps(std::move(stamps)) {}
+FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps) : m_stamps(std::move(stamps)) {}
+
+FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
+    : m_stamps(std::make_shared<QsoStampCache>(std::move(stamps))) {}
 
 void FirstQsoSink::growPacked() {
     const std::size_t size = m_packedKeys.empty() ? 256 : m_packedKeys.size() * 2;
@@ -81,30 +84,59 @@ std::uint32_t FirstQsoSink::findValueId(std::string_view value) const {
     return kNoRecord;
 }
 
-void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_view value) {
+FirstQsoSink::ValueFirst& FirstQsoSink::entry(std::size_t tally, std::string_view value) {
     if (tally >= m_tallies.size()) m_tallies.resize(tally + 1);
     TallyFirsts& firsts = m_tallies[tally];
     const std::uint32_t id = valueId(value);
-    if (id >= firsts.slotOfId.size())
+    if (id >= firsts.slotOfId.size()) {
         firsts.slotOfId.resize(std::max<std::size_t>(id + 1, 2 * firsts.slotOfId.size()), 0);
+    }
     std::uint32_t& slot = firsts.slotOfId[id];
     if (slot == 0) {
         firsts.values.emplace_back().value = m_valueTexts[id];
         slot = static_cast<std::uint32_t>(firsts.values.size());
     }
-    ValueFirst& first = firsts.values[slot - 1];
-    // A record the stamps do not reach is taken as one without a date: counted, not dropped.
-    const QsoStamp stamp = record < m_stamps.size() ? m_stamps[record] : QsoStamp{};
-    if (!stamp.dated()) {
-        ++first.undated;
-        return;
-    }
-    firsts.lastDate = std::max(firsts.lastDate, stamp.date);
+    return firsts.values[slot - 1];
+}
+
+void FirstQsoSink::keepEarlier(ValueFirst& first, std::uint32_t record, const QsoStamp& stamp) {
     const std::uint64_t key = stamp.key();
     if (!first.dated() || key < first.stamp.key() ||
         (key == first.stamp.key() && record < first.record)) {
         first.record = record;
         first.stamp = stamp;
+    }
+}
+
+void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_view value) {
+    ValueFirst& first = entry(tally, value);
+    // A record brings its values to many tallies one after the other: its stamp is read once.
+    // A record the stamps do not reach is taken as one without a date: counted, not dropped.
+    if (record != m_lastRecord) {
+        m_lastRecord = record;
+        m_lastStamp = m_stamps->at(record);
+    }
+    const QsoStamp stamp = m_lastStamp;
+    if (!stamp.dated()) {
+        ++first.undated;
+        return;
+    }
+    TallyFirsts& firsts = m_tallies[tally];
+    firsts.lastDate = std::max(firsts.lastDate, stamp.date);
+    keepEarlier(first, record, stamp);
+}
+
+void FirstQsoSink::merge(const FirstQsoSink& later) {
+    for (std::size_t t = 0; t < later.m_tallies.size(); ++t) {
+        const TallyFirsts& theirs = later.m_tallies[t];
+        for (const ValueFirst& v : theirs.values) {
+            ValueFirst& mine = entry(t, v.value);
+            mine.undated += v.undated;
+            if (v.dated()) keepEarlier(mine, v.record, v.stamp);
+        }
+        if (t < m_tallies.size()) {
+            m_tallies[t].lastDate = std::max(m_tallies[t].lastDate, theirs.lastDate);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,7 +15,8 @@ namespace tallyrig {
 
 /// What a walk's sink is told, kept per tally and value as the earliest dated record: the
 /// first QSO that put the value in the tally. Records without a usable date are counted.
-class FirstQsoSink : public RecordSink {
+// Aligned to a cache line: the sinks of a walk's ranges sit side by side, one a thread.
+class alignas(64) FirstQsoSink : public RecordSink {
 public:
     static constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
 
@@ -28,8 +30,14 @@ public:
         bool dated() const { return record != kNoRecord; }
     };
 
-    /// stamps: qsoStamps of the log the walk counts, indexed as the sink's records.
+    /// stamps: of the log the walk counts, indexed as the sink's records. Sinks of one
+    /// walk's ranges share them.
+    explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps);
     explicit FirstQsoSink(std::vector<QsoStamp> stamps);
+
+    /// Takes in what later heard, as if this sink had heard it after its own records: the
+    /// sink of the range that follows this one's.
+    void merge(const FirstQsoSink& later);
 
     void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
 
@@ -38,7 +46,6 @@ public:
     const std::vector<ValueFirst>& values(std::size_t tally) const;
     /// The value's entry in values(tally), or null.
     const ValueFirst* find(std::size_t tally, std::string_view value) const;
-    const std::vector<QsoStamp>& stamps() const { return m_stamps; }
     /// The year of the latest dated record the tally took; 0 when it took none.
     int lastYear(std::size_t tally) const;
 
@@ -58,7 +65,12 @@ private:
         std::uint32_t lastDate = 0;
     };
 
-    std::vector<QsoStamp> m_stamps;
+    /// The entry of value in tally t, new or met before.
+    ValueFirst& entry(std::size_t tally, std::string_view value);
+    /// Keeps the earlier of first's record and (record, stamp).
+    static void keepEarlier(ValueFirst& first, std::uint32_t record, const QsoStamp& stamp);
+
+    std::shared_ptr<QsoStampCache> m_stamps;
     std::vector<TallyFirsts> m_tallies;
     std::vector<std::string> m_valueTexts;    // by value number
     std::vector<std::uint64_t> m_packedKeys;  // open addressing; 0 is a free slot
@@ -73,6 +85,8 @@ private:
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_longIds;
     std::uint64_t m_lastKey = 0;
     std::uint32_t m_lastId = 0;
+    std::uint32_t m_lastRecord = kNoRecord;
+    QsoStamp m_lastStamp;
 };
 
 }  // namespace tallyrig

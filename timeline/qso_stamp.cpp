@@ -138,6 +138,18 @@ std::vector<QsoStamp> qsoStamps(const LogStore& store) {
     return stamps;
 }
 
+QsoStampCache::QsoStampCache(const LogStore& store)
+    : m_store(&store), m_stamps(store.allQso.size(), QsoStamp{0, kUnread, false}) {}
+
+QsoStampCache::QsoStampCache(std::vector<QsoStamp> stamps) : m_stamps(std::move(stamps)) {}
+
+QsoStamp QsoStampCache::at(std::uint32_t record) {
+    if (record >= m_stamps.size()) return {};
+    QsoStamp& stamp = m_stamps[record];
+    if (stamp.time == kUnread) stamp = readQsoStamp(m_store->allQso[record].text());
+    return stamp;
+}
+
 std::string dateText(const QsoStamp& stamp) {
     if (!stamp.dated()) return {};
     return std::to_string(stamp.year()) + "-" + twoDigits(stamp.date / 100) + "-" +

@@ -38,6 +38,23 @@ QsoStamp readQsoStamp(std::string_view line);
 /// readQsoStamp of every allQso record, in allQso order; shared out over threads.
 std::vector<QsoStamp> qsoStamps(const LogStore& store);
 
+/// The stamps of a log's allQso records, each read from its line when first asked for.
+/// Threads may share one as long as no two ask for the same record.
+class QsoStampCache {
+public:
+    explicit QsoStampCache(const LogStore& store);
+    /// The stamps of records 0, 1, ... as given; a record past them has no date.
+    explicit QsoStampCache(std::vector<QsoStamp> stamps);
+
+    QsoStamp at(std::uint32_t record);
+
+private:
+    static constexpr std::uint32_t kUnread = 0xFFFFFFFFu;  // as a time: not read yet
+
+    const LogStore* m_store = nullptr;
+    std::vector<QsoStamp> m_stamps;
+};
+
 /// "2024-03-09"; "" for a stamp without a date.
 std::string dateText(const QsoStamp& stamp);
 /// "13:05", or "13:05:42" for a time written with its seconds.

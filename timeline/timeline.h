@@ -41,7 +41,7 @@ struct TimelineAward {
 /// What one walk left for the timeline: the awards it numbers and what its sink heard.
 struct TimelineSource {
     std::vector<TimelineAward> awards;
-    FirstQsoSink sink{{}};
+    FirstQsoSink sink{std::vector<QsoStamp>{}};
 };
 
 /// The record that first put a value in a tally.
