@@ -25,11 +25,11 @@ constexpr int kChartTop = 560;
 constexpr int kChartHeight = 4800;
 constexpr int kGridTop = 5460;
 constexpr int kGridHeight = kWindowHeight - kGridTop;
-constexpr int kYearGridWidth = 5400;
+constexpr int kYearGridWidth = 5000;
 constexpr int kRowHeight = 240;
-constexpr int kYearColumnWidths[] = {700, 1100, 1300, 1000, 1000};
+constexpr int kYearColumnWidths[] = {600, 1100, 1300, 900, 1000};
 // Value, name, date, time, call, band, mode, confirmed.
-constexpr int kValueColumnWidths[] = {700, 2600, 1100, 800, 1200, 600, 800, 1300};
+constexpr int kValueColumnWidths[] = {700, 2500, 1100, 800, 1150, 600, 800, 1350};
 
 }  // namespace
 
@@ -110,16 +110,10 @@ void TimelineWindow::layOut() {
     m_yearGrid->moveTwips(0, kGridTop);
     m_yearGrid->setSizeTwips(kYearGridWidth, kGridHeight);
     m_yearGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
-    for (int c = 0; c < static_cast<int>(std::size(kYearColumnWidths)); ++c) {
-        m_yearGrid->setColumnWidthTwips(c, kYearColumnWidths[c]);
-    }
     m_yearGrid->setColumnAlignment(GridView::kAll, Qt::AlignRight | Qt::AlignVCenter);
     m_valueGrid->moveTwips(kYearGridWidth, kGridTop);
     m_valueGrid->setSizeTwips(kWindowWidth - kYearGridWidth, kGridHeight);
     m_valueGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
-    for (int c = 0; c < static_cast<int>(std::size(kValueColumnWidths)); ++c) {
-        m_valueGrid->setColumnWidthTwips(c, kValueColumnWidths[c]);
-    }
 }
 
 void TimelineWindow::showColumn(std::size_t award, std::size_t column) {
@@ -157,8 +151,13 @@ void TimelineWindow::showTimeline() {
     }
     m_noDateLabel->setText(latin1(noDateText(m_timeline, a)));
     const TimelineChart chart = timelineChart(m_timeline);
-    m_chart->showBarsAndLines(chart.bars, chart.lines);
+    m_chart->showBarsAndLines(chart.bars, chart.lines, QStringLiteral("New in the year"),
+                              QStringLiteral("Total at the end of the year"));
     m_yearGrid->setCells(timelineYearGrid(m_timeline));
+    // Widths once the columns are there: a column added later takes the grid's default.
+    for (int c = 0; c < static_cast<int>(std::size(kYearColumnWidths)); ++c) {
+        m_yearGrid->setColumnWidthTwips(c, kYearColumnWidths[c]);
+    }
     m_yearGrid->setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     showValues();
 }
@@ -169,6 +168,9 @@ void TimelineWindow::showValues() {
         sortGridRows(m_values, static_cast<std::size_t>(m_sortColumn), m_sortDescending);
     }
     m_valueGrid->setCells(m_values);
+    for (int c = 0; c < static_cast<int>(std::size(kValueColumnWidths)); ++c) {
+        m_valueGrid->setColumnWidthTwips(c, kValueColumnWidths[c]);
+    }
     m_valueGrid->clearSelection();
     if (m_sortColumn >= 0)
         m_sortSelector->setCurrentIndex(m_sortColumn);

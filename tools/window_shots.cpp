@@ -233,6 +233,27 @@ void awardShots(tallyrig::MainWindow& window, const QString& out) {
     emit operators->activated(0);
 }
 
+/// The timeline of DXCC all-time MIXED, of WAZ on CW, and its values by call.
+void timelineShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuTimeline");
+    QWidget* timeline = topLevel("FormTimeline");
+    if (timeline == nullptr) return;
+    save(timeline, out, "timeline_dxcc_mixed.png");
+    saveScreen(out, "screen_timeline.png");
+    auto pick = [timeline](const char* selector, const char* text) {
+        auto* combo = timeline->findChild<QComboBox*>(QString::fromLatin1(selector));
+        const int i = combo->findText(QString::fromLatin1(text));
+        if (i < 0) return;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    pick("Combo1", "WAZ");
+    pick("Combo2", "CW");
+    pick("Combo3", "Sort by Call");
+    save(timeline, out, "timeline_waz_cw.png");
+    closeAndWait(timeline);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,5 +338,6 @@ int main(int argc, char** argv) {
     continentShots(window, out);
     qslShots(window, out);
     awardShots(window, out);
+    timelineShots(window, out);
     return 0;
 }

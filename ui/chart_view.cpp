@@ -12,6 +12,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #ifdef TALLYRIG_HAVE_SVG
@@ -186,8 +187,11 @@ void ChartView::showTable(const ChartTable& table) {
     setShowLegend(true);
 }
 
-void ChartView::showBarsAndLines(const ChartTable& bars, const ChartTable& lines) {
+void ChartView::showBarsAndLines(const ChartTable& bars, const ChartTable& lines,
+                                 const QString& barsTitle, const QString& linesTitle) {
     m_lines = lines;
+    m_barsTitle = barsTitle;
+    m_linesTitle = linesTitle;
     showTable(bars);
 }
 
@@ -242,6 +246,7 @@ void ChartView::rebuild() {
         series->attachAxis(counts);
         return;
     }
+    counts->setTitleText(m_barsTitle);
     c->addAxis(counts, Qt::AlignRight);
     series->attachAxis(counts);
     std::int64_t lineTop = 0;
@@ -249,11 +254,23 @@ void ChartView::rebuild() {
         for (std::int64_t n : row) lineTop = std::max(lineTop, n);
     }
     QValueAxis* totals = countAxis(lineTop);
+    totals->setTitleText(m_linesTitle);
     c->addAxis(totals, Qt::AlignLeft);
+    const QList<QBarSet*> sets = series->barSets();
     for (std::size_t col = 0; col < m_lines.seriesNames.size(); ++col) {
         auto* line = new QLineSeries;
         line->setName(logText(m_lines.seriesNames[col]));
         line->setPointsVisible(true);
+        // A total in the deep shade of its steps' bars, which stand back behind it.
+        if (col < static_cast<std::size_t>(sets.size())) {
+            QBarSet* set = sets[static_cast<int>(col)];
+            const QColor colour = set->color();
+            set->setColor(colour.lighter(135));
+            set->setBorderColor(colour.lighter(135));
+            QPen pen(colour.darker(140));
+            pen.setWidth(3);
+            line->setPen(pen);
+        }
         for (std::size_t r = 0; r < m_lines.counts.size(); ++r) {
             const auto& row = m_lines.counts[r];
             // x is the row's category: the lines run through the middle of each group of bars.
