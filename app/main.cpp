@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/command_line.h"
 #include "ui/application.h"
 #include "main_window/first_log.h"
 #include "main_window/main_window.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class Exit : int { Ok = 0, UsageOrNoDisplay = 2 };
+constexpr std::string_view kProgram = "tallyrig";
 
 constexpr const char* kUsage =
     "Usage: tallyrig [LOG]\n"
@@ -46,8 +47,10 @@ bool haveDisplay(int argc, char** argv) {
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tallyrig: %s\n", message.c_str());
-    return static_cast<int>(Exit::UsageOrNoDisplay);
+    std::string err;
+    const int status = tallyrig::failProgram(err, kProgram, message);
+    std::fputs(err.c_str(), stderr);
+    return status;
 }
 
 constexpr const char* kWithoutDisplay =
@@ -70,7 +73,7 @@ struct DisplayStart {
         if (type == QtFatalMsg) {
             std::fprintf(stderr, "tallyrig: cannot open the display (%s); %s\n",
                          firstComplaint.constData(), kWithoutDisplay);
-            std::_Exit(static_cast<int>(Exit::UsageOrNoDisplay));
+            std::_Exit(tallyrig::exitStatus(tallyrig::ExitCode::Failure));
         }
         held.emplace_back(type, text);
     }
@@ -87,18 +90,17 @@ struct DisplayStart {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // These need no display: they are answered before Qt looks for one.
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--") break;
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return static_cast<int>(Exit::Ok);
-        }
-        if (a == "--version") {
-            std::fputs("tallyrig " TALLYRIG_VERSION "\n", stdout);
-            return static_cast<int>(Exit::Ok);
-        }
+    // These need no display: they are answered before Qt looks for one, and before Qt
+    // takes its own options out of the arguments.
+    const std::vector<std::string> rawArgs(argv + 1, argv + argc);
+    const tallyrig::Result<tallyrig::CommandLine> first =
+        tallyrig::parseCommandLine(rawArgs, {}, kProgram, tallyrig::UnknownOptions::Keep);
+    if (first.ok() && first->ask == tallyrig::CommandLine::Ask::Help) {
+        return tallyrig::finishProgram(kProgram, tallyrig::exitStatus(tallyrig::ExitCode::Ok), kUsage, {});
+    }
+    if (first.ok() && first->ask == tallyrig::CommandLine::Ask::Version) {
+        return tallyrig::finishProgram(kProgram, tallyrig::exitStatus(tallyrig::ExitCode::Ok),
+                                       "tallyrig " TALLYRIG_VERSION "\n", {});
     }
     if (!haveDisplay(argc, argv)) {
         return fail(std::string("needs a display, and none is set (DISPLAY, WAYLAND_DISPLAY); ") +

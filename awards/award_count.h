@@ -19,6 +19,12 @@ using StatusTallies = EnumArray<AwardStatus, DistinctTally>;
 /// Worked and Confirmed only.
 using WorkedConfirmedTallies = EnumArray<AwardStatus, DistinctTally, 2>;
 
+/// A value's status in a column of the award tallies, as bits: which of the column's
+/// tallies (worked, confirmed, granted) hold it.
+inline constexpr std::uint8_t kWorkedBit = 1;
+inline constexpr std::uint8_t kConfirmedBit = 2;
+inline constexpr std::uint8_t kGrantedBit = 4;
+
 /// Every tally of one award count. Each holds distinct values (DXCC codes, continents,
 /// zones, island references, counties), so every count is of entities, never of QSOs.
 struct AwardTally {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "awards/award_facts.h"
 #include "awards/award_summary.h"
 #include "store/country_file.h"
 
@@ -39,9 +40,16 @@ constexpr std::array<AwardText, kProgressAwardCount> kAwardTexts = {{
     {"DXCC all-time", "DXCC", "Entity", "entity", "entities"},
     {"DXCC current", "DXCC", "Entity", "entity", "entities"},
     {"WAC", "WAC", "Continent", "continent", "continents"},
-    {"WAZ", "WAZ", "Zone", "zone", "zones"},
+    {"WAZ", "WAZ", nullptr, "zone", "zones"},  // a zone's name is its number
     {"IOTA", "Island", nullptr, "island", "islands"},
     {"USA-CA", "County", nullptr, "county", "counties"},
+    {"WAS", "WAS", "State", "state", "states"},
+    {"VUCC", "Grid", nullptr, "grid", "grids"},
+    {"WPX", "Prefix", nullptr, "prefix", "prefixes"},
+    {"WITUZ", "Zone", nullptr, "zone", "zones"},
+    {"5BDXCC", "DXCC", "Entity", "entity", "entities"},
+    {"5BWAZ", "Zone", nullptr, "zone", "zones"},
+    {"5BWAS", "WAS", "State", "state", "states"},
 }};
 
 const AwardText& textOf(ProgressAward award) {
@@ -66,6 +74,9 @@ constexpr std::array<Continent, 7> kContinents = {{
 }};
 
 constexpr int kZoneCount = 40;
+constexpr int kItuZoneCount = 90;
+// No list of what an award can be made of is longer: the current DXCC entities.
+constexpr std::size_t kMostNeeded = 400;
 
 /// The number a text of digits only spells, or -1.
 int digitsValue(std::string_view text, std::size_t maxDigits) {
@@ -85,18 +96,28 @@ std::string dxccCode(int dxcc) {
 std::string nameOf(ProgressAward award, std::string_view value, const CountryFile* countryFile) {
     switch (award) {
         case ProgressAward::DxccAllTime:
-        case ProgressAward::DxccCurrent: {
+        case ProgressAward::DxccCurrent:
+        case ProgressAward::FiveBandDxcc: {
             const int dxcc = digitsValue(value, 4);
             if (countryFile == nullptr || dxcc < 0) return {};
-            const CountryEntity* entity = countryFile->entity(dxcc);
-            return entity != nullptr ? entity->name : std::string();
+            if (const CountryEntity* entity = countryFile->entity(dxcc)) return entity->name;
+            // The country file lists current entities only.
+            const AdifEntity* adif = adifEntity(dxcc);
+            if (adif == nullptr) return {};
+            return std::string(adif->name) + (adif->deleted ? " (deleted)" : "");
+        }
+        case ProgressAward::Was:
+        case ProgressAward::FiveBandWas: {
+            const UsState* state = usState(value);
+            return state != nullptr ? std::string(state->name) : std::string();
         }
         case ProgressAward::Wac:
             for (const Continent& c : kContinents) {
                 if (c.code == value) return std::string(c.name);
             }
             return {};
-        case ProgressAward::Waz: {
+        case ProgressAward::Waz:
+        case ProgressAward::FiveBandWaz: {
             // "05" is zone 5 too, though the tallies hold it as a zone of its own.
             const int zone = digitsValue(value, 2);
             return zone >= 1 && zone <= kZoneCount ? std::to_string(zone) : std::string();
@@ -141,7 +162,7 @@ std::vector<ColumnTallies> columnsOf(const AwardTally& tally, ProgressAward awar
         case ProgressAward::Usaca:
             columns.push_back(columnOf("USACA", tally.usacaTally));
             break;
-        case ProgressAward::kCount:
+        default:  // the awards beside the table have no tallies of its count
             break;
     }
     return columns;
@@ -173,6 +194,12 @@ std::optional<std::vector<Needed>> neededValues(ProgressAward award,
                 if (c.forWac) needed.push_back({std::string(c.code), {}});
             }
             return needed;
+        case ProgressAward::Was:
+            for (const UsState& state : usStates()) needed.push_back({std::string(state.code), {}});
+            return needed;
+        case ProgressAward::Wituz:
+            for (int zone = 1; zone <= kItuZoneCount; ++zone) needed.push_back({std::to_string(zone), {}});
+            return needed;
         case ProgressAward::Waz:
             for (int zone = 1; zone <= kZoneCount; ++zone) {
                 const std::string value = std::to_string(zone);
@@ -184,43 +211,23 @@ std::optional<std::vector<Needed>> neededValues(ProgressAward award,
     }
 }
 
-AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
-                         const CountryFile* countryFile) {
-    const AwardText& text = textOf(award);
+AwardProgress startAward(ProgressAward award) {
     AwardProgress progress;
     progress.award = award;
-    progress.title = text.title;
-    progress.hasNames = text.nameHead != nullptr;
+    progress.title = textOf(award).title;
+    progress.hasNames = textOf(award).nameHead != nullptr;
     progress.grants = award != ProgressAward::Wac && award != ProgressAward::Waz;
+    return progress;
+}
 
-    const std::vector<ColumnTallies> columns = columnsOf(tally, award);
-    assert(columns.size() <= ProgressStatuses::kMaxColumns);
-    for (const ColumnTallies& c : columns) progress.columns.emplace_back(c.head);
+/// Adds the rows of the values no logged row holds, from the award's list; rowOf finds a
+/// logged row by its value.
+template <typename RowOf>
+void addNeeds(AwardProgress& progress, const CountryFile* countryFile, const RowOf& rowOf) {
+    const ProgressAward award = progress.award;
     const std::optional<std::vector<Needed>> needed = neededValues(award, countryFile);
-    // The first column counts every record, so its Worked tally holds every value: the
-    // rows are made in place, with no room to spare.
-    const std::size_t neededCount = needed ? needed->size() : 0;
-    progress.rows.reserve(static_cast<std::size_t>(columns.front().worked->count()) + neededCount);
-    // Keyed by the tallies' own entries, which stay put while the rows grow.
-    std::unordered_map<std::string_view, std::size_t> rowOf;
-    rowOf.reserve(static_cast<std::size_t>(columns.front().worked->count()));
-    auto mark = [&](const DistinctTally* t, std::size_t column, std::uint8_t bit) {
-        if (t == nullptr) return;
-        for (const std::string& value : t->entries()) {
-            auto [it, added] = rowOf.try_emplace(value, progress.rows.size());
-            if (added) progress.rows.push_back({value, nameOf(award, value, countryFile), {}});
-            progress.rows[it->second].status.add(column, bit);
-        }
-    };
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        mark(columns[c].worked, c, kWorkedBit);
-        mark(columns[c].confirmed, c, kConfirmedBit);
-        mark(columns[c].granted, c, kGrantedBit);
-    }
-    progress.loggedRows = progress.rows.size();
-
     progress.hasNeeds = needed.has_value();
-    if (!needed) return progress;
+    if (!needed) return;
     progress.needs.reserve(needed->size());
     for (const Needed& n : *needed) {
         ProgressNeed need;
@@ -238,6 +245,58 @@ AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
         }
         progress.needs.push_back(std::move(need));
     }
+}
+
+AwardProgress buildAward(const AwardTally& tally, ProgressAward award,
+                         const CountryFile* countryFile) {
+    AwardProgress progress = startAward(award);
+    const std::vector<ColumnTallies> columns = columnsOf(tally, award);
+    assert(columns.size() <= ProgressStatuses::kMaxColumns);
+    for (const ColumnTallies& c : columns) progress.columns.emplace_back(c.head);
+    // The first column counts every record, so its Worked tally holds every value: the
+    // rows are made in place, with little room to spare.
+    const auto logged = static_cast<std::size_t>(columns.front().worked->count());
+    progress.rows.reserve(logged + kMostNeeded);
+    // Keyed by the tallies' own entries, which stay put while the rows grow.
+    std::unordered_map<std::string_view, std::size_t> rowOf;
+    rowOf.reserve(logged);
+    auto mark = [&](const DistinctTally* t, std::size_t column, std::uint8_t bit) {
+        if (t == nullptr) return;
+        for (const std::string& value : t->entries()) {
+            auto [it, added] = rowOf.try_emplace(value, progress.rows.size());
+            if (added) progress.rows.push_back({value, nameOf(award, value, countryFile), {}});
+            progress.rows[it->second].status.add(column, bit);
+        }
+    };
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        mark(columns[c].worked, c, kWorkedBit);
+        mark(columns[c].confirmed, c, kConfirmedBit);
+        mark(columns[c].granted, c, kGrantedBit);
+    }
+    progress.loggedRows = progress.rows.size();
+    addNeeds(progress, countryFile, rowOf);
+    return progress;
+}
+
+AwardProgress buildMoreAward(const MoreAwardsTally& tally, MoreAward award,
+                             const CountryFile* countryFile) {
+    AwardProgress progress = startAward(progressAwardOf(award));
+    progress.columns = moreAwardColumns(award);
+    assert(progress.columns.size() <= ProgressStatuses::kMaxColumns);
+    const MoreAwardCount& count = tally[award];
+    const std::size_t width = std::min(progress.columns.size(), count.columns);
+    progress.rows.reserve(count.values.size() + kMostNeeded);
+    std::unordered_map<std::string_view, std::size_t> rowOf;
+    rowOf.reserve(count.values.size());
+    for (std::size_t r = 0; r < count.values.size(); ++r) {
+        const std::string& value = count.values[r];
+        ProgressStatuses status;
+        for (std::size_t c = 0; c < width; ++c) status.add(c, count.statusAt(r, c));
+        rowOf.emplace(value, r);
+        progress.rows.push_back({value, nameOf(progress.award, value, countryFile), status});
+    }
+    progress.loggedRows = progress.rows.size();
+    addNeeds(progress, countryFile, rowOf);
     return progress;
 }
 
@@ -249,9 +308,19 @@ std::string countOf(std::size_t count, const AwardText& text) {
 
 std::vector<AwardProgress> awardProgress(const AwardTally& tally, const CountryFile* countryFile) {
     std::vector<AwardProgress> awards;
-    awards.reserve(kProgressAwardCount);
-    for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+    awards.reserve(kAwardTableProgressCount);
+    for (std::size_t a = 0; a < kAwardTableProgressCount; ++a) {
         awards.push_back(buildAward(tally, static_cast<ProgressAward>(a), countryFile));
+    }
+    return awards;
+}
+
+std::vector<AwardProgress> moreAwardProgress(const MoreAwardsTally& tally,
+                                             const CountryFile* countryFile) {
+    std::vector<AwardProgress> awards;
+    awards.reserve(kMoreAwardCount);
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        awards.push_back(buildMoreAward(tally, static_cast<MoreAward>(a), countryFile));
     }
     return awards;
 }

@@ -9,25 +9,44 @@
 #include <vector>
 
 #include "awards/award_count.h"
+#include "awards/more_awards.h"
 #include "store/grid_text.h"
 
 namespace tallyrig {
 
 class CountryFile;
 
-/// The awards of the progress window, in the order of its selector.
-enum class ProgressAward : std::uint8_t { DxccAllTime, DxccCurrent, Wac, Waz, Iota, Usaca, kCount };
+/// The awards of the progress window, in the order of its selector: the award table's six,
+/// then those of the More awards window in MoreAward order.
+enum class ProgressAward : std::uint8_t {
+    DxccAllTime,
+    DxccCurrent,
+    Wac,
+    Waz,
+    Iota,
+    Usaca,
+    Was,
+    Vucc,
+    Wpx,
+    Wituz,
+    FiveBandDxcc,
+    FiveBandWaz,
+    FiveBandWas,
+    kCount
+};
 inline constexpr std::size_t kProgressAwardCount = static_cast<std::size_t>(ProgressAward::kCount);
+/// The awards of the award table, the first of the selector.
+inline constexpr std::size_t kAwardTableProgressCount = static_cast<std::size_t>(ProgressAward::Was);
+
+/// The progress award of an award of the More awards window.
+constexpr ProgressAward progressAwardOf(MoreAward award) {
+    return static_cast<ProgressAward>(kAwardTableProgressCount + static_cast<std::size_t>(award));
+}
 
 /// The rows the progress grid shows for its selected column.
 enum class ProgressFilter : std::uint8_t { All, NotConfirmed, NotGranted, NotWorked, kCount };
 inline constexpr std::size_t kProgressFilterCount =
     static_cast<std::size_t>(ProgressFilter::kCount);
-
-/// A value's status in one column: which of the column's tallies hold it.
-inline constexpr std::uint8_t kWorkedBit = 1;
-inline constexpr std::uint8_t kConfirmedBit = 2;
-inline constexpr std::uint8_t kGrantedBit = 4;
 
 /// A value's status in every column of its award, three bits a column: a big log has
 /// hundreds of thousands of rows.
@@ -68,7 +87,8 @@ struct ProgressNeed {
 /// hold it.
 struct AwardProgress {
     ProgressAward award = ProgressAward::DxccAllTime;
-    /// "DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA".
+    /// "DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA", then the names of
+    /// the More awards window ("WAS", ..., "5BWAS").
     std::string title;
     /// As the award table heads them: categories, then bands.
     std::vector<std::string> columns;
@@ -82,13 +102,18 @@ struct AwardProgress {
     bool hasNeeds = false;
     /// False for WAC and WAZ, which know Worked and Confirmed only.
     bool grants = true;
-    /// False for IOTA and USA-CA, whose values have no names.
+    /// Whether the grid shows a name column: not for values without names (islands,
+    /// counties, grids, prefixes, ITU zones) nor for CQ zones, whose name is their number.
     bool hasNames = true;
 };
 
-/// Every award in selector order, read from the tallies of one award count. countryFile
-/// (may be null) names the DXCC entities and lists the current ones.
+/// The award table's awards in selector order, read from the tallies of one award count.
+/// countryFile (may be null) names the DXCC entities and lists the current ones; an entity
+/// it lacks takes its ADIF name, "(deleted)" after a deleted one.
 std::vector<AwardProgress> awardProgress(const AwardTally& tally, const CountryFile* countryFile);
+/// The More awards window's awards in selector order, from their count.
+std::vector<AwardProgress> moreAwardProgress(const MoreAwardsTally& tally,
+                                             const CountryFile* countryFile);
 
 /// The selector's text of the filter: "all", "not confirmed", "not granted", "not worked".
 std::string_view filterName(ProgressFilter filter);

@@ -27,18 +27,6 @@ void noteFacts(const Record& r, RecordFacts& f) {
     f.taken = static_cast<std::uint16_t>(slots);
 }
 
-// The work per record is long enough that the processor would wait for each line in turn:
-// ask for the lines a few records early. The first cache lines of a line hold the fields
-// of all but unusually long records.
-constexpr std::size_t kPrefetchAhead = 16;
-constexpr std::size_t kPrefetchBytes = 512;
-
-void prefetchLine(const Record& r) {
-    const std::string_view line = r.text();
-    const std::size_t n = std::min(line.size(), kPrefetchBytes);
-    for (std::size_t offset = 0; offset < n; offset += 64) __builtin_prefetch(line.data() + offset);
-}
-
 }  // namespace
 
 RangeCounter::RangeCounter(const LogStore& store, TallyLists& lists,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -342,6 +343,17 @@ bool appCreditGrants(const Record& r, const std::array<std::string_view, N>& nam
         if (credits.holds(name)) return true;
     }
     return false;
+}
+
+/// Asks for the first cache lines of a record's line, some records before a walk reads it:
+/// the work per record is long enough that the processor would otherwise wait for each
+/// line in turn. They hold the fields of all but unusually long records.
+inline constexpr std::size_t kPrefetchAhead = 16;
+inline void prefetchLine(const Record& r) {
+    constexpr std::size_t kPrefetchBytes = 512;
+    const std::string_view line = r.text();
+    const std::size_t n = std::min(line.size(), kPrefetchBytes);
+    for (std::size_t offset = 0; offset < n; offset += 64) __builtin_prefetch(line.data() + offset);
 }
 
 }  // namespace award_rules

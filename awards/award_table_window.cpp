@@ -48,10 +48,11 @@ void fitHeaderColumn(GridView* grid, int gridWidthTwips) {
 }  // namespace
 
 AwardTableWindow::AwardTableWindow(AwardSummary summary, const Selection& selection,
-                                   QWidget* parent)
+                                   MoreAwardsCount countMore, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_summary(std::move(summary)),
+      m_countMore(std::move(countMore)),
       m_operator(selection.operatorItem()) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
@@ -122,12 +123,12 @@ void AwardTableWindow::setUpGrids() {
 void AwardTableWindow::createMenus() {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Progress"));
     menu->setObjectName(QStringLiteral("mnuProgress"));
-    constexpr std::array<const char*, kProgressAwardCount> kNames = {
+    constexpr std::array<const char*, kAwardTableProgressCount> kNames = {
         "mnuProgressDxccAllTime", "mnuProgressDxccCurrent", "mnuProgressWac",
         "mnuProgressWaz",         "mnuProgressIota",        "mnuProgressUsaca"};
-    constexpr std::array<const char*, kProgressAwardCount> kTitles = {
+    constexpr std::array<const char*, kAwardTableProgressCount> kTitles = {
         "DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"};
-    for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+    for (std::size_t a = 0; a < kAwardTableProgressCount; ++a) {
         QAction* action = menu->addAction(QString::fromLatin1(kTitles[a]));
         action->setObjectName(QString::fromLatin1(kNames[a]));
         connect(action, &QAction::triggered, this,
@@ -137,19 +138,15 @@ void AwardTableWindow::createMenus() {
 
 void AwardTableWindow::openProgress(ProgressPlace place) {
     if (m_progress != nullptr) return;
-    if (!m_countryFile && m_countryFileProblem.isEmpty()) {
-        std::string problem;
-        m_countryFile = CountryFile::load(countryFilePath, problem);
-        if (!m_countryFile) {
-            m_countryFileProblem = QStringLiteral("No country file: ") + logText(countryFilePath) +
-                                   QLatin1Char(' ') + logText(problem) +
-                                   QStringLiteral(". Entities show their codes only, and "
-                                                  "\"not worked\" is not offered.");
-        }
-    }
+    readProgressCountryFile(countryFilePath, m_countryFile, m_countryFileProblem);
     const CountryFile* countryFile = m_countryFile ? &*m_countryFile : nullptr;
-    auto* window = new ProgressWindow(awardProgress(tally(), countryFile), m_operator, place,
-                                      m_countryFileProblem);
+    std::vector<AwardProgress> awards = awardProgress(tally(), countryFile);
+    // The awards beyond the table are counted the first time they are asked for.
+    if (!m_more && m_countMore) m_more = m_countMore(tally());
+    if (m_more) {
+        for (AwardProgress& p : moreAwardProgress(*m_more, countryFile)) awards.push_back(std::move(p));
+    }
+    auto* window = new ProgressWindow(std::move(awards), m_operator, place, m_countryFileProblem);
     m_progress = window;
     openInPlaceOf(this, window);
 }

@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "awards/award_count.h"
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "store/country_file.h"
 #include "store/selection.h"
 
@@ -26,8 +28,13 @@ class AwardTableWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// Lays out summary, counted for selection.
-    AwardTableWindow(AwardSummary summary, const Selection& selection, QWidget* parent = nullptr);
+    /// Counts the awards beside the table's, over the records it counted.
+    using MoreAwardsCount = std::function<MoreAwardsTally(const AwardTally&)>;
+
+    /// Lays out summary, counted for selection. countMore, when given, is asked once, when
+    /// the progress first opens: its awards follow the table's own in the progress.
+    AwardTableWindow(AwardSummary summary, const Selection& selection,
+                     MoreAwardsCount countMore = {}, QWidget* parent = nullptr);
 
     /// The counts shown.
     const AwardTally& tally() const { return m_summary.tally; }
@@ -49,6 +56,8 @@ private:
     void showSummary();
 
     AwardSummary m_summary;
+    MoreAwardsCount m_countMore;
+    std::optional<MoreAwardsTally> m_more;
     std::string m_operator;
     std::optional<CountryFile> m_countryFile;
     QString m_countryFileProblem;  // why there is no m_countryFile, once it was read

@@ -88,13 +88,9 @@ private:
     std::deque<std::string> m_keys;  // never moves its elements
 };
 
-inline constexpr std::uint64_t kWorkedBit = 1;
-inline constexpr std::uint64_t kConfirmedBit = 2;
-inline constexpr std::uint64_t kGrantedBit = 4;
-
 /// Worked, and Confirmed too when confirmed.
 constexpr std::uint64_t statusBits(bool confirmed) {
-    return confirmed ? kWorkedBit | kConfirmedBit : kWorkedBit;
+    return confirmed ? std::uint64_t{kWorkedBit | kConfirmedBit} : std::uint64_t{kWorkedBit};
 }
 
 /// For each set of six slots, bit i moved to bit width * i.

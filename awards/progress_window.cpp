@@ -16,9 +16,11 @@ namespace tallyrig {
 
 namespace {
 
-// The window in twips. The grid is as wide as the fifteen DXCC columns with the entity
-// names and a scroll bar; the other awards leave part of it blank.
+// The window in twips. The grid is at most as wide as the fifteen DXCC columns with the
+// entity names and a scroll bar; the window narrows to the grids of other awards, down to
+// what its selectors and their count need.
 constexpr int kWindowWidth = 12660;
+constexpr int kNarrowestWindow = 8400;
 constexpr int kWindowHeight = 7800;
 constexpr int kSelectorTop = 120;
 constexpr int kSelectorHeight = 315;
@@ -29,7 +31,7 @@ constexpr int kRowHeight = 240;
 constexpr int kCodeWidth = 700;
 constexpr int kCountyWidth = 2900;     // "CA,San Bernardino"
 constexpr int kEntityWidth = 2900;     // "Tristan da Cunha & Gough Islands"
-constexpr int kContinentWidth = 1500;  // "South America"
+constexpr int kContinentWidth = 1500;  // "South America", "South Carolina"
 constexpr int kCategoryWidth = 660;
 constexpr int kBandWidth = 540;
 constexpr std::size_t kDxccCategories = static_cast<std::size_t>(AwardCategory::kCount);
@@ -39,6 +41,25 @@ bool isDxcc(ProgressAward award) {
 }
 
 }  // namespace
+
+void readProgressCountryFile(const std::string& path, std::optional<CountryFile>& file,
+                             QString& problem) {
+    if (file || !problem.isEmpty()) return;
+    Result<CountryFile> loaded = CountryFile::load(path);
+    if (loaded.ok()) {
+        file = std::move(loaded).value();
+        return;
+    }
+    // No file at all is the usual case, told briefly to fit the window; a file that is
+    // there but cannot be used says why, its message starting the sentence.
+    QString text = loaded.status().code() == StatusCode::Missing
+                       ? QStringLiteral("No country file: ") + logText(path) +
+                             QStringLiteral(" cannot be read")
+                       : logText(loaded.status().message());
+    text[0] = text[0].toUpper();
+    problem = text + QStringLiteral(". Entities show their codes only, and \"not worked\" is not "
+                                    "offered.");
+}
 
 ProgressWindow::ProgressWindow(std::vector<AwardProgress> awards,
                                const std::string& selectedOperator, ProgressPlace place,
@@ -168,18 +189,24 @@ void ProgressWindow::showRows() {
     m_progressGrid->setColumnWidthTwips(0, counties ? kCountyWidth : kCodeWidth);
     m_progressGrid->setColumnAlignment(GridView::kAll, Qt::AlignCenter);
     if (counties) m_progressGrid->setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    if (p.award == ProgressAward::Waz) {
-        m_progressGrid->setColumnWidthTwips(1, kCodeWidth);  // a zone's name is its number
-    } else if (p.hasNames) {
+    if (p.hasNames) {
         m_progressGrid->setColumnWidthTwips(
-            1, p.award == ProgressAward::Wac ? kContinentWidth : kEntityWidth);
+            1, isDxcc(p.award) || p.award == ProgressAward::FiveBandDxcc ? kEntityWidth
+                                                                         : kContinentWidth);
         m_progressGrid->setColumnAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    // DXCC has its five categories before the bands.
+    // The five categories are wider than the bands after them; a head wider still
+    // ("USACA", "5 bands") takes what it needs.
+    const bool bandsAfterCategories = p.columns.size() > kDxccCategories + 1;
+    const bool bandsOnly = p.award == ProgressAward::Vucc || p.award == ProgressAward::FiveBandDxcc ||
+                           p.award == ProgressAward::FiveBandWaz ||
+                           p.award == ProgressAward::FiveBandWas;
     for (std::size_t c = 0; c < p.columns.size(); ++c) {
-        const bool band = isDxcc(p.award) && c >= kDxccCategories;
-        m_progressGrid->setColumnWidthTwips(first + static_cast<int>(c),
-                                            band ? kBandWidth : kCategoryWidth);
+        const bool band = bandsOnly || (bandsAfterCategories && c >= kDxccCategories);
+        const int column = first + static_cast<int>(c);
+        m_progressGrid->setColumnWidthTwips(column, band ? kBandWidth : kCategoryWidth);
+        m_progressGrid->setColumnWidth(
+            column, std::max(m_progressGrid->columnWidth(column), headWidth(p.columns[c])));
     }
     fitGridWidth();
     selectColumn();
@@ -195,14 +222,27 @@ void ProgressWindow::fitGridWidth() {
     for (int c = 0; c < m_progressGrid->columnCount(); ++c) {
         width += m_progressGrid->columnWidth(c);
     }
-    m_progressGrid->resize(std::min(width, twipsToPixels(kWindowWidth)),
-                           twipsToPixels(kGridHeight));
+    width = std::min(width, twipsToPixels(kWindowWidth));
+    m_progressGrid->resize(width, twipsToPixels(kGridHeight));
+    const int windowWidth = std::max(width, twipsToPixels(kNarrowestWindow));
+    setFixedWidth(windowWidth);
+    m_countryFileLabel->resize(windowWidth - twipsToPixels(240), m_countryFileLabel->height());
+    m_filterCountLabel->resize(windowWidth - m_filterCountLabel->x(), m_filterCountLabel->height());
+}
+
+int ProgressWindow::headWidth(const std::string& head) const {
+    // The text and the margins the item delegate keeps on either side, and a little air.
+    const int margin =
+        m_progressGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_progressGrid) + 1;
+    return m_progressGrid->fontMetrics().horizontalAdvance(latin1(head)) + 2 * margin +
+           twipsToPixels(90);
 }
 
 void ProgressWindow::selectColumn() {
     const int column = static_cast<int>(firstStatusColumn(shown()) + m_column);
     m_progressGrid->setCurrentCell(0, column, QItemSelectionModel::NoUpdate);
-    m_progressGrid->selectColumn(column);
+    // An award of one column leaves nothing to choose: it shows no selection.
+    if (shown().columns.size() > 1) m_progressGrid->selectColumn(column);
     m_progressGrid->scrollTo(m_progressGrid->model()->index(0, column));
 }
 

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "awards/award_progress.h"
+#include "store/country_file.h"
 
 class QComboBox;
 class QLabel;
@@ -14,6 +16,12 @@ class QLabel;
 namespace tallyrig {
 
 class GridView;
+
+/// Reads the country file at path for a progress window, the first time only (problem
+/// empty and no file yet): file is then set, or problem says why not and what the window
+/// does without it.
+void readProgressCountryFile(const std::string& path, std::optional<CountryFile>& file,
+                             QString& problem);
 
 /// FormProgress: what each count of the award table is made of. One grid per award, a row
 /// per value the award count holds, a letter per column (G, C or W), and the filters that
@@ -47,7 +55,10 @@ private:
     void fillFilterSelector();
     /// Writes the grid for the award, its column and its filter, and the count beside it.
     void showRows();
+    /// The grid and the window as wide as the award's columns and a scroll bar.
     void fitGridWidth();
+    /// The width in pixels a column head needs.
+    int headWidth(const std::string& head) const;
     void selectColumn();
 
     const AwardProgress& shown() const { return m_awards[m_award]; }

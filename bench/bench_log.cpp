@@ -101,8 +101,8 @@ std::uint64_t benchLogBytes() {
 LogStore& walkStore() {
     static LogStore store = [] {
         LogStore s;
-        ReadResult result = loadLog(s, benchLogPath());
-        if (!result.ok()) fail(result.message);
+        Status result = loadLog(s, benchLogPath());
+        if (!result.ok()) fail(result.message());
         return s;
     }();
     return store;

@@ -55,11 +55,8 @@ double catFieldLinesSeconds() {
 
 // Debian's country file when installed, else none (nothing is filled then).
 const CountryFile* countryFile() {
-    static const std::optional<CountryFile> file = [] {
-        std::string error;
-        return CountryFile::load(std::string(kDefaultCountryFile), error);
-    }();
-    return file ? &*file : nullptr;
+    static const Result<CountryFile> file = CountryFile::load(std::string(kDefaultCountryFile));
+    return file.ok() ? &*file : nullptr;
 }
 
 template <typename Body>
@@ -96,9 +93,9 @@ void BM_ConvertFile(benchmark::State& state) {
     ConvertOptions options;
     options.countryFile = countryFile();
     runAgainstCatOfFieldLog(state, [&] {
-        ConvertInput input;
-        std::string message;
-        if (!readConvertInput(fieldLinesLogPath(), input, message)) state.SkipWithError(message.c_str());
+        FileText input;
+        if (const Status read = readConvertInput(fieldLinesLogPath(), input); !read.ok())
+            state.SkipWithError(read.message().c_str());
         std::string out;
         const ConvertResult r = convertAdiText(input.text(), out, options);
         if (!r.ok()) state.SkipWithError(r.problem.c_str());

@@ -62,10 +62,10 @@ const LineEndLogs& lineEndLogs() {
 double loadSeconds(const std::string& path) {
     LogStore store;
     const auto start = std::chrono::steady_clock::now();
-    const ReadResult result = loadLog(store, path);
+    const Status result = loadLog(store, path);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!result.ok()) {
-        std::fprintf(stderr, "tallyrig_bench: %s\n", result.message.c_str());
+        std::fprintf(stderr, "tallyrig_bench: %s\n", result.message().c_str());
         std::exit(2);
     }
     benchmark::DoNotOptimize(store.allQsoCount());

@@ -32,10 +32,10 @@ void BM_LoadLog(benchmark::State& state) {
     for (auto _ : state) {
         LogStore store;
         const auto start = std::chrono::steady_clock::now();
-        ReadResult result = loadLog(store, path);
+        Status result = loadLog(store, path);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (!result.ok()) {
-            state.SkipWithError(result.message.c_str());
+            state.SkipWithError(result.message().c_str());
             break;
         }
         benchmark::DoNotOptimize(store.allQsoCount());
@@ -51,8 +51,8 @@ TALLYRIG_LOG_BENCHMARK(BM_LoadLog);
 void BM_FormCheck(benchmark::State& state) {
     const std::string& path = benchLogPath();
     LogText text;
-    if (const ReadResult r = readLogFile(path, text); !r.ok()) {
-        state.SkipWithError(r.message.c_str());
+    if (const Status r = readLogFile(path, text); !r.ok()) {
+        state.SkipWithError(r.message().c_str());
         return;
     }
     catSeconds();

@@ -31,27 +31,23 @@ std::size_t firstGrid(const CountryFile* countryFile) {
 
 void BM_ProgressFromTallies(benchmark::State& state) {
     catSeconds();
-    std::string error;
-    const std::optional<CountryFile> countryFile =
-        CountryFile::load(std::string(kDefaultCountryFile), error);
+    const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
     countedTally();
     runAgainstCat(
-        state, [&] { benchmark::DoNotOptimize(firstGrid(countryFile ? &*countryFile : nullptr)); });
+        state, [&] { benchmark::DoNotOptimize(firstGrid(countryFile.ok() ? &*countryFile : nullptr)); });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ProgressFromTallies);
 
 void BM_ProgressWithCountryFile(benchmark::State& state) {
     catSeconds();
     countedTally();
-    std::string error;
-    if (!CountryFile::load(std::string(kDefaultCountryFile), error)) {
-        state.SkipWithError("no country file at /usr/share/hamradio-files/cty.csv");
+    if (const Result<CountryFile> file = CountryFile::load(std::string(kDefaultCountryFile)); !file.ok()) {
+        state.SkipWithError(file.status().message().c_str());
         return;
     }
     runAgainstCat(state, [&] {
-        const std::optional<CountryFile> countryFile =
-            CountryFile::load(std::string(kDefaultCountryFile), error);
-        benchmark::DoNotOptimize(firstGrid(countryFile ? &*countryFile : nullptr));
+        const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
+        benchmark::DoNotOptimize(firstGrid(countryFile.ok() ? &*countryFile : nullptr));
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ProgressWithCountryFile);
@@ -82,16 +78,14 @@ const AwardTally& distinctCodesTally() {
 
 /// What the progress of every award holds a row, on the log of 300000 distinct codes.
 void BM_ProgressRowMemory(benchmark::State& state) {
-    std::string error;
-    const std::optional<CountryFile> countryFile =
-        CountryFile::load(std::string(kDefaultCountryFile), error);
+    const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
     const AwardTally& tally = distinctCodesTally();
     std::uint64_t bytes = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         const std::uint64_t before = heapInUse();
         const std::vector<AwardProgress> awards =
-            awardProgress(tally, countryFile ? &*countryFile : nullptr);
+            awardProgress(tally, countryFile.ok() ? &*countryFile : nullptr);
         bytes = heapInUse() - before;
         rows = 0;
         for (const AwardProgress& a : awards) rows += a.rows.size();

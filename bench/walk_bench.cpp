@@ -1,5 +1,6 @@
 // One benchmark per walk over the loaded benchmark log, each against cat.
 #include "awards/award_count.h"
+#include "awards/more_awards.h"
 #include "bench/bench_log.h"
 #include "continents/continent_counter.h"
 #include "band_mode/band_mode_counter.h"
@@ -51,6 +52,22 @@ void BM_AwardsOperator(benchmark::State& state) {
             [&](LogStore& s) { slots = countAwards(s, one, slots).after; });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
+
+// The awards beyond the award table, all in their one walk.
+void BM_MoreAwardsAll(benchmark::State& state) {
+    runWalk(state, "All", [&](LogStore& s) {
+        benchmark::DoNotOptimize(countMoreAwards(s, {}, WalkState{s.recordOperator, "", ""}));
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_MoreAwardsAll);
+
+void BM_MoreAwardsOperator(benchmark::State& state) {
+    runWalk(state, someOperator(walkStore()), [&](LogStore& s) {
+        benchmark::DoNotOptimize(countMoreAwards(s, Selection::fromOperatorItem(s.selectedOperator),
+                                                 WalkState{s.recordOperator, "", ""}));
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_MoreAwardsOperator);
 
 /// Hears every record of every tally and keeps only how many: the walk's own cost with a
 /// sink, on one thread.

@@ -1,10 +1,12 @@
 // Opening the progress window from the award table, as a user does, on the benchmark log:
-// the award table is counted and shown first, outside the timing.
+// the award table is counted and shown first, outside the timing. And the More awards
+// window from the menu: its counts and its drawing, all that a user waits for.
 #include <QApplication>
 #include <QWidget>
 #include <chrono>
 
 #include "awards/award_table_window.h"
+#include "awards/more_awards_window.h"
 #include "bench/bench_log.h"
 
 namespace tallyrig {
@@ -53,6 +55,27 @@ void BM_OpenProgressWindow(benchmark::State& state) {
     reportAgainstCat(state, total, catSeconds(), benchLogBytes());
 }
 TALLYRIG_LOG_BENCHMARK(BM_OpenProgressWindow);
+
+void BM_OpenMoreAwardsWindow(benchmark::State& state) {
+    ensureApplication();
+    catSeconds();
+    const Selection all;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            MoreAwardsWindow window(moreAwardsSummary(walkStore(), all, WalkState{}).tally, all);
+            window.show();
+            QApplication::processEvents();  // laid out and drawn
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(took.count());
+            total += took.count();
+        }
+        QApplication::processEvents();
+    }
+    reportAgainstCat(state, total, catSeconds(), benchLogBytes());
+}
+TALLYRIG_LOG_BENCHMARK(BM_OpenMoreAwardsWindow);
 
 }  // namespace
 }  // namespace tallyrig

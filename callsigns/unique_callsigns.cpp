@@ -10,7 +10,7 @@
 
 #include "store/distinct_tally.h"
 #include "store/records.h"
-#include "store/worker_threads.h"
+#include "base/workers.h"
 
 namespace tallyrig {
 

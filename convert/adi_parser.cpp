@@ -4,26 +4,17 @@
 #include <limits>
 #include <optional>
 
+#include "base/ascii.h"
+#include "store/adi_tag.h"
 #include "store/text_encoding.h"
 
 namespace tallyrig {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
+// ADI allows any white space between fields.
+constexpr bool isBlank(char c) {
+    return ascii::isWhiteSpace(c);
 }
 
 // A few bytes of the input for a message, with unprintable bytes escaped.
@@ -96,39 +87,12 @@ std::size_t utf8End(std::string_view text, std::size_t start, std::size_t n) {
     return p;
 }
 
-bool validNameChars(std::string_view name) {
-    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return false;
-    }
-    return true;
-}
-
-bool isDigits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 // A tag that can start a field or end a record or header: <NAME:LENGTH>, <NAME:LENGTH:TYPE>,
 // <EOR> or <EOH>, beginning at p.
 bool validTagAt(std::string_view text, std::size_t p) {
     constexpr std::size_t kLongestTag = 96;
     if (p >= text.size() || text[p] != '<') return false;
-    std::size_t gt = p + 1;
-    while (gt < text.size() && gt - p < kLongestTag && text[gt] != '>' && text[gt] != '<' &&
-           text[gt] != '\r' && text[gt] != '\n') {
-        ++gt;
-    }
-    if (gt >= text.size() || text[gt] != '>') return false;
-    const std::string_view tag = text.substr(p + 1, gt - p - 1);
-    const std::size_t colon = tag.find(':');
-    if (colon == std::string_view::npos) return sameNoCase(tag, "EOR") || sameNoCase(tag, "EOH");
-    std::string_view length = tag.substr(colon + 1);
-    length = length.substr(0, length.find(':'));
-    return validNameChars(tag.substr(0, colon)) && isDigits(length);
+    return readAdiTag(text, p, kLongestTag).isFieldOrMark();
 }
 
 constexpr std::string_view kSaveAsUtf8 =
@@ -142,7 +106,7 @@ std::optional<std::string> foreignText(std::string_view text) {
     if (const TextEncoding enc = recogniseEncoding(text); enc != TextEncoding::Bytes)
         return "the file is " + std::string(encodingName(enc)) + std::string(kSaveAsUtf8);
     std::string_view lead = text;
-    if (starts("\xEF\xBB\xBF")) lead.remove_prefix(3);
+    if (starts(kUtf8ByteOrderMark)) lead.remove_prefix(3);
     while (!lead.empty() && isBlank(lead.front())) lead.remove_prefix(1);
     if (lead.substr(0, 5) == "<?xml" || lead.substr(0, 5) == "<?XML")
         return std::string(
@@ -193,24 +157,7 @@ private:
     std::size_t lineOf(std::size_t offset) { return m_lines.lineAt(offset); }
 
     std::optional<Fault> parse(AdiRead& result) {
-        std::size_t pos = m_begin;
-        if (m_begin > 0) {
-            // A part after the header, starting between records.
-            m_sawHeader = true;
-            m_sawRecord = true;
-        } else {
-            // Blanks alone (or a byte-order mark) before the first "<" are no header.
-            std::size_t first = m_text.find('<');
-            std::string_view lead =
-                m_text.substr(0, first == std::string_view::npos ? m_text.size() : first);
-            if (lead.substr(0, 3) == "\xEF\xBB\xBF") lead.remove_prefix(3);
-            for (char c : lead) {
-                if (!isBlank(c)) {
-                    m_inHeaderText = true;
-                    break;
-                }
-            }
-        }
+        std::size_t pos = startOfReading();
         bool afterValue = false;
         std::size_t nextProgress = m_begin + kProgressBytes;
         while (true) {
@@ -226,102 +173,110 @@ private:
                 m_sink.progress(lt);
                 nextProgress = lt + kProgressBytes;
             }
+            if (auto fault = readTag(lt, result, pos, afterValue)) return fault;
+        }
+        return endOfText();
+    }
 
-            // One pass to the ">", noting the first two colons.
-            std::size_t gt = lt + 1;
-            std::size_t colonAt = std::string_view::npos;
-            std::size_t colon2At = std::string_view::npos;
-            for (; gt < m_text.size(); ++gt) {
-                const char c = m_text[gt];
-                if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
-                if (c == ':') {
-                    if (colonAt == std::string_view::npos) {
-                        colonAt = gt;
-                    } else if (colon2At == std::string_view::npos) {
-                        colon2At = gt;
-                    }
-                }
-            }
-            if (gt >= m_text.size() || m_text[gt] != '>') {
+    // Where the reading starts. At the start of the file, text before the first "<" is a
+    // header; blanks alone (or a byte-order mark) are none.
+    std::size_t startOfReading() {
+        if (m_begin > 0) {
+            // A part after the header, starting between records.
+            m_sawHeader = true;
+            m_sawRecord = true;
+            return m_begin;
+        }
+        const std::size_t first = m_text.find('<');
+        std::string_view lead =
+            m_text.substr(0, first == std::string_view::npos ? m_text.size() : first);
+        if (lead.substr(0, 3) == kUtf8ByteOrderMark) lead.remove_prefix(3);
+        m_inHeaderText = !std::all_of(lead.begin(), lead.end(), isBlank);
+        return 0;
+    }
+
+    // The tag at lt and what follows from it: a field and its value, a mark, or nothing.
+    // Sets pos to where the reading goes on.
+    std::optional<Fault> readTag(std::size_t lt, AdiRead& result, std::size_t& pos,
+                                 bool& afterValue) {
+        const AdiTag tag = readAdiTag(m_text, lt);
+        switch (tag.kind) {
+            case AdiTag::Kind::Field:
+                return readValue(tag, lt, result, pos, afterValue);
+            case AdiTag::Kind::Mark:
+                pos = tag.end;
+                return handleMark(tag.name, lt, result);
+            case AdiTag::Kind::Bare:
+                noteBareTag(tag.inside, lt);
+                pos = tag.end;
+                return std::nullopt;
+            case AdiTag::Kind::NotClosed:
+            case AdiTag::Kind::BadName:
+            case AdiTag::Kind::BadLength:
                 // Free header text may hold a stray "<"; anywhere else the file is broken.
                 if (m_inHeaderText) {
                     pos = lt + 1;
-                    continue;
+                    return std::nullopt;
                 }
-                return Fault{
-                    AdiStatus::TagNotClosed, lineOf(lt),
-                    "the tag " + quoted(m_text.substr(lt, gt - lt)) + " is not closed by \">\""};
-            }
-            const std::string_view tag = m_text.substr(lt + 1, gt - lt - 1);
-            const std::size_t colon =
-                colonAt == std::string_view::npos ? colonAt : colonAt - (lt + 1);
-            const std::string_view name = tag.substr(0, colon);
-
-            if (colon == std::string_view::npos) {
-                if (isMark(name)) {
-                    if (auto fault = endMark(name, lt, result)) return fault;
-                } else {
-                    noteBareTag(tag, lt);
-                }
-                pos = gt + 1;
-                continue;
-            }
-
-            std::string_view lengthText = tag.substr(colon + 1);
-            const std::size_t colon2 =
-                colon2At == std::string_view::npos ? colon2At : colon2At - (colonAt + 1);
-            const std::string_view type = colon2 == std::string_view::npos
-                                              ? std::string_view()
-                                              : lengthText.substr(colon2 + 1);
-            lengthText = lengthText.substr(0, colon2);
-
-            std::optional<AdiStatus> bad;
-            std::size_t length = 0;
-            if (!validNameChars(name)) {
-                bad = AdiStatus::BadName;
-            } else if (!readLength(lengthText, length)) {
-                bad = AdiStatus::BadLength;
-            }
-            if (bad) {
-                if (m_inHeaderText) {
-                    pos = lt + 1;
-                    continue;
-                }
-                return Fault{*bad, lineOf(lt),
-                             "the tag " + quoted("<" + std::string(tag) + ">", 40) +
-                                 (*bad == AdiStatus::BadName
-                                      ? " has no usable field name"
-                                      : " has no valid length (it must be decimal digits)")};
-            }
-            const std::size_t start = gt + 1;
-            std::size_t end = m_characters ? utf8End(m_text, start, length)
-                              : length <= m_text.size() - start ? start + length
-                                                                : std::string_view::npos;
-            if (end == std::string_view::npos) {
-                return Fault{AdiStatus::PastEnd, lineOf(lt),
-                             "the value of <" + std::string(name) + ":" + std::string(lengthText) +
-                                 "> runs past the end of the file (" +
-                                 std::to_string(m_text.size() - start) + " bytes left)"};
-            }
-            if (isMark(name)) {
-                if (length != 0) {
-                    return Fault{AdiStatus::BadLength, lineOf(lt),
-                                 "the end mark <" + std::string(tag) + "> carries a value"};
-                }
-                if (auto fault = endMark(name, lt, result)) return fault;
-                pos = start;
-                continue;
-            }
-            if (m_repair && !m_inHeaderText && (!fits(end) || holdsMark(start, end)))
-                end = repaired(start, end, length, tag, lt, result);
-            m_anyField = true;
-            m_fields.push_back(AdiField{name, type, m_text.substr(start, end - start),
-                                        m_countLines ? lineOf(lt) : 0, lt});
-            m_lastTag = tag;
-            m_lastTagOffset = lt;
-            pos = end;
-            afterValue = true;
+                return badTag(tag, lt);
         }
+        return std::nullopt;
+    }
+
+    // The faults are built out of the reading's way: it runs for every field of a log.
+    [[gnu::cold, gnu::noinline]] Fault badTag(const AdiTag& tag, std::size_t lt) {
+        if (tag.kind == AdiTag::Kind::NotClosed) {
+            return Fault{AdiStatus::TagNotClosed, lineOf(lt),
+                         "the tag " + quoted(m_text.substr(lt, tag.end - lt)) +
+                             " is not closed by \">\""};
+        }
+        const bool badName = tag.kind == AdiTag::Kind::BadName;
+        return Fault{badName ? AdiStatus::BadName : AdiStatus::BadLength, lineOf(lt),
+                     "the tag " + quoted("<" + std::string(tag.inside) + ">", 40) +
+                         (badName ? " has no usable field name"
+                                  : " has no valid length (it must be decimal digits)")};
+    }
+
+    // The value of a field by its stated length (repaired where asked), kept for the
+    // record; <EOR:0> and <EOH:0> are marks.
+    std::optional<Fault> readValue(const AdiTag& tag, std::size_t lt, AdiRead& result,
+                                   std::size_t& pos, bool& afterValue) {
+        const std::size_t start = tag.end;
+        std::size_t end = m_characters                          ? utf8End(m_text, start, tag.length)
+                          : tag.length <= m_text.size() - start ? start + tag.length
+                                                                : std::string_view::npos;
+        if (end == std::string_view::npos) return pastEnd(tag, lt);
+        if (isAdiMarkName(tag.name)) {
+            if (tag.length != 0) return markWithValue(tag, lt);
+            pos = start;
+            return handleMark(tag.name, lt, result);
+        }
+        if (m_repair && !m_inHeaderText && (!fits(end) || holdsMark(start, end)))
+            end = repaired(start, end, tag.length, tag.inside, lt, result);
+        m_anyField = true;
+        m_fields.push_back(AdiField{tag.name, tag.type, m_text.substr(start, end - start),
+                                    m_countLines ? lineOf(lt) : 0, lt});
+        m_lastTag = tag.inside;
+        m_lastTagOffset = lt;
+        pos = end;
+        afterValue = true;
+        return std::nullopt;
+    }
+
+    [[gnu::cold, gnu::noinline]] Fault pastEnd(const AdiTag& tag, std::size_t lt) {
+        return Fault{AdiStatus::PastEnd, lineOf(lt),
+                     "the value of <" + std::string(tag.name) + ":" + std::string(tag.lengthText) +
+                         "> runs past the end of the file (" +
+                         std::to_string(m_text.size() - tag.end) + " bytes left)"};
+    }
+
+    [[gnu::cold, gnu::noinline]] Fault markWithValue(const AdiTag& tag, std::size_t lt) {
+        return Fault{AdiStatus::BadLength, lineOf(lt),
+                     "the end mark <" + std::string(tag.inside) + "> carries a value"};
+    }
+
+    // The text has ended: a header or a record left open is a fault.
+    std::optional<Fault> endOfText() {
         if (m_inHeaderText) {
             return Fault{AdiStatus::HeaderNotEnded, 1,
                          "the file starts with header text but has no <EOH>"};
@@ -366,9 +321,9 @@ private:
     }
 
     bool markAt(std::size_t p) const {
-        if (!validTagAt(m_text, p)) return false;
-        const std::size_t close = m_text.find_first_of(":>", p + 1);
-        return isMark(m_text.substr(p + 1, close - p - 1));
+        constexpr std::size_t kLongestTag = 96;
+        const AdiTag tag = readAdiTag(m_text, p, kLongestTag);
+        return tag.isFieldOrMark() && isAdiMarkName(tag.name);
     }
 
     // Where a value whose stated length does not fit really ends. It never takes in a valid
@@ -412,12 +367,9 @@ private:
         }
     }
 
-    static bool isMark(std::string_view name) {
-        return sameNoCase(name, "EOR") || sameNoCase(name, "EOH");
-    }
-
-    std::optional<Fault> endMark(std::string_view name, std::size_t lt, AdiRead& result) {
-        if (sameNoCase(name, "EOH")) {
+    // <EOH> hands the header over, <EOR> the record.
+    std::optional<Fault> handleMark(std::string_view name, std::size_t lt, AdiRead& result) {
+        if (ascii::sameNoCase(name, "EOH")) {
             if (m_sawRecord || m_sawHeader) {
                 return Fault{AdiStatus::HeaderAfterRecords, lineOf(lt),
                              m_sawHeader ? "a second <EOH>" : "<EOH> after the first record"};
@@ -465,19 +417,6 @@ private:
                   "the value of <" + std::string(m_lastTag) + "> is followed directly by " +
                       quoted(m_text.substr(from, to - from)) +
                       ": the stated length does not fit the value"};
-    }
-
-    static bool readLength(std::string_view digits, std::size_t& out) {
-        if (digits.empty()) return false;
-        std::size_t n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return false;
-            const std::size_t d = static_cast<std::size_t>(c - '0');
-            if (n > (std::numeric_limits<std::size_t>::max() - d) / 10) return false;
-            n = n * 10 + d;
-        }
-        out = n;
-        return true;
     }
 
     static constexpr std::size_t kProgressBytes = std::size_t{1} << 20;
@@ -535,20 +474,25 @@ AdiRead readAdi(std::string_view text, const AdiReadOptions& options, AdiSink& s
     return characters;
 }
 
+void AdiRead::merge(const AdiRead& later) {
+    emptyRecords += later.emptyRecords;
+    for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
+        AdiRepairCount& r = repairs[k];
+        const AdiRepairCount& p = later.repairs[k];
+        if (r.count == 0) {
+            r.firstLine = p.firstLine;
+            r.firstTag = p.firstTag;
+        }
+        r.count += p.count;
+    }
+}
+
 AdiParse parseAdi(std::string_view text, const AdiReadOptions& options) {
     AdiParse parse;
     Collector collector(parse.records);
-    AdiRead read = readAdi(text, options, collector);
-    parse.status = read.status;
-    parse.line = read.line;
-    parse.problem = std::move(read.problem);
-    parse.emptyRecords = read.emptyRecords;
-    parse.lengthsInCharacters = read.lengthsInCharacters;
-    if (!read.ok()) {
-        parse.records.clear();
-        parse.emptyRecords = 0;
-        parse.lengthsInCharacters = false;
-    }
+    static_cast<AdiRead&>(parse) = readAdi(text, options, collector);
+    // A failed reading hands on no records, nor the counts that went with them.
+    if (!parse.ok()) parse.records.clear();
     return parse;
 }
 

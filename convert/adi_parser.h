@@ -33,6 +33,7 @@ enum class AdiStatus {
     HeaderNotEnded,      ///< header text but no <EOH> before the records or the end
     HeaderAfterRecords,  ///< an <EOH> after a record, or a second one
     NotAdiText,          ///< UTF-16 or UTF-32 text, ADX (XML), binary data, or no field at all
+    OutOfMemory,         ///< the memory for the records or their output could not be had
 };
 
 /// What a field length counts. ADI counts bytes, but some loggers count the characters of
@@ -80,34 +81,36 @@ public:
     virtual void progress(std::size_t bytesRead) { (void)bytesRead; }
 };
 
+/// What a reading of an ADI text came to: success with the counts it kept, or the fault
+/// with its line and what it is (and no counts).
 struct AdiRead {
     AdiStatus status = AdiStatus::Ok;
+    /// For a failure: the line (from 1) where the fault is, and what it is.
     std::size_t line = 0;
     std::string problem;
+    /// <EOR> marks with no field before them; they carry nothing and are handed on as none.
     std::int64_t emptyRecords = 0;
+    /// The lengths were read as counts of UTF-8 characters.
     bool lengthsInCharacters = false;
+    /// The values a forgiving reading repaired, by kind (AdiRepair).
     AdiRepairCount repairs[kAdiRepairKinds];
     /// Where a reading with stopAt stopped: the tag that starts the next record, or the end.
     std::size_t stoppedAt = 0;
     bool ok() const { return status == AdiStatus::Ok; }
+
+    /// Adds the counts of the reading of a later part of the same text; each kind of
+    /// repair keeps the first place where it was seen.
+    void merge(const AdiRead& later);
 };
 
 /// Reads a whole ADI file as parseAdi does, handing each record to sink as soon as its
 /// <EOR> is read. On failure the sink may have seen records of the part before the fault.
 AdiRead readAdi(std::string_view text, const AdiReadOptions& options, AdiSink& sink);
 
-struct AdiParse {
-    AdiStatus status = AdiStatus::Ok;
-    /// For a failure: the line (from 1) where the fault is, and what it is.
-    std::size_t line = 0;
-    std::string problem;
+/// A reading whose records were kept.
+struct AdiParse : AdiRead {
     /// Records in file order; filled only when the whole file parsed.
     std::vector<AdiRecord> records;
-    /// <EOR> marks with no field before them; they carry nothing and are not in records.
-    std::int64_t emptyRecords = 0;
-    /// The lengths were read as counts of UTF-8 characters.
-    bool lengthsInCharacters = false;
-    bool ok() const { return status == AdiStatus::Ok; }
 };
 
 /// Parses a whole ADI file: an optional header up to <EOH>, then fields read by their

@@ -1,9 +1,13 @@
 #include "convert/convert_command.h"
 
+#include "base/ascii.h"
+#include "base/command_line.h"
+#include "base/file.h"
+#include "base/message_text.h"
+#include "base/workers.h"
+#include "store/adi_tag.h"
 #include "store/atomic_file.h"
 #include "store/log_scanner.h"
-#include "store/message_text.h"
-#include "store/worker_threads.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -29,8 +33,6 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: tallyrig-convert [--strict] [--no-fill] [--cty FILE] IN OUT\n"
     "       tallyrig-convert --help | --version\n";
-
-constexpr const char* kSeeUsage = "(usage: tallyrig-convert IN OUT, or --help)";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -92,9 +94,12 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 on success, 2 on any error.\n";
 
+constexpr std::string_view kProgram = "tallyrig-convert";
+
+constexpr OptionSpec kOptions[] = {{"--strict"}, {"--no-fill"}, {"--cty", true}};
+
 int fail(std::string& err, const std::string& message) {
-    err += "tallyrig-convert: " + message + "\n";
-    return static_cast<int>(ConvertExit::Failure);
+    return failProgram(err, kProgram, message);
 }
 
 std::string plural(std::int64_t n, const char* one, const char* many) {
@@ -140,29 +145,16 @@ std::string repairText(AdiRepair kind, const AdiRepairCount& r) {
 
 namespace {
 
-bool sameNoCase(char a, char b) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return up(a) == up(b);
-}
-
 // The start of the first tag after an <EOR> at or after from, or npos. A value may hold
 // "<EOR>"; the part readings then disagree and the log is converted in one piece.
 std::size_t recordStartAfter(std::string_view in, std::size_t from) {
     for (std::size_t p = in.find('<', from); p != std::string_view::npos; p = in.find('<', p + 1)) {
-        if (p + 5 <= in.size() && sameNoCase(in[p + 1], 'E') && sameNoCase(in[p + 2], 'O') &&
-            sameNoCase(in[p + 3], 'R') && in[p + 4] == '>') {
-            return in.find('<', p + 5);
+        const AdiTag tag = readAdiTag(in, p);
+        if (tag.kind == AdiTag::Kind::Mark && ascii::sameNoCase(tag.name, "EOR")) {
+            return in.find('<', tag.end);
         }
     }
     return std::string_view::npos;
-}
-
-ConvertResult failed(AdiRead& read) {
-    ConvertResult result;
-    result.status = read.status;
-    result.line = read.line;
-    result.problem = std::move(read.problem);
-    return result;
 }
 
 // Large pages for a big text, where the system offers them: writing 100 MB then costs
@@ -200,11 +192,9 @@ ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertO
     AdiRead read = readAdi(in, reading, writer);
     if (!read.ok()) {
         out.clear();
-        return failed(read);
+        result = ConvertResult{};
     }
-    result.emptyRecords = read.emptyRecords;
-    result.lengthsInCharacters = read.lengthsInCharacters;
-    for (std::size_t k = 0; k < kAdiRepairKinds; ++k) result.repairs[k] = std::move(read.repairs[k]);
+    static_cast<AdiRead&>(result) = std::move(read);
     return result;
 }
 
@@ -222,8 +212,8 @@ struct Part {
     std::string out;
     LineLogStats stats;
     AdiRead read;
+    /// How far the reading has got; npos once the part is done.
     std::atomic<std::size_t> bytesRead{0};
-    bool outOfMemory = false;
 };
 
 class PartWriter : public LineLogWriter {
@@ -239,265 +229,188 @@ private:
 };
 
 // The log in parts, each begun at a record, read on several threads. Into out, joined; or
-// into stream when not null, each part put as soon as it and those before it are done, so
-// that the write overlaps the reading. Empty when the parts do not join up (a value holding
+// into a stream, each part put as soon as it and those before it are done, so that the
+// write overlaps the reading. No result when the parts do not join up (a value holding
 // "<EOR>" was taken for a record's end) or one of them fails: the log is then converted in
 // one piece, which also finds the first fault (a stream must be restarted for it).
-std::optional<ConvertResult> convertInParts(std::string_view in, std::string& out,
-                                            FileBytes* stream, const ConvertOptions& options,
-                                            std::int64_t total, unsigned threads) {
-    const CountryFile* countryFile = options.fill ? options.countryFile : nullptr;
-    AdiReadOptions reading;
-    reading.repair = !options.strict;
-    reading.countLines = false;
-    reading.lengths = AdiLengths::Bytes;
-
-    // The header first: it says whether the file is a LoTW or eQSL download.
-    std::string headerOut;
-    LineLogStats headerStats;
-    LineLogWriter headerWriter(headerOut, headerStats, nullptr, false);
-    AdiReadOptions headerReading = reading;
-    headerReading.stopAt = 1;
-    const AdiRead header = readAdi(in, headerReading, headerWriter);
-    if (!header.ok() || header.stoppedAt >= in.size()) return std::nullopt;
-
-    // A stream takes several parts a thread, in order, so that the first are written while
-    // the later are read.
-    const unsigned count = stream ? threads * kStreamPartsPerThread : threads;
-    std::vector<std::unique_ptr<Part>> parts;
-    const std::size_t step = (in.size() - header.stoppedAt) / count;
-    std::size_t begin = 0;
-    for (unsigned i = 1; i <= count; ++i) {
-        std::size_t next = i == count ? std::string_view::npos
-                                      : recordStartAfter(in, header.stoppedAt + i * step);
-        if (next != std::string_view::npos && next <= begin) continue;
-        auto part = std::make_unique<Part>();
-        part->begin = begin;
-        part->stopAt = next;
-        parts.push_back(std::move(part));
-        if (next == std::string_view::npos) break;
-        begin = next;
+class PartedConversion {
+public:
+    PartedConversion(std::string_view in, const ConvertOptions& options, std::int64_t total,
+                     unsigned threads)
+        : m_in(in), m_options(options), m_total(total), m_threads(threads) {
+        m_reading.repair = !options.strict;
+        m_reading.countLines = false;
+        m_reading.lengths = AdiLengths::Bytes;
     }
-    auto endOf = [&](const Part& part) {
-        return part.stopAt == std::string_view::npos ? in.size() : part.stopAt;
-    };
-    // Whether part i was read whole and ends where the next begins.
-    auto joins = [&](std::size_t i) {
-        const Part& part = *parts[i];
-        if (part.outOfMemory || !part.read.ok()) return false;
-        const std::size_t next = i + 1 < parts.size() ? parts[i + 1]->begin : in.size();
-        return part.read.stoppedAt == next;
-    };
 
-    std::atomic<std::size_t> nextPart{0};
-    std::atomic<bool> stop{false};
-    std::atomic<unsigned> running{0};
-    auto convertPart = [&](std::size_t i) {
-        Part& part = *parts[i];
+    std::optional<ConvertResult> run(std::string& out, FileBytes* stream) {
+        // A stream takes several parts a thread, in order, so that the first are written
+        // while the later are read.
+        if (!plan(stream ? m_threads * kStreamPartsPerThread : m_threads)) return std::nullopt;
+        bool going = true;
+        {
+            WorkerPool pool(m_threads, m_parts.size(), [this, stream](std::size_t i) {
+                convertPart(i, stream != nullptr);
+            });
+            // Progress is told on the caller's thread, as the parts get on; a stream is
+            // written there too.
+            while (going && !allDone()) {
+                if (stream) going = putDone(*stream);
+                tellProgress();
+                std::this_thread::sleep_for(std::chrono::microseconds(stream ? 200 : 1000));
+            }
+            if (!going) pool.stop();
+            pool.join();
+        }
+        if (stream && going) going = putDone(*stream);
+        if (stream && m_written < m_parts.size()) return std::nullopt;
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            if (!joins(i)) return std::nullopt;
+        return merge(out, stream != nullptr);
+    }
+
+private:
+    // The header first: it says whether the file is a LoTW or eQSL download. Then the
+    // parts, each from the start of a record; false when the text has no record to part.
+    bool plan(unsigned count) {
+        std::string headerOut;
+        LineLogWriter headerWriter(headerOut, m_headerStats, nullptr, false);
+        AdiReadOptions headerReading = m_reading;
+        headerReading.stopAt = 1;
+        const AdiRead header = readAdi(m_in, headerReading, headerWriter);
+        if (!header.ok() || header.stoppedAt >= m_in.size()) return false;
+        const std::size_t step = (m_in.size() - header.stoppedAt) / count;
+        std::size_t begin = 0;
+        for (unsigned i = 1; i <= count; ++i) {
+            const std::size_t next = i == count ? std::string_view::npos
+                                                : recordStartAfter(m_in, header.stoppedAt + i * step);
+            if (next != std::string_view::npos && next <= begin) continue;
+            auto part = std::make_unique<Part>();
+            part->begin = begin;
+            part->stopAt = next;
+            m_parts.push_back(std::move(part));
+            if (next == std::string_view::npos) break;
+            begin = next;
+        }
+        return true;
+    }
+
+    std::size_t endOf(const Part& part) const {
+        return part.stopAt == std::string_view::npos ? m_in.size() : part.stopAt;
+    }
+
+    void convertPart(std::size_t i, bool streamed) {
+        Part& part = *m_parts[i];
         try {
             // The first part's text becomes the whole joined output: room for all of it.
-            reserveFor(part.out, i == 0 && !stream ? in.size() : endOf(part) - part.begin);
-            PartWriter writer(part, countryFile, i == 0);
-            writer.setService(headerStats.service);
-            AdiReadOptions mine = reading;
+            reserveFor(part.out, i == 0 && !streamed ? m_in.size() : endOf(part) - part.begin);
+            PartWriter writer(part, m_options.fill ? m_options.countryFile : nullptr, i == 0);
+            writer.setService(m_headerStats.service);
+            AdiReadOptions mine = m_reading;
             mine.begin = part.begin;
             mine.stopAt = part.stopAt;
-            part.read = readAdi(in, mine, writer);
+            part.read = readAdi(m_in, mine, writer);
         } catch (const std::bad_alloc&) {
-            part.outOfMemory = true;
+            part.read = AdiRead{};
+            part.read.status = AdiStatus::OutOfMemory;
         }
         part.bytesRead.store(std::string_view::npos, std::memory_order_release);
-    };
-    auto work = [&] {
-        for (std::size_t i = nextPart++; i < parts.size() && !stop.load(std::memory_order_relaxed);
-             i = nextPart++) {
-            convertPart(i);
-        }
-        running.fetch_sub(1, std::memory_order_acq_rel);
-    };
-    std::vector<std::thread> workers;
-    bool started = true;
-    for (unsigned t = 0; t < std::min<std::size_t>(threads, parts.size()); ++t) {
-        running.fetch_add(1, std::memory_order_acq_rel);
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No thread to be had (a memory cap counts their stacks): one piece then.
-            running.fetch_sub(1, std::memory_order_acq_rel);
-            started = false;
-            stop.store(true, std::memory_order_relaxed);
-            break;
-        }
     }
-    // Progress is told on the caller's thread, as the parts get on; a stream is written
-    // there too.
-    std::size_t written = 0;
-    bool writing = stream != nullptr && started;
-    auto putDone = [&] {
-        while (writing && written < parts.size() &&
-               parts[written]->bytesRead.load(std::memory_order_acquire) == std::string_view::npos) {
-            if (!joins(written)) {
-                writing = false;
-                stop.store(true, std::memory_order_relaxed);
-                break;
-            }
-            if (!stream->put(parts[written]->out)) {
-                writing = false;
-                stop.store(true, std::memory_order_relaxed);
-                break;
-            }
-            std::string().swap(parts[written]->out);
-            ++written;
+
+    bool isDone(std::size_t i) const {
+        return m_parts[i]->bytesRead.load(std::memory_order_acquire) == std::string_view::npos;
+    }
+
+    bool allDone() const {
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            if (!isDone(i)) return false;
+        return true;
+    }
+
+    // Whether part i was read whole and ends where the next begins.
+    bool joins(std::size_t i) const {
+        const Part& part = *m_parts[i];
+        if (!part.read.ok()) return false;
+        const std::size_t next = i + 1 < m_parts.size() ? m_parts[i + 1]->begin : m_in.size();
+        return part.read.stoppedAt == next;
+    }
+
+    // Puts the parts done so far, in order, each freed once put; false once a part does
+    // not join up or a put failed: nothing more is then put.
+    bool putDone(FileBytes& stream) {
+        for (; m_written < m_parts.size() && isDone(m_written); ++m_written) {
+            if (!joins(m_written) || !stream.put(m_parts[m_written]->out)) return false;
+            std::string().swap(m_parts[m_written]->out);
         }
-    };
-    while (running.load(std::memory_order_acquire) > 0) {
-        putDone();
+        return true;
+    }
+
+    void tellProgress() const {
+        if (!m_options.progress) return;
         std::size_t done = 0;
-        for (const auto& part : parts) {
+        for (const auto& part : m_parts) {
             const std::size_t n = part->bytesRead.load(std::memory_order_acquire);
             done += n == std::string_view::npos ? endOf(*part) - part->begin : n;
         }
-        if (options.progress) options.progress(static_cast<std::int64_t>(done), total);
-        std::this_thread::sleep_for(std::chrono::microseconds(stream ? 200 : 1000));
+        m_options.progress(static_cast<std::int64_t>(done), m_total);
     }
-    for (std::thread& t : workers) t.join();
-    if (!started) return std::nullopt;
-    putDone();
-    if (stream && written < parts.size()) return std::nullopt;
 
-    // A part that failed, ran out of memory or did not end where the next begins sends the
-    // log to the reading in one piece.
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (!joins(i)) return std::nullopt;
-
-    ConvertResult result;
-    result.parts = parts.size();
-    std::size_t bytes = 0;
-    for (const auto& part : parts) bytes += part->out.size();
-    const bool inPlace = stream || parts[0]->out.capacity() >= bytes;
-    if (!stream && inPlace) {
-        out.swap(parts[0]->out);
-    } else if (!stream) {
-        out.reserve(bytes);
-        preferLargePages(out);
-    }
-    result.stats.service = headerStats.service;
-    for (auto& part : parts) {
-        if (!stream && !(inPlace && part == parts[0])) out += part->out;
-        std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
-        result.stats += part->stats;
-        result.emptyRecords += part->read.emptyRecords;
-        for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
-            AdiRepairCount& r = result.repairs[k];
-            const AdiRepairCount& p = part->read.repairs[k];
-            if (r.count == 0) {
-                r.firstLine = p.firstLine;
-                r.firstTag = p.firstTag;
-            }
-            r.count += p.count;
+    // The parts' counts added up, and for out their texts joined: into the first part's
+    // text when it has the room, each part freed as soon as it is copied.
+    ConvertResult merge(std::string& out, bool streamed) {
+        ConvertResult result;
+        result.parts = m_parts.size();
+        std::size_t bytes = 0;
+        for (const auto& part : m_parts) bytes += part->out.size();
+        const bool inPlace = streamed || m_parts[0]->out.capacity() >= bytes;
+        if (!streamed && inPlace) {
+            out.swap(m_parts[0]->out);
+        } else if (!streamed) {
+            out.reserve(bytes);
+            preferLargePages(out);
         }
+        result.stats.service = m_headerStats.service;
+        for (auto& part : m_parts) {
+            if (!streamed && !(inPlace && part == m_parts[0])) out += part->out;
+            std::string().swap(part->out);  // freed as soon as copied, to keep the peak low
+            result.stats += part->stats;
+            result.merge(part->read);
+        }
+        return result;
     }
-    return result;
-}
+
+    std::string_view m_in;
+    const ConvertOptions& m_options;
+    std::int64_t m_total;
+    unsigned m_threads;
+    AdiReadOptions m_reading;
+    LineLogStats m_headerStats;
+    std::vector<std::unique_ptr<Part>> m_parts;
+    std::size_t m_written = 0;  // parts put into the stream
+};
 
 }  // namespace
 
-bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message) {
-    auto failed = [&](const std::string& reason) {
-        message = "cannot read " + quotedName(path) + ": " + reason;
-        return false;
-    };
-    // Standard input, as "-" or by a name of its own (/dev/stdin), is read to its end.
-    auto fromStream = [&] {
-        LogText text;
-        const ReadResult read = readLogStream(STDIN_FILENO, "standard input", text);
-        if (!read.ok()) {
-            message = read.message;
-            return false;
-        }
-        in = ConvertInput{};
-        in.buffer = std::move(text.data);
-        in.size = text.size;
-        return true;
-    };
-    if (path == "-") return fromStream();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed(std::strerror(errno));
-    struct stat info {};
+/// Whether path names this process's standard input (/dev/stdin, /proc/self/fd/0).
+bool isStandardInput(const std::string& path) {
+    struct stat named {};
     struct stat input {};
-    std::string reason;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        reason = "it is a folder";
-    } else if (!S_ISREG(info.st_mode)) {
-        if (::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == info.st_dev &&
-            input.st_ino == info.st_ino) {
-            ::close(fd);
-            return fromStream();
-        }
-        reason = "not a regular file";
-    } else if (static_cast<std::uint64_t>(info.st_size) > kLargestLog) {
-        reason = "the log is larger than the " + std::to_string(kLargestLog) +
-                 " bytes the largest log may have";
+    return ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
+           ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == named.st_dev &&
+           input.st_ino == named.st_ino;
+}
+
+Status readConvertInput(const std::string& path, FileText& in) {
+    // Standard input, as "-" or by a name of its own (/dev/stdin), is read to its end.
+    if (path == "-" || isStandardInput(path)) return readLogStream(STDIN_FILENO, "standard input", in);
+    const Status read = readFileText(path, in, workerThreads(kMostConvertThreads), kLargestLog);
+    if (read.code() == StatusCode::TooLarge) {
+        return Status(StatusCode::TooLarge, "cannot read " + quotedName(path) +
+                                                ": the log is larger than the " +
+                                                std::to_string(kLargestLog) +
+                                                " bytes the largest log may have");
     }
-    // The file as it is now: a log that grows meanwhile is read up to its size at the start.
-    const std::size_t size = reason.empty() ? static_cast<std::size_t>(info.st_size) : 0;
-    in = ConvertInput{};
-    if (size > 0) {
-        in.buffer = TextBuffer(size);
-        if (!in.buffer.data()) {
-            ::close(fd);
-            throw std::bad_alloc();
-        }
-    }
-    // A big file is read in slices on several threads: the copy and the first touch of
-    // fresh memory then share the processors. A slice that ends early (the file shrank)
-    // ends the text there.
-    struct Slice {
-        std::size_t from = 0;
-        std::size_t to = 0;
-        std::size_t got = 0;
-        int error = 0;
-    };
-    const unsigned threads = size >= (std::size_t{16} << 20) ? workerThreads(kMostConvertThreads) : 1;
-    std::vector<Slice> slices(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        slices[i].from = size / threads * i;
-        slices[i].to = i + 1 == threads ? size : size / threads * (i + 1);
-    }
-    auto readSlice = [&](Slice& slice) {
-        for (std::size_t at = slice.from; at < slice.to;) {
-            const ssize_t n = ::pread(fd, in.buffer.data() + at, slice.to - at,
-                                      static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) slice.error = errno;
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-            slice.got = at - slice.from;
-        }
-    };
-    if (reason.empty() && size > 0) {
-        std::vector<std::thread> readers;
-        for (std::size_t i = 1; i < slices.size(); ++i) {
-            try {
-                readers.emplace_back(readSlice, std::ref(slices[i]));
-            } catch (const std::system_error&) {
-                readSlice(slices[i]);
-            }
-        }
-        readSlice(slices[0]);
-        for (std::thread& t : readers) t.join();
-    }
-    std::size_t got = 0;
-    for (const Slice& slice : slices) {
-        if (slice.error != 0 && reason.empty()) reason = std::strerror(slice.error);
-        got = slice.from + slice.got;
-        if (slice.from + slice.got < slice.to) break;
-    }
-    in.size = reason.empty() ? got : 0;
-    ::close(fd);
-    return reason.empty() || failed(reason);
+    return read.withContext("cannot read " + quotedName(path) + ": ");
 }
 
 ConvertResult convertAdiText(std::string_view in, std::string& out,
@@ -509,7 +422,7 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
     std::optional<ConvertResult> result;
     // Parts that do not join up leave out as it was: empty.
     if (in.size() >= options.partsFrom && threads > 1)
-        result = convertInParts(in, out, nullptr, options, total, threads);
+        result = PartedConversion(in, options, total, threads).run(out, nullptr);
     if (!result) result = convertWhole(in, out, options, total);
     if (options.progress) options.progress(0, total);
     return std::move(*result);
@@ -522,7 +435,7 @@ ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertO
     std::optional<ConvertResult> result;
     std::string text;
     if (in.size() >= options.partsFrom && threads > 1) {
-        result = convertInParts(in, text, &out, options, total, threads);
+        result = PartedConversion(in, options, total, threads).run(text, &out);
         if (!result && !out.restart()) return ConvertResult{};
     }
     if (!result) {
@@ -535,94 +448,96 @@ ConvertResult convertAdiText(std::string_view in, FileBytes& out, const ConvertO
 
 namespace {
 
-int convertFiles(const std::string& inPath, const std::string& outPath, bool strict, bool fill,
-                 const std::string& ctyPath, bool ctyGiven, std::string& out, std::string& err) {
-    const std::string inName = inPath == "-" ? "standard input" : quotedName(inPath);
-    const bool toStdout = outPath == "-";
-    const std::string outName = toStdout ? "standard output" : quotedName(outPath);
-    if (!toStdout) {
-        struct stat inInfo {};
-        struct stat outInfo {};
-        if (::stat(inPath.c_str(), &inInfo) == 0 && ::stat(outPath.c_str(), &outInfo) == 0 &&
-            inInfo.st_dev == outInfo.st_dev && inInfo.st_ino == outInfo.st_ino) {
-            return fail(err, quotedName(inPath) + " and " + quotedName(outPath) +
-                                 " are the same file; give OUT another name");
-        }
-    }
+/// The country file a conversion asks for: the one named with --cty, or the default one.
+struct CountryFileChoice {
+    std::string path;
+    bool named = false;
+};
 
-    std::optional<CountryFile> countryFile;
-    std::string countryNote;
-    if (fill) {
-        std::string why;
-        countryFile = CountryFile::load(ctyPath, why);
-        if (!countryFile) {
-            if (ctyGiven) return fail(err, "the country file " + quotedName(ctyPath) + " " + why);
-            countryNote = "country file " + quotedName(ctyPath) + " " + why;
-            err += "tallyrig-convert: no country file at " + quotedName(ctyPath) +
-                   " (install hamradio-files, or give one with --cty FILE): entities are not "
-                   "filled\n";
-        }
-    }
+/// What the command says after OUT's name when nothing could be written.
+std::string notWritten(const std::string& outPath) {
+    return outPath == "-" ? "nothing was written" : quotedName(outPath) + " was not written";
+}
 
-    ConvertInput input;
-    std::string message;
-    if (!readConvertInput(inPath, input, message)) return fail(err, message);
+/// IN as messages name it.
+std::string inName(const std::string& inPath) {
+    return inPath == "-" ? "standard input" : quotedName(inPath);
+}
+
+std::string outOfMemory(const std::string& inPath, const std::string& outPath) {
+    return "cannot convert " + quotedName(inPath) +
+           ": the file is too large for the memory available; " + notWritten(outPath);
+}
+
+/// Whether IN and OUT are one file: converting would then destroy the log.
+bool sameFile(const std::string& inPath, const std::string& outPath) {
+    struct stat inInfo {};
+    struct stat outInfo {};
+    return outPath != "-" && ::stat(inPath.c_str(), &inInfo) == 0 &&
+           ::stat(outPath.c_str(), &outInfo) == 0 && inInfo.st_dev == outInfo.st_dev &&
+           inInfo.st_ino == outInfo.st_ino;
+}
+
+/// Converts text into OUT: standard output, or a file written as the text is converted,
+/// which a log that cannot be converted leaves as it was. A failed write gives its status.
+Status convertInto(const std::string& outPath, FileText& input, const ConvertOptions& options,
+                   ConvertResult& result, std::string& out) {
     const std::string_view text = input.text();
-
-    ConvertOptions options;
-    options.strict = strict;
-    options.fill = fill && countryFile;
-    options.countryFile = countryFile ? &*countryFile : nullptr;
-    auto refused = [&](const ConvertResult& r) {
-        return fail(err, "cannot convert " + inName + ": line " + std::to_string(r.line) +
-                             ": " + r.problem + "; " +
-                             (toStdout ? "nothing was written" : outName + " was not written"));
-    };
-    ConvertResult result;
-    if (toStdout) {
+    if (outPath == "-") {
         std::string converted;
         result = convertAdiText(text, converted, options);
-        if (!result.ok()) return refused(result);
-        input = ConvertInput{};
-        out += converted;
-    } else {
-        // Written as it is converted; a log that cannot be converted leaves OUT as it was.
-        const WriteResult w = writeFileAtomically(outPath, [&](FileBytes& file) {
-            result = convertAdiText(text, file, options);
-            return result.ok();
-        });
-        if (!result.ok()) return refused(result);
-        if (!w.ok()) return fail(err, w.message);
+        input = FileText{};  // given back before the copy, to keep the peak low
+        if (result.ok()) out += converted;
+        return {};
     }
+    const Status written = writeFileAtomically(outPath, [&](FileBytes& file) {
+        result = convertAdiText(text, file, options);
+        return result.ok();
+    });
+    return result.ok() ? written : Status();
+}
+
+/// The lines on standard error that say what the conversion repaired, dropped and changed.
+std::string conversionNotes(const std::string& inPath, const ConvertResult& result) {
     const LineLogStats& s = result.stats;
-    const std::string prefix = "tallyrig-convert: " + inName + ": ";
+    const std::string prefix = std::string(kProgram) + ": " + inName(inPath) + ": ";
+    std::string notes;
     for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
         if (result.repairs[k].count > 0)
-            err += prefix + repairText(static_cast<AdiRepair>(k), result.repairs[k]) + "\n";
+            notes += prefix + repairText(static_cast<AdiRepair>(k), result.repairs[k]) + "\n";
     }
-    if (result.lengthsInCharacters) err += prefix + "its lengths count UTF-8 characters, not bytes\n";
+    if (result.lengthsInCharacters) notes += prefix + "its lengths count UTF-8 characters, not bytes\n";
     if (result.emptyRecords > 0)
-        err += prefix + plural(result.emptyRecords, "empty record", "empty records") + " dropped\n";
+        notes += prefix + plural(result.emptyRecords, "empty record", "empty records") + " dropped\n";
     if (s.lineBreaks > 0) {
-        err += prefix + plural(s.lineBreaks, "line break", "line breaks") +
-               " inside values replaced by blanks\n";
+        notes += prefix + plural(s.lineBreaks, "line break", "line breaks") +
+                 " inside values replaced by blanks\n";
     }
     if (s.modesMoved > 0) {
-        err += prefix + plural(s.modesMoved, "MODE value", "MODE values") +
-               " that ADIF lists as a submode written as the mode, with the old value as SUBMODE\n";
+        notes += prefix + plural(s.modesMoved, "MODE value", "MODE values") +
+                 " that ADIF lists as a submode written as the mode, with the old value as SUBMODE\n";
     }
     if (s.bandsFilled > 0) {
-        err += prefix + plural(s.bandsFilled, "record", "records") +
-               " without BAND given the band of their FREQ\n";
+        notes += prefix + plural(s.bandsFilled, "record", "records") +
+                 " without BAND given the band of their FREQ\n";
     }
     if (s.serviceQsls > 0) {
         const bool lotw = s.service == QslService::Lotw;
-        err += prefix + "a " + (lotw ? "LoTW report" : "eQSL download") + ": " +
-               plural(s.serviceQsls, "QSL received", "QSLs received") + " written as " +
-               (lotw ? "LOTW_QSL_RCVD" : "eQSL_QSL_RCVD") + ", not as paper cards\n";
+        notes += prefix + "a " + (lotw ? "LoTW report" : "eQSL download") + ": " +
+                 plural(s.serviceQsls, "QSL received", "QSLs received") + " written as " +
+                 (lotw ? "LOTW_QSL_RCVD" : "eQSL_QSL_RCVD") + ", not as paper cards\n";
     }
+    return notes;
+}
 
-    std::string summary = "tallyrig-convert: " + plural(s.records, "record", "records") +
+/// The last line: the records written, the entities filled and the country file used, or
+/// why none was (countryNote).
+std::string summaryLine(const std::string& outPath, const ConvertResult& result,
+                        const ConvertOptions& options, const CountryFileChoice& cty,
+                        const std::string& countryNote) {
+    const LineLogStats& s = result.stats;
+    const std::string outName = outPath == "-" ? "standard output" : quotedName(outPath);
+    std::string summary = std::string(kProgram) + ": " + plural(s.records, "record", "records") +
                           " written to " + outName + "; ";
     if (options.countryFile) {
         summary += plural(s.entitiesFilled, "entity", "entities") + " filled from the callsign";
@@ -631,70 +546,95 @@ int convertFiles(const std::string& inPath, const std::string& outPath, bool str
                        plural(s.cqZonesFilled, "CQ zone", "CQ zones") + ", " +
                        plural(s.ituZonesFilled, "ITU zone", "ITU zones") + ")";
         }
+        const std::string& date = options.countryFile->date();
         summary += "; " + plural(s.withoutEntity, "record", "records") + " left without an entity" +
-                   "; country file " + quotedName(ctyPath) +
-                   (countryFile->date().empty() ? "" : " of " + countryFile->date());
+                   "; country file " + quotedName(cty.path) + (date.empty() ? "" : " of " + date);
     } else {
         summary += "no entity filled; " + plural(s.withoutEntity, "record", "records") +
-                   " left without an entity; " + (fill ? countryNote : "no country file (--no-fill)");
+                   " left without an entity; " + countryNote;
     }
-    err += summary + "\n";
-    return static_cast<int>(ConvertExit::Ok);
+    return summary + "\n";
+}
+
+int convertFiles(const std::string& inPath, const std::string& outPath, ConvertOptions options,
+                 const CountryFileChoice& cty, std::string& out, std::string& err) {
+    if (sameFile(inPath, outPath)) {
+        return fail(err, quotedName(inPath) + " and " + quotedName(outPath) +
+                             " are the same file; give OUT another name");
+    }
+
+    std::optional<CountryFile> countryFile;
+    std::string countryNote = "no country file (--no-fill)";
+    if (options.fill) {
+        Result<CountryFile> loaded = CountryFile::load(cty.path);
+        if (loaded.ok()) {
+            countryFile = std::move(loaded).value();
+        } else if (cty.named) {
+            return fail(err, loaded.status().message());
+        } else {
+            // The default one missing is the usual case, with its own advice; one that is
+            // there but cannot be used says why first.
+            const bool missing = loaded.status().code() == StatusCode::Missing;
+            countryNote = missing ? "country file " + quotedName(cty.path) + " cannot be read"
+                                  : loaded.status().message();
+            err += std::string(kProgram) + ": " +
+                   (missing ? "no country file at " + quotedName(cty.path) +
+                                  " (install hamradio-files, or give one with --cty FILE)"
+                            : loaded.status().message()) +
+                   ": entities are not filled\n";
+        }
+    }
+    options.fill = options.fill && countryFile;
+    options.countryFile = countryFile ? &*countryFile : nullptr;
+
+    FileText input;
+    if (const Status read = readConvertInput(inPath, input); !read.ok()) {
+        if (read.code() == StatusCode::OutOfMemory) return fail(err, outOfMemory(inPath, outPath));
+        return fail(err, read.message());
+    }
+    ConvertResult result;
+    const Status written = convertInto(outPath, input, options, result, out);
+    if (!result.ok()) {
+        return fail(err, "cannot convert " + inName(inPath) + ": line " + std::to_string(result.line) +
+                             ": " + result.problem + "; " + notWritten(outPath));
+    }
+    if (!written.ok()) return fail(err, written.message());
+    err += conversionNotes(inPath, result);
+    err += summaryLine(outPath, result, options, cty, countryNote);
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace
 
 int runConvert(const std::vector<std::string>& args, std::string& out, std::string& err,
                std::string_view countryFile) {
-    std::vector<std::string> files;
-    bool optionsEnd = false;
-    bool strict = false;
-    bool fill = true;
-    bool ctyGiven = false;
-    std::string ctyPath(countryFile);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsEnd && (a == "--help" || a == "-h")) {
-            out += std::string(kUsage) + std::string(kHelp);
-            return static_cast<int>(ConvertExit::Ok);
-        }
-        if (!optionsEnd && a == "--version") {
-            out += "tallyrig-convert " TALLYRIG_VERSION "\n";
-            return static_cast<int>(ConvertExit::Ok);
-        }
-        if (!optionsEnd && a == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && a == "--strict") {
-            strict = true;
-        } else if (!optionsEnd && a == "--no-fill") {
-            fill = false;
-        } else if (!optionsEnd && (a == "--cty" || a.rfind("--cty=", 0) == 0)) {
-            if (a == "--cty") {
-                if (i + 1 >= args.size()) return fail(err, "--cty needs a FILE " + std::string(kSeeUsage));
-                ctyPath = args[++i];
-            } else {
-                ctyPath = a.substr(6);
-            }
-            ctyGiven = true;
-        } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-            return fail(err, "unknown option \"" + a + "\" " + kSeeUsage);
-        } else {
-            files.push_back(a);
-        }
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(err, line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out += std::string(kUsage) + std::string(kHelp);
+        return exitStatus(ExitCode::Ok);
     }
+    if (line->ask == CommandLine::Ask::Version) {
+        out += std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const std::vector<std::string>& files = line->operands;
     if (files.size() != 2) {
         return fail(err, "expected two files, IN and OUT, got " + std::to_string(files.size()) +
-                             " " + kSeeUsage);
+                             seeHelp(kProgram));
     }
+    ConvertOptions options;
+    options.strict = line->has("--strict");
+    options.fill = !line->has("--no-fill");
+    const std::string* named = line->value("--cty");
+    const CountryFileChoice cty{named ? *named : std::string(countryFile), named != nullptr};
     try {
-        return convertFiles(files[0], files[1], strict, fill, ctyPath, ctyGiven, out, err);
+        return convertFiles(files[0], files[1], options, cty, out, err);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
     out.clear();
-    return fail(err, "cannot convert " + quotedName(files[0]) +
-                         ": the file is too large for the memory available; " +
-                         (files[1] == "-" ? "nothing was written" : quotedName(files[1]) + " was not written"));
+    return fail(err, outOfMemory(files[0], files[1]));
 }
 
 }  // namespace tallyrig

@@ -5,31 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file.h"
+#include "base/status.h"
+#include "base/text_buffer.h"
 #include "convert/adi_parser.h"
 #include "convert/line_log.h"
 #include "store/atomic_file.h"
 #include "store/country_file.h"
 #include "store/progress.h"
-#include "store/text_buffer.h"
 
 namespace tallyrig {
 
-enum class ConvertExit : int { Ok = 0, Failure = 2 };
-
-struct ConvertResult {
-    AdiStatus status = AdiStatus::Ok;
-    /// For a failure: the line of the fault and what it is.
-    std::size_t line = 0;
-    std::string problem;
+/// A conversion: its reading (the fault, or what was repaired and dropped), and what the
+/// writer changed and filled.
+struct ConvertResult : AdiRead {
     LineLogStats stats;
-    std::int64_t emptyRecords = 0;
-    /// The whole file counts its lengths in UTF-8 characters (a strict reading).
-    bool lengthsInCharacters = false;
-    /// The values a forgiving reading repaired, by kind (AdiRepair).
-    AdiRepairCount repairs[kAdiRepairKinds];
     /// How many parts the text was read in, each on a thread of its own (1: in one piece).
     std::size_t parts = 1;
-    bool ok() const { return status == AdiStatus::Ok; }
 };
 
 /// How a conversion reads its input and what it adds.
@@ -57,18 +49,9 @@ ConvertResult convertAdiText(std::string_view in, std::string& out,
 ConvertResult convertAdiText(std::string_view in, FileBytes& out,
                              const ConvertOptions& options = {});
 
-/// A log file read whole for converting.
-struct ConvertInput {
-    TextBuffer buffer;
-    std::size_t size = 0;
-    std::string_view text() const { return {buffer.data(), size}; }
-};
-
-/// Reads the file at path as it is when the reading starts: a file that grows meanwhile is
-/// read up to its size then. Folders, FIFOs and devices are refused without blocking on
-/// them. On failure message names the file and the reason. Throws std::bad_alloc when the
-/// memory cannot be had.
-bool readConvertInput(const std::string& path, ConvertInput& in, std::string& message);
+/// Reads the file at path whole, as it is when the reading starts (readFileText). On
+/// failure the message names the file and the reason.
+Status readConvertInput(const std::string& path, FileText& in);
 
 /// The whole command: arguments without the program name. Fills out (standard output) and
 /// err (standard error) and returns the exit status. countryFile names the country file

@@ -8,11 +8,9 @@
 namespace tallyrig {
 
 ConvertResult convertLogText(std::string_view in, std::string& out, const Progress& progress) {
-    std::string error;
     // Without a country file the log is still worth converting: its records stay as given.
-    const std::optional<CountryFile> countries =
-        CountryFile::load(std::string(kDefaultCountryFile), error);
-    return convertLogText(in, out, countries ? &*countries : nullptr, progress);
+    const Result<CountryFile> countries = CountryFile::load(std::string(kDefaultCountryFile));
+    return convertLogText(in, out, countries.ok() ? &*countries : nullptr, progress);
 }
 
 ConvertResult convertLogText(std::string_view in, std::string& out, const CountryFile* countries,

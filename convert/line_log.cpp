@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "convert/adif_bands.h"
 #include "convert/adif_modes.h"
 #include "store/country_file.h"
@@ -17,27 +18,12 @@ constexpr std::string_view kHeaderText = "ADIF for Tallyrig ";
 constexpr std::string_view kProgramId = "tallyrig-convert";
 constexpr std::string_view kAdifVersion = "3.1.4";
 
-constexpr char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-constexpr char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+using ascii::sameNoCase;
+using ascii::toLower;
+using ascii::toUpper;
 
 std::string_view trimmed(std::string_view v) {
-    while (!v.empty() && isBlank(v.front())) v.remove_prefix(1);
-    while (!v.empty() && isBlank(v.back())) v.remove_suffix(1);
-    return v;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
+    return ascii::trimBlankOrLineEnd(v);
 }
 
 // The fields the writer treats apart. Names compare without case.
@@ -238,7 +224,7 @@ void LineLogWriter::header(const std::vector<AdiField>& fields) {
         if (!sameNoCase(f.name, "PROGRAMID")) continue;
         const std::string_view id = trimmed(f.value);
         if (sameNoCase(id, "LoTW")) m_stats.service = QslService::Lotw;
-        if (id.size() >= 7 && sameNoCase(id.substr(0, 7), "eQSL.cc")) m_stats.service = QslService::Eqsl;
+        if (ascii::startsWithNoCase(id, "eQSL.cc")) m_stats.service = QslService::Eqsl;
     }
 }
 
@@ -264,7 +250,7 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
     if (mode >= 0) {
         const std::string_view written = trimmed(fields[mode].value);
         m_mode.assign(written);
-        for (char& c : m_mode) c = upper(c);
+        for (char& c : m_mode) c = toUpper(c);
         const std::string_view to = adifModeOf(m_mode);
         if (!to.empty() && to != m_mode) {
             m_values[mode] = to;
@@ -331,7 +317,7 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
             // Upper-cased in place once written.
             const std::size_t at = m_out.size() + 1;
             writeField(fields[i].name, value, k);
-            for (std::size_t p = at; p < at + fields[i].name.size(); ++p) m_out[p] = upper(m_out[p]);
+            for (std::size_t p = at; p < at + fields[i].name.size(); ++p) m_out[p] = toUpper(m_out[p]);
         }
         if (static_cast<int>(i) == mode && !newSubmode.empty())
             writeField(kNames[kSubmode], newSubmode, kSubmode);
@@ -429,9 +415,9 @@ void LineLogWriter::writeField(std::string_view name, std::string_view value, st
     char* const start = m_out.data() + m_out.size() - value.size();
     if (kind == kBand) {
         if (isBandValue(value))
-            for (char* p = start; p != m_out.data() + m_out.size(); ++p) *p = lower(*p);
+            for (char* p = start; p != m_out.data() + m_out.size(); ++p) *p = toLower(*p);
     } else if (upperCaseValue(kind)) {
-        for (char* p = start; p != m_out.data() + m_out.size(); ++p) *p = upper(*p);
+        for (char* p = start; p != m_out.data() + m_out.size(); ++p) *p = toUpper(*p);
     }
 }
 

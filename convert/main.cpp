@@ -1,19 +1,13 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/command_line.h"
 #include "convert/convert_command.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string out;
     std::string err;
-    int status = tallyrig::runConvert(args, out, err);
-    if (!out.empty() && (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
-                         std::fflush(stdout) != 0)) {
-        err += "tallyrig-convert: cannot write to standard output\n";
-        status = static_cast<int>(tallyrig::ConvertExit::Failure);
-    }
-    if (!err.empty()) std::fputs(err.c_str(), stderr);
-    return status;
+    const int status = tallyrig::runConvert(args, out, err);
+    return tallyrig::finishProgram("tallyrig-convert", status, out, std::move(err));
 }

@@ -24,14 +24,12 @@ bool inside(std::string_view v, std::string_view text) {
 // A few rows with each kind of entry: prefixes, exact calls, overrides and a WAE row.
 const CountryFile& countryFile() {
     static const CountryFile file = [] {
-        std::string error;
         auto parsed = CountryFile::parseCsv(
             "K,United States,291,NA,5,8,37.53,91.67,5.0,AA K N W =W1AW/KH6 K6(3)[6] KG4(8)[11];\n"
             "*IT9,Sicily,248,EU,15,28,37.50,-14.00,-1.0,IT9 =IT9XX{AF};\n"
             "I,Italy,248,EU,15,28,42.82,-12.58,-1.0,I IK =IK0ABC(33)<1/2>~3~;\n"
-            "DL,Fed. Rep. of Germany,230,EU,14,28,51.0,-10.0,-1.0,DA DL;\n",
-            error);
-        FUZZ_CHECK(parsed.has_value());
+            "DL,Fed. Rep. of Germany,230,EU,14,28,51.0,-10.0,-1.0,DA DL;\n");
+        FUZZ_CHECK(parsed.ok());
         return *parsed;
     }();
     return file;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "awards/award_progress.h"
 #include "fuzz/fuzz_check.h"
 #include "report/json_value.h"
 #include "report/report.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(parsed.value("file", nlohmann::json()) == singleByteReading(file));
     FUZZ_CHECK(parsed.value("operator", nlohmann::json()) == singleByteReading(op));
     const nlohmann::json progress = parsed.value("progress", nlohmann::json());
-    FUZZ_CHECK(progress.is_array() && progress.size() == 6);
+    FUZZ_CHECK(progress.is_array() && progress.size() == kProgressAwardCount);
     FUZZ_CHECK(!reportText(doc).empty());
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include "awards/award_count_ranges.h"
 #include "awards/award_progress.h"
+#include "awards/award_summary.h"
+#include "awards/more_awards.h"
 
 namespace tallyrig {
 
@@ -51,35 +53,96 @@ TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
     return column;
 }
 
+/// The More awards walk numbers its tallies from 0 as well: they follow the award count's.
+constexpr std::size_t kMoreAwardsTallies = kAwardTallyCount;
+
+/// Tells a sink of a walk's tallies under numbers of their own.
+class OffsetSink : public RecordSink {
+public:
+    OffsetSink(RecordSink& to, std::size_t offset) : m_to(to), m_offset(offset) {}
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
+        m_to.take(tally + m_offset, record, value);
+    }
+
+private:
+    RecordSink& m_to;
+    std::size_t m_offset;
+};
+
+/// The award table's band of a column head ("20m"), or kAwardBandCount.
+std::size_t bandOfHead(std::string_view head) {
+    std::size_t b = 0;
+    while (b < kAwardBandCount && head != kAwardBandHeads[b]) ++b;
+    return b;
+}
+
+/// Column c of a More awards award. The 5-band awards' "5 bands" is a value on all five
+/// bands; 5BDXCC's bands are the award count's current band tallies, as it counts them.
+TimelineColumn moreColumnTallies(const AwardProgress& progress, MoreAward award, std::size_t c) {
+    TimelineColumn column;
+    column.head = progress.columns[c];
+    auto tallyOf = [&](std::size_t col, AwardStatus s) {
+        if (award == MoreAward::FiveBandDxcc) {
+            return bandTallyIndex(true, bandOfHead(progress.columns[col]), s);
+        }
+        return kMoreAwardsTallies + moreAwardsSinkTally(award, col, s);
+    };
+    const bool fiveBand = award == MoreAward::FiveBandDxcc || award == MoreAward::FiveBandWaz ||
+                          award == MoreAward::FiveBandWas;
+    if (fiveBand && bandOfHead(column.head) == kAwardBandCount) {
+        for (std::size_t b = 0; b < progress.columns.size(); ++b) {
+            if (b == c) continue;
+            column.workedInAll.push_back(tallyOf(b, AwardStatus::Worked));
+            column.confirmedInAll.push_back(tallyOf(b, AwardStatus::Confirmed));
+        }
+        return column;
+    }
+    column.worked = tallyOf(c, AwardStatus::Worked);
+    column.confirmed = tallyOf(c, AwardStatus::Confirmed);
+    return column;
+}
+
+/// The timeline's award of a progress award: its title, its columns and its value names.
+TimelineAward timelineAwardOf(const AwardProgress& progress,
+                              const std::function<TimelineColumn(std::size_t)>& columnOf) {
+    TimelineAward award;
+    award.title = progress.title;
+    award.valueHead = progressGrid(progress, {})[0][0];
+    // "1 entity worked", "2 entities worked": the progress's own words for its values.
+    auto word = [&](std::size_t n) {
+        const std::string text = filterCountText(progress, 0, ProgressFilter::All, n);
+        const std::size_t from = text.find(' ') + 1;
+        return text.substr(from, text.rfind(' ') - from);
+    };
+    award.one = word(1);
+    award.many = word(2);
+    for (std::size_t c = 0; c < progress.columns.size(); ++c) award.columns.push_back(columnOf(c));
+    if (progress.hasNames) {
+        auto names = std::make_shared<std::unordered_map<std::string, std::string>>();
+        for (const ProgressRow& row : progress.rows) names->emplace(row.value, row.name);
+        award.nameOf = [names](std::string_view value) {
+            const auto it = names->find(std::string(value));
+            return it == names->end() ? std::string() : it->second;
+        };
+    }
+    return award;
+}
+
 }  // namespace
 
-std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally,
+std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
                                                const CountryFile* countryFile) {
     std::vector<TimelineAward> awards;
     for (const AwardProgress& progress : awardProgress(tally, countryFile)) {
-        TimelineAward award;
-        award.title = progress.title;
-        award.valueHead = progressGrid(progress, {})[0][0];
-        // "1 entity worked", "2 entities worked": the progress's own words for its values.
-        auto word = [&](std::size_t n) {
-            const std::string text = filterCountText(progress, 0, ProgressFilter::All, n);
-            const std::size_t from = text.find(' ') + 1;
-            return text.substr(from, text.rfind(' ') - from);
-        };
-        award.one = word(1);
-        award.many = word(2);
-        for (std::size_t c = 0; c < progress.columns.size(); ++c) {
-            award.columns.push_back(columnTallies(progress, c));
-        }
-        if (progress.hasNames) {
-            auto names = std::make_shared<std::unordered_map<std::string, std::string>>();
-            for (const ProgressRow& row : progress.rows) names->emplace(row.value, row.name);
-            award.nameOf = [names](std::string_view value) {
-                const auto it = names->find(std::string(value));
-                return it == names->end() ? std::string() : it->second;
-            };
-        }
-        awards.push_back(std::move(award));
+        awards.push_back(
+            timelineAwardOf(progress, [&](std::size_t c) { return columnTallies(progress, c); }));
+    }
+    if (more == nullptr) return awards;
+    std::size_t next = 0;
+    for (const AwardProgress& progress : moreAwardProgress(*more, countryFile)) {
+        const auto award = static_cast<MoreAward>(next++);
+        awards.push_back(timelineAwardOf(
+            progress, [&](std::size_t c) { return moreColumnTallies(progress, award, c); }));
     }
     return awards;
 }
@@ -99,7 +162,16 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     Walked<TimelineSource> out;
     out.tally.sink = std::move(ranges.front());
     for (std::size_t k = 1; k < ranges.size(); ++k) out.tally.sink.merge(ranges[k]);
-    out.tally.awards = awardTimelineAwards(counted.tally, countryFile);
+
+    // The More awards walk counts the records the award count counted, from the same slot;
+    // its sink hears them on this thread, after the ranges.
+    FirstQsoSink moreFirsts(stamps);
+    OffsetSink moreSink(moreFirsts, kMoreAwardsTallies);
+    Walked<MoreAwardsTally> more = countMoreAwards(store, selection, before, &moreSink);
+    withFiveBandDxcc(more.tally, counted.tally);
+    out.tally.sink.merge(moreFirsts);
+
+    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile);
     out.after = counted.after;
     return out;
 }

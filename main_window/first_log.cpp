@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "base/command_line.h"
+#include "base/message_text.h"
 #include "store/settings.h"
 
 namespace tallyrig {
@@ -25,21 +28,16 @@ std::string fullPath(const std::string& path) {
 }  // namespace
 
 StartLog startLogFromArguments(int argc, const char* const* argv) {
-    StartLog start;
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (!optionsEnd && a == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && a.size() > 1 && a.front() == '-') {
-            return {{}, "unknown option " + a + " (see tallyrig --help)"};
-        } else if (!start.path.empty()) {
-            return {{}, "more than one LOG given (see tallyrig --help)"};
-        } else {
-            start.path = fullPath(a);
-        }
+    constexpr std::string_view kProgram = "tallyrig";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const Result<CommandLine> line = parseCommandLine(args, {}, kProgram);
+    if (!line.ok()) return {{}, line.status().message()};
+    const std::vector<std::string>& logs = line->operands;
+    if (logs.size() > 1) {
+        return {{}, "more than one LOG given: " + quotedName(logs[0]) + " and " +
+                        quotedName(logs[1]) + seeHelp(kProgram)};
     }
-    return start;
+    return {logs.empty() ? std::string() : fullPath(logs[0]), {}};
 }
 
 SeedResult seedSettings(const std::string& settingsPath, const std::string& firstLog) {
@@ -50,9 +48,9 @@ SeedResult seedSettings(const std::string& settingsPath, const std::string& firs
         return {SeedStatus::NoFirstLog, {}};
     }
     const std::filesystem::path full = fullPath(firstLog);
-    const WriteResult written =
+    const Status written =
         writeSettings(settingsPath, LogChoice{full.string(), full.filename().string()});
-    if (!written.ok()) return {SeedStatus::WriteFailed, written.message};
+    if (!written.ok()) return {SeedStatus::WriteFailed, written.message()};
     return {SeedStatus::Seeded, {}};
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "awards/award_table_window.h"
+#include "awards/more_awards_window.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
@@ -218,6 +219,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuQSLReceived", "QSL summary", Summary::QslReceived, Qt::CTRL | Qt::Key_3);
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);
+    addSummary(view, "mnuMoreAwards", "More awards", Summary::MoreAwards, Qt::CTRL | Qt::Key_5);
     addSummary(view, "mnuTimeline", "Timeline", Summary::Timeline, Qt::CTRL | Qt::Key_6);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
@@ -237,7 +239,18 @@ void MainWindow::plugInSummaries() {
         const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
         Walked<AwardSummary> awards = awardSummary(store, selection, before, progress());
         store.recordOperator = awards.after.recordOperator;
-        openSummary(new AwardTableWindow(std::move(awards.tally), selection));
+        // The awards beside the table's, for its progress, over the records it counted.
+        auto countMore = [this, selection, before](const AwardTally& counted) {
+            return moreAwardsBeside(store, selection, before, counted);
+        };
+        openSummary(new AwardTableWindow(std::move(awards.tally), selection, countMore));
+    });
+    setSummaryOpener(Summary::MoreAwards, [this] {
+        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
+        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
+        Walked<MoreAwardsSummary> more = moreAwardsSummary(store, selection, before, progress());
+        store.recordOperator = more.after.recordOperator;
+        openSummary(new MoreAwardsWindow(std::move(more.tally), selection));
     });
     setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
     setSummaryOpener(Summary::QslReceived, [this] {
@@ -259,11 +272,9 @@ void MainWindow::plugInSummaries() {
         const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
         const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
         // Entities go without names where the country file cannot be read.
-        std::string problem;
-        const std::optional<CountryFile> countryFile =
-            CountryFile::load(std::string(kDefaultCountryFile), problem);
+        const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
         Walked<TimelineSource> timelines = countAwardTimelines(
-            store, selection, before, countryFile ? &*countryFile : nullptr, progress());
+            store, selection, before, countryFile.ok() ? &*countryFile : nullptr, progress());
         store.recordOperator = timelines.after.recordOperator;
         openSummary(new TimelineWindow(store, std::move(timelines.tally), selection.operatorItem()));
     });
@@ -307,11 +318,11 @@ void MainWindow::load() {
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
                    logText(store.logTitle));
     paintNow();
-    const ReadResult scanned = scanReadLog(store, std::move(text), store.logPath);
+    const Status scanned = scanReadLog(store, std::move(text), store.logPath);
     if (!scanned.ok()) {
         // As when the file cannot be opened: no log, and the caption without its name.
         setWindowTitle(QString::fromLatin1(kApplicationName));
-        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message));
+        showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message()));
         return;
     }
     fillSelectors();
@@ -381,7 +392,7 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // Not remembered when the settings cannot be written: the offer then comes back,
         // and closing tells why the settings were not kept.
         if (!store.settingsPath.empty())
-            writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
+            (void)writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
         return Conversion::AsItIs;
     }
 
@@ -394,15 +405,15 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     // Beside the log, or where the program keeps its files when that folder is not ours to
     // write.
     std::string written = target;
-    WriteResult w = writeFileAtomically(written, converted);
+    Status w = writeFileAtomically(written, converted);
     if (!w.ok() && !m_appFolder.empty()) {
         written = convertedLogPath(path, m_appFolder);
-        const WriteResult second = writeFileAtomically(written, converted);
+        const Status second = writeFileAtomically(written, converted);
         if (second.ok()) w = second;
-        else w.message += "; " + second.message;
+        else w = Status(w.code(), w.message() + "; " + second.message());
     }
     if (!w.ok()) {
-        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message));
+        showMessage(this, QString::fromLatin1(kNotConverted), logText(w.message()));
         return Conversion::Failed;
     }
     if (written != target) {
@@ -416,8 +427,8 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
         // and of the conversion given back first.
         *text = LogText{};
         std::string().swap(converted);
-        if (const ReadResult read = readLogFile(written, *text); !read.ok()) {
-            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message));
+        if (const Status read = readLogFile(written, *text); !read.ok()) {
+            showMessage(this, QString::fromLatin1(kFileNotFound), logText(read.message()));
         }
     }
     return Conversion::Converted;
@@ -441,7 +452,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             // bad_alloc, or length_error for a string past its limit.
             out.clear();
             result = ConvertResult{};
-            result.status = AdiStatus::PastEnd;
+            result.status = AdiStatus::OutOfMemory;
             result.problem = "the log is too large for the memory available";
         }
         finished = true;
@@ -471,9 +482,9 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
 }
 
 bool MainWindow::openLog(LogText& text) {
-    const ReadResult result = readLogFile(store.logPath, text);
+    const Status result = readLogFile(store.logPath, text);
     if (result.ok()) return true;
-    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message));
+    showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message()));
     return false;
 }
 
@@ -630,7 +641,7 @@ void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
     store.settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
+    (void)writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

@@ -34,9 +34,10 @@ enum class Summary {
     UniqueCallsigns,  // View, "Total unique callsign (All operator)"
     UnknownQsos,      // Option, "Show unknown QSOs"
     Year,             // a year picked in the year selector, after the operator is reset to "All"
+    MoreAwards,       // View, "More awards"
     Timeline,         // View, "Timeline"
 };
-inline constexpr std::size_t kSummaryCount = 8;
+inline constexpr std::size_t kSummaryCount = 9;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.

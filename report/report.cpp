@@ -5,20 +5,22 @@
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
+#include "awards/more_awards.h"
 #include "base/ascii.h"
+#include "band_mode/band_mode_counter.h"
+#include "base/command_line.h"
+#include "base/message_text.h"
+#include "callsigns/unique_callsigns.h"
+#include "continents/continent_counter.h"
 #include "main_window/award_timeline.h"
 #include "report/timeline_report.h"
-#include "continents/continent_counter.h"
 #include "convert/convert_log.h"
-#include "band_mode/band_mode_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
-#include "store/message_text.h"
 #include "store/text_encoding.h"
-#include "callsigns/unique_callsigns.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {
@@ -26,8 +28,8 @@ namespace tallyrig {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress] [--convert]\n"
-    "                       [--cty FILE] LOGFILE|-\n"
+    "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress]\n"
+    "                       [--more-awards] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --timeline [--award NAME] [--column COLUMN] [--operator NAME]\n"
     "                       [--json] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
@@ -39,7 +41,10 @@ constexpr const char* kUsage =
     "  --year YYYY      also count the year summary for that year\n"
     "  --progress       add the award progress: every entity, continent, zone, island and\n"
     "                   county of the award count, its status by mode and band, and what\n"
-    "                   is not worked yet\n"
+    "                   is not worked yet; with WAS, VUCC, WPX, WITUZ and the 5-band\n"
+    "                   awards after the award table's six\n"
+    "  --more-awards    add WAS, VUCC, WPX, WITUZ, 5BDXCC, 5BWAZ and 5BWAS, counted over\n"
+    "                   the records the award table counts\n"
     "  --timeline       print the timeline of one award column instead: per year the\n"
     "                   values new in it and the totals, and each value's first QSO\n"
     "  --award NAME     with --timeline: the award, as --progress names it (default\n"
@@ -121,6 +126,40 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
     return section;
 }
 
+/// One object per award of the More awards window, counts as numbers.
+JsonValue moreAwardsSection(const MoreAwardsTally& tally) {
+    JsonValue section = JsonValue::array();
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        const MoreAwardCount& count = tally[award];
+        const std::vector<std::string>& columns = moreAwardColumns(award);
+        JsonValue object = JsonValue::object()
+                               .set("award", JsonValue::string(std::string(moreAwardName(award))))
+                               .set("columns", JsonValue::strings(columns));
+        for (std::size_t s = 0; s < 3; ++s) {
+            JsonValue counts = JsonValue::array();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                counts.push(JsonValue::number(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
+            }
+            object.set(s == 0 ? "worked" : s == 1 ? "confirmed" : "granted", std::move(counts));
+        }
+        JsonValue lines = JsonValue::object();
+        if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
+            lines.set(std::string(line), JsonValue::number(count.lineQsos));
+        }
+        object.set("lines", std::move(lines));
+        JsonValue toGo;  // null: no minimum to reach
+        if (award == MoreAward::Vucc) {
+            toGo = JsonValue::array();
+            for (std::int64_t n : vuccToGo(count)) toGo.push(JsonValue::number(n));
+        }
+        object.set("toGo", std::move(toGo));
+        section.push(std::move(object));
+    }
+    return section;
+}
+
 std::string pad(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
@@ -149,6 +188,35 @@ void renderProgress(std::string& out, const JsonValue& section) {
                                std::to_string(values.items().size()) + "):";
             for (const JsonValue& v : values.items()) line += " " + v.members()[0].second.asString();
             out += line + "\n";
+        }
+        out += "\n";
+    }
+}
+
+/// Per award its grid in the award table's form, VUCC's "to go" row, and its line.
+void renderMoreAwards(std::string& out, const JsonValue& section) {
+    out += "moreAwards\n";
+    for (const JsonValue& award : section.items()) {
+        const auto& m = award.members();  // award, columns, worked, confirmed, granted, lines, toGo
+        out += "  " + m[0].second.asString() + "\n";
+        JsonValue table = JsonValue::array();
+        JsonValue head = JsonValue::strings({"(" + m[0].second.asString() + ")"});
+        for (const JsonValue& column : m[1].second.items()) head.push(column);
+        table.push(std::move(head));
+        auto row = [&](const char* name, const JsonValue& counts) {
+            JsonValue line = JsonValue::strings({name});
+            for (const JsonValue& n : counts.items()) {
+                line.push(JsonValue::string(std::to_string(n.asNumber())));
+            }
+            table.push(std::move(line));
+        };
+        row("Worked", m[2].second);
+        row("Confirmed", m[3].second);
+        row("Granted", m[4].second);
+        if (m[6].second.kind() == JsonValue::Kind::Array) row("To go", m[6].second);
+        renderGrid(out, table, "    ");
+        for (const auto& [name, n] : m[5].second.members()) {
+            out += "    " + name + ": " + std::to_string(n.asNumber()) + "\n";
         }
         out += "\n";
     }
@@ -261,8 +329,18 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     doc.set("awards", JsonValue::object()
                           .set("caption", JsonValue::string(awards.caption))
                           .set("grids", std::move(awardGrids)));
+    // The awards beyond the table count the records it counted; they leave the slot alone.
+    std::optional<MoreAwardsTally> more;
+    if (options.progress || options.moreAwards) {
+        more = moreAwardsBeside(store, awardSelection, awardsBefore, awards.tally);
+    }
     // Read from the award count's own tallies: another walk would move the operator slot.
-    if (options.progress) doc.set("progress", progressSection(awardProgress(awards.tally, countryFile)));
+    if (options.progress) {
+        std::vector<AwardProgress> progress = awardProgress(awards.tally, countryFile);
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) progress.push_back(std::move(p));
+        doc.set("progress", progressSection(progress));
+    }
+    if (options.moreAwards) doc.set("moreAwards", moreAwardsSection(*more));
 
     const ContinentSummary continents = continentSummary(store);
     doc.set("continents", JsonValue::object()
@@ -305,26 +383,25 @@ JsonValue buildReport(LogStore& store, const ReportOptions& options,
     return doc;
 }
 
-bool buildTimelineReport(LogStore& store, const ReportOptions& options,
-                         const CountryFile* countryFile, std::string& out, std::string& problem) {
+Status buildTimelineReport(LogStore& store, const ReportOptions& options,
+                           const CountryFile* countryFile, std::string& out) {
     BandModeTally tally;
     startUp(store, options, tally);
     const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
     const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
     const Walked<TimelineSource> walked = countAwardTimelines(store, selection, before, countryFile);
     store.recordOperator = walked.after.recordOperator;
-    const std::vector<TimelineAward>& awards = walked.tally.awards;
 
     std::vector<std::string> names;
     const TimelineAward* award = nullptr;
-    for (const TimelineAward& a : awards) {
+    for (const TimelineAward& a : walked.tally.awards) {
         names.push_back(a.title);
         if (ascii::sameNoCase(a.title, options.award)) award = &a;
     }
     if (award == nullptr) {
-        problem = "--award " + quotedName(options.award) + " is no award of the timeline; the " +
-                  "awards are " + listed(names);
-        return false;
+        return Status(StatusCode::BadInput, "--award " + quotedName(options.award) +
+                                                " is no award of the timeline; the awards are " +
+                                                listed(names));
     }
     names.clear();
     std::size_t column = award->columns.size();
@@ -333,14 +410,14 @@ bool buildTimelineReport(LogStore& store, const ReportOptions& options,
         if (ascii::sameNoCase(award->columns[c].head, options.column)) column = c;
     }
     if (column == award->columns.size()) {
-        problem = "--column " + quotedName(options.column) + " is no column of " + award->title +
-                  "; its columns are " + listed(names);
-        return false;
+        return Status(StatusCode::BadInput, "--column " + quotedName(options.column) +
+                                                " is no column of " + award->title +
+                                                "; its columns are " + listed(names));
     }
     const Timeline timeline = buildTimeline(store, walked.tally.sink, *award, column);
     out = options.json ? toJson(timelineJson(timeline))
                        : timelineText(timeline, *award, selection.operatorItem());
-    return true;
+    return {};
 }
 
 std::string reportText(const JsonValue& report) {
@@ -348,6 +425,8 @@ std::string reportText(const JsonValue& report) {
     for (const auto& [key, value] : report.members()) {
         if (key == "progress") {
             renderProgress(out, value);
+        } else if (key == "moreAwards") {
+            renderMoreAwards(out, value);
         } else {
             renderValue(out, key, value, "");
         }
@@ -355,141 +434,152 @@ std::string reportText(const JsonValue& report) {
     return out;
 }
 
-int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+namespace {
+
+constexpr std::string_view kProgram = "tallyrig-report";
+
+constexpr OptionSpec kOptions[] = {
+    {"--json"},        {"--convert"},          {"--progress"},    {"--more-awards"},
+    {"--cty", true},   {"--operator", true},   {"--year", true},  {"--timeline"},
+    {"--award", true}, {"--column", true},
+};
+
+/// The options of a command line that asks for a report; a failure names the mistake.
+Result<ReportOptions> reportOptions(const CommandLine& line) {
     ReportOptions options;
-    bool haveFile = false;
-    bool optionsDone = false;
-    bool awardGiven = false;
-    bool columnGiven = false;
-    auto fail = [&](const std::string& message) {
-        out.clear();
-        // A file name or an option may hold a line break: the message stays one line.
-        err = "tallyrig-report: " + oneLine(message) + "\n";
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && (a == "--help" || a == "-h")) {
-            out = kUsage;
-            return 0;
+    options.json = line.has("--json");
+    options.convert = line.has("--convert");
+    options.progress = line.has("--progress");
+    options.moreAwards = line.has("--more-awards");
+    if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
+    if (const std::string* op = line.value("--operator")) options.op = *op;
+    if (const std::string* year = line.value("--year")) options.year = *year;
+    options.timeline = line.has("--timeline");
+    for (const char* name : {"--award", "--column"}) {
+        const std::string* value = line.value(name);
+        if (value == nullptr) continue;
+        if (!options.timeline) {
+            return Status(StatusCode::BadInput,
+                          "option " + std::string(name) + " needs --timeline" + seeHelp(kProgram));
         }
-        if (!optionsDone && a == "--version") {
-            out = std::string("tallyrig-report ") + TALLYRIG_VERSION + "\n";
-            return 0;
-        }
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--json") {
-            options.json = true;
-        } else if (!optionsDone && a == "--convert") {
-            options.convert = true;
-        } else if (!optionsDone && a == "--progress") {
-            options.progress = true;
-        } else if (!optionsDone && a == "--timeline") {
-            options.timeline = true;
-        } else if (!optionsDone && (a == "--award" || a == "--column")) {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--award" ? options.award : options.column) = args[++i];
-            (a == "--award" ? awardGiven : columnGiven) = true;
-        } else if (!optionsDone && a.rfind("--award=", 0) == 0) {
-            options.award = a.substr(8);
-            awardGiven = true;
-        } else if (!optionsDone && a.rfind("--column=", 0) == 0) {
-            options.column = a.substr(9);
-            columnGiven = true;
-        } else if (!optionsDone && a == "--cty") {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            options.countryFile = args[++i];
-        } else if (!optionsDone && a.rfind("--cty=", 0) == 0) {
-            options.countryFile = a.substr(6);
-        } else if (!optionsDone && (a == "--operator" || a == "--year")) {
-            if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
-            (a == "--operator" ? options.op : options.year.emplace()) = args[++i];
-        } else if (!optionsDone && a.rfind("--operator=", 0) == 0) {
-            options.op = a.substr(11);
-        } else if (!optionsDone && a.rfind("--year=", 0) == 0) {
-            options.year = a.substr(7);
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (haveFile) {
-            return fail("more than one LOGFILE given: " + options.logFile + " and " + a);
-        } else {
-            options.logFile = a;
-            haveFile = true;
-        }
+        (name == std::string_view("--award") ? options.award : options.column) = *value;
     }
-    if (!haveFile) return fail("missing LOGFILE (see --help)");
-    if ((awardGiven || columnGiven) && !options.timeline) {
-        return fail(std::string("option ") + (awardGiven ? "--award" : "--column") +
-                    " needs --timeline");
+    if (options.timeline && (options.progress || options.moreAwards || options.year)) {
+        const char* other = options.progress     ? "--progress"
+                            : options.moreAwards ? "--more-awards"
+                                                 : "--year";
+        return Status(StatusCode::BadInput, std::string("--timeline prints the timeline alone: ") +
+                                                "leave out " + other + seeHelp(kProgram));
     }
-    if (options.timeline && (options.progress || options.year)) {
-        return fail(std::string("--timeline prints the timeline alone: leave out ") +
-                    (options.progress ? "--progress" : "--year"));
+    if (line.operands.empty()) return Status(StatusCode::BadInput, "missing LOGFILE" + seeHelp(kProgram));
+    if (line.operands.size() > 1) {
+        return Status(StatusCode::BadInput, "more than one LOGFILE given: " +
+                                                quotedName(line.operands[0]) + " and " +
+                                                quotedName(line.operands[1]) + seeHelp(kProgram));
     }
+    options.logFile = line.operands[0];
+    return options;
+}
 
-    // The progress names entities from the country file and --convert fills them from it,
-    // as tallyrig-convert does. A file named on the command line must be read; without one
-    // the default one is used where it can be, else the progress names it in a warning and
-    // the conversion fills nothing.
-    std::optional<CountryFile> countryFile;
-    std::string warning;
-    if (options.progress || options.convert || options.timeline) {
-        const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
-        std::string problem;
-        countryFile = CountryFile::load(path, problem);
-        if (!countryFile && options.countryFile) {
-            return fail("country file " + path + " " + problem);
-        }
-        if (!countryFile && options.progress) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
-                      ": DXCC entities have no names and no not-worked lists\n";
-        } else if (!countryFile && options.timeline) {
-            warning = "tallyrig-report: country file " + path + " " + problem +
-                      ": DXCC entities have no names\n";
-        }
-    }
+}  // namespace
 
-    // "-" is standard input, as for other command-line tools.
+namespace {
+
+/// The country file the report asks for. The progress names entities from it and --convert
+/// fills them from it, as tallyrig-convert does. A file named on the command line must be
+/// read; without one the default one is used where it can be, else the progress names it
+/// in a warning and the conversion fills nothing.
+Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
+                                                     std::string& warning) {
+    if (!options.progress && !options.convert && !options.timeline) {
+        return std::optional<CountryFile>();
+    }
+    const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
+    Result<CountryFile> loaded = CountryFile::load(path);
+    if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
+    if (options.countryFile) return loaded.status();
+    if (options.progress) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names and no not-worked lists\n";
+    } else if (options.timeline) {
+        warning = std::string(kProgram) + ": " + loaded.status().message() +
+                  ": DXCC entities have no names\n";
+    }
+    return std::optional<CountryFile>();
+}
+
+/// Reads the log ("-" is standard input, as for other command-line tools) into store,
+/// through the converter for --convert; a log not in the form leaves a note.
+Status loadReportLog(const ReportOptions& options, const CountryFile* countryFile,
+                     LogStore& store, std::string& note) {
     LogText text;
     const bool fromInput = options.logFile == "-";
-    if (const ReadResult read = fromInput ? readLogStream(0, "standard input", text)
-                                          : readLogFile(options.logFile, text);
+    if (Status read = fromInput ? readLogStream(0, "standard input", text)
+                                : readLogFile(options.logFile, text);
         !read.ok()) {
-        return fail(read.message);
+        return read;
     }
-    LogStore store;
-    const std::string_view bytes(text.data.data(), text.size);
+    const std::string_view bytes = text.text();
+    if (options.convert) {
+        std::string converted;
+        const ConvertResult result = convertLogText(bytes, converted, countryFile);
+        if (!result.ok()) return Status(StatusCode::BadInput, convertFailureText(options.logFile, result));
+        text = LogText{};
+        scanLogText(store, converted);
+        return {};
+    }
+    // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
+    // cannot read it either: named as such, then counted as it is.
+    const LogForm form = checkLogForm(bytes);
+    if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
+        note = std::string(kProgram) + ": note: " +
+               foreignEncodingNote(fromInput ? "standard input" : options.logFile,
+                                   recogniseEncoding(bytes)) +
+               "\n";
+    } else if (!form.ok()) {
+        note = formNote(options.logFile, form);
+    }
+    return scanReadLog(store, std::move(text), options.logFile);
+}
+
+}  // namespace
+
+int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    auto fail = [&](const std::string& message) {
+        out.clear();
+        return failProgram(err, kProgram, message);
+    };
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return fail(line.status().message());
+    if (line->ask == CommandLine::Ask::Help) {
+        out = kUsage;
+        return exitStatus(ExitCode::Ok);
+    }
+    if (line->ask == CommandLine::Ask::Version) {
+        out = std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return exitStatus(ExitCode::Ok);
+    }
+    const Result<ReportOptions> parsed = reportOptions(*line);
+    if (!parsed.ok()) return fail(parsed.status().message());
+    const ReportOptions& options = *parsed;
+
+    std::string warning;
+    const Result<std::optional<CountryFile>> countries = reportCountryFile(options, warning);
+    if (!countries.ok()) return fail(countries.status().message());
+    const CountryFile* countryFile = countries->has_value() ? &**countries : nullptr;
+
     std::string note;
     try {
-        if (options.convert) {
-            std::string converted;
-            const ConvertResult result =
-                convertLogText(bytes, converted, countryFile ? &*countryFile : nullptr);
-            if (!result.ok()) return fail(convertFailureText(options.logFile, result));
-            text = LogText{};
-            scanLogText(store, converted);
-        } else {
-            // Text in UTF-16 or UTF-32 holds no tag the counters can find, and the converter
-            // cannot read it either: named as such, then counted as it is.
-            const LogForm form = checkLogForm(bytes);
-            if (form.status == FormStatus::Utf16 || form.status == FormStatus::Utf32) {
-                note = "tallyrig-report: note: " +
-                       foreignEncodingNote(fromInput ? "standard input" : options.logFile,
-                                           recogniseEncoding(bytes)) +
-                       "\n";
-            } else if (!form.ok()) {
-                note = formNote(options.logFile, form);
-            }
-            const ReadResult scanned = scanReadLog(store, std::move(text), options.logFile);
-            if (!scanned.ok()) return fail(scanned.message);
-        }
-        const CountryFile* names = countryFile ? &*countryFile : nullptr;
+        LogStore store;
+        if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
+            return fail(loaded.message());
         if (options.timeline) {
-            std::string problem;
-            if (!buildTimelineReport(store, options, names, out, problem)) return fail(problem);
+            if (const Status built = buildTimelineReport(store, options, countryFile, out);
+                !built.ok()) {
+                return fail(built.message());
+            }
         } else {
-            const JsonValue doc = buildReport(store, options, names);
+            const JsonValue doc = buildReport(store, options, countryFile);
             out = options.json ? toJson(doc) : reportText(doc);
         }
     } catch (const std::bad_alloc&) {
@@ -498,7 +588,7 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                     ": the report is too large for the memory available");
     }
     err += warning + note;
-    return 0;
+    return exitStatus(ExitCode::Ok);
 }
 
 }  // namespace tallyrig

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "report/json_value.h"
 #include "store/log_form.h"
 #include "store/log_store.h"
@@ -19,6 +20,8 @@ struct ReportOptions {
     bool convert = false;
     /// Adds the award progress, value by value.
     bool progress = false;
+    /// Adds the counts of the More awards window.
+    bool moreAwards = false;
     /// Prints the timeline of one award column in place of the report.
     bool timeline = false;
     /// The award and column of the timeline, as the progress names them.
@@ -36,15 +39,15 @@ class CountryFile;
 JsonValue buildReport(LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
 
+/// The timeline of options.award and options.column, counted as the report's award table
+/// is (after the start-up band/mode count and the operator's); out gets it as JSON or text.
+/// Refuses an award or column the count does not have.
+Status buildTimelineReport(LogStore& store, const ReportOptions& options,
+                           const CountryFile* countryFile, std::string& out);
+
 /// Appends grid (an array of rows of strings) to out, its columns aligned, each line
 /// after indent.
 void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent);
-
-/// The timeline of options.award and options.column, counted as the report's award table
-/// is (after the start-up band/mode count and the operator's); out gets it as JSON or text.
-/// False, with the reason in problem, for an award or column the count does not have.
-bool buildTimelineReport(LogStore& store, const ReportOptions& options,
-                         const CountryFile* countryFile, std::string& out, std::string& problem);
 
 /// A readable text form of the same document: titles, captions and aligned tables.
 std::string reportText(const JsonValue& report);

@@ -15,7 +15,8 @@
 #include <random>
 #include <vector>
 
-#include "store/message_text.h"
+#include "base/file.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 
@@ -28,35 +29,13 @@ constexpr std::size_t kRandomChars = 6;
 // A temporary file this old is left over from a write that never ended, whoever made it.
 constexpr time_t kStaleSeconds = 15 * 60;
 
-WriteResult failure(const std::string& path, const std::string& reason) {
-    return {WriteStatus::Failed, "cannot write " + quotedName(path) + ": " + reason};
+Status failure(const std::string& path, const std::string& reason) {
+    return Status(StatusCode::WriteFailed, "cannot write " + quotedName(path) + ": " + reason);
 }
 
-WriteResult failed(const std::string& path, int err) {
+Status failed(const std::string& path, int err) {
     return failure(path, std::strerror(err));
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = fd;
-    }
-    /// Closes the descriptor, saying whether the close reported an error.
-    int close() {
-        const int r = m_fd >= 0 ? ::close(m_fd) : 0;
-        m_fd = -1;
-        return r;
-    }
-
-private:
-    int m_fd;
-};
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -78,7 +57,8 @@ std::string temporaryName() {
     thread_local std::mt19937_64 rng(
         std::random_device{}() ^
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    char pid[kPidDigits + 1];
+    // Room for any long; a process id has far fewer than kPidDigits digits.
+    char pid[24];
     std::snprintf(pid, sizeof pid, "%010ld", static_cast<long>(::getpid()));
     std::string name(kTempPrefix);
     name.append(pid, kPidDigits);
@@ -139,10 +119,8 @@ void takeOverAttributes(int fd, const struct stat* old) {
 }
 
 void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen()) ::fsync(fd.get());
 }
 
 /// Names the unnamed file fd at name. 0, or the error of the link.
@@ -201,7 +179,7 @@ Attempt linkThenRename(int fd, const std::string& folder, const std::string& tar
 /// The write through an unnamed file: a kill at any point before it is linked leaves nothing.
 Attempt writeUnnamed(const std::string& folder, const std::string& target, const struct stat* old,
                      const Producer& produce) {
-    Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         const int err = errno;
         const bool unsupported = err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
@@ -226,7 +204,7 @@ Attempt writeUnnamed(const std::string& folder, const std::string& target, const
 Attempt writeNamed(const std::string& folder, const std::string& target, const struct stat* old,
                    const Producer& produce) {
     std::string temp;
-    Fd fd;
+    FileDescriptor fd;
     for (int tries = 0; tries < 100 && fd.get() < 0; ++tries) {
         temp = folder + "/" + temporaryName();
         fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -262,8 +240,9 @@ bool isTemporaryFileName(std::string_view name) {
     return name[kTempPrefix.size() + kPidDigits] == '-';
 }
 
-std::string writeTarget(const std::string& path, std::string& error) {
+Result<std::string> writeTarget(const std::string& path) {
     std::string at = path;
+    auto cannot = [](const std::string& why) { return Status(StatusCode::WriteFailed, why); };
     // As many links as the system itself follows before it gives up.
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
@@ -271,33 +250,28 @@ std::string writeTarget(const std::string& path, std::string& error) {
         std::vector<char> buf(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
         const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) {
-            error = n < 0 ? std::strerror(errno) : "the link changed while being read";
-            return {};
+            return cannot(n < 0 ? std::strerror(errno) : "the link changed while being read");
         }
         std::string next(buf.data(), static_cast<std::size_t>(n));
-        if (next.empty()) {
-            error = "an empty symbolic link";
-            return {};
-        }
+        if (next.empty()) return cannot("an empty symbolic link");
         // A relative link is relative to the folder holding it.
         at = next.front() == '/' ? next : folderOf(at) + "/" + next;
     }
-    error = std::strerror(ELOOP);
-    return {};
+    return cannot(std::strerror(ELOOP));
 }
 
-WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
+Status writeFileAtomically(const std::string& path, std::string_view bytes,
                                 const WriteOptions& options) {
     return writeFileAtomically(
         path, [bytes](FileBytes& file) { return file.put(bytes); }, options);
 }
 
-WriteResult writeFileAtomically(const std::string& path, const Producer& produce,
-                                const WriteOptions& options) {
+Status writeFileAtomically(const std::string& path, const Producer& produce,
+                           const WriteOptions& options) {
     if (path.empty()) return failure(path, "no file name given");
-    std::string error;
-    const std::string target = writeTarget(path, error);
-    if (target.empty()) return failure(path, error);
+    const Result<std::string> followed = writeTarget(path);
+    if (!followed.ok()) return failure(path, followed.status().message());
+    const std::string& target = *followed;
 
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
@@ -308,7 +282,7 @@ WriteResult writeFileAtomically(const std::string& path, const Producer& produce
     if (exists &&
         ((info.st_mode & 0222) == 0 ||
          (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))) {
-        return {WriteStatus::ReadOnly, quotedName(path) + " is read-only: it was left as it was"};
+        return Status(StatusCode::ReadOnly, quotedName(path) + " is read-only: it was left as it was");
     }
 
     const std::string folder = folderOf(target);
@@ -317,34 +291,11 @@ WriteResult writeFileAtomically(const std::string& path, const Producer& produce
     Attempt a{Step::NoUnnamedFile, 0};
     if (options.unnamedTemporary) a = writeUnnamed(folder, target, old, produce);
     if (a.step == Step::NoUnnamedFile) a = writeNamed(folder, target, old, produce);
-    if (a.step != Step::Done) return a.err == 0 ? WriteResult{WriteStatus::Failed, {}} : failed(path, a.err);
+    if (a.step != Step::Done) {
+        return a.err == 0 ? Status(StatusCode::WriteFailed, {}) : failed(path, a.err);
+    }
     syncFolder(folder);
     return {};
-}
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    out = std::move(text);
-    return true;
 }
 
 }  // namespace tallyrig

@@ -4,21 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tallyrig {
-
-enum class WriteStatus {
-    Written,
-    /// The file is there and its owner made it read-only: it was left as it was.
-    ReadOnly,
-    Failed,
-};
-
-struct WriteResult {
-    WriteStatus status = WriteStatus::Written;
-    /// For ReadOnly and Failed: one line naming the file and the reason.
-    std::string message;
-    bool ok() const { return status == WriteStatus::Written; }
-};
 
 struct WriteOptions {
     /// Off in tests only: the named temporary file that file systems without unnamed ones get.
@@ -30,8 +18,10 @@ struct WriteOptions {
 /// system lets us, its owner. The bytes go to a temporary file in the target's folder,
 /// unnamed where the file system offers it, which is flushed and then put in place, so a
 /// write cut short by a kill leaves no cut file and, on the next write, no temporary one.
-WriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
-                                const WriteOptions& options = {});
+/// A file its owner made read-only is left as it was (ReadOnly); any other failure is
+/// WriteFailed. The message names the file and the reason, in one line.
+Status writeFileAtomically(const std::string& path, std::string_view bytes,
+                           const WriteOptions& options = {});
 
 /// The bytes of a file handed over in pieces while it is written.
 class FileBytes {
@@ -47,21 +37,18 @@ protected:
 
 /// writeFileAtomically for bytes made as the file is written, so that writing overlaps
 /// making them. produce puts the whole file and returns false to give up: the old file then
-/// stays, and the result is Failed with an empty message unless a write failed. produce may
+/// stays, and the result is WriteFailed with an empty message unless a write failed. produce may
 /// be called again (a second try through a named temporary file) and must then put it all
 /// again.
-WriteResult writeFileAtomically(const std::string& path,
-                                const std::function<bool(FileBytes&)>& produce,
-                                const WriteOptions& options = {});
+Status writeFileAtomically(const std::string& path,
+                           const std::function<bool(FileBytes&)>& produce,
+                           const WriteOptions& options = {});
 
 /// The file a write to path replaces: path itself, or for a symbolic link the end of its
-/// chain (which may not exist yet). Empty with error set when the chain cannot be followed.
-std::string writeTarget(const std::string& path, std::string& error);
+/// chain (which may not exist yet). A failure says why the chain cannot be followed.
+Result<std::string> writeTarget(const std::string& path);
 
 /// True for a name our writer gives its temporary files.
 bool isTemporaryFileName(std::string_view name);
-
-/// Reads a whole regular file; false when it is missing, not a regular file or unreadable.
-bool readWholeFile(const std::string& path, std::string& out);
 
 }  // namespace tallyrig

@@ -7,16 +7,15 @@
 #include <iterator>
 #include <ctime>
 
-#include "store/atomic_file.h"
+#include "base/ascii.h"
+#include "base/file.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
+    return ascii::trimSpaceOrTab(text);
 }
 
 bool readInt(std::string_view text, int& value) {
@@ -39,13 +38,7 @@ std::vector<std::string> splitPrefixes(std::string_view list) {
     return prefixes;
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using ascii::isDigit;
 
 // Reads the overrides after an entry's call or prefix: (cq) [itu] {cont} <lat/lon> ~tz~.
 bool readOverrides(std::string_view text, int& cq, int& itu, std::string& continent) {
@@ -127,7 +120,7 @@ const CountryFile::Entry* CountryFile::Index::find(std::string_view key) const {
     return slot.size == 0 ? nullptr : &slot.entry;
 }
 
-bool CountryFile::buildIndex(std::string& error) {
+Status CountryFile::buildIndex() {
     for (std::size_t row = 0; row < m_entities.size(); ++row) {
         const CountryEntity& entity = m_entities[row];
         for (const std::string& written : entity.prefixes) {
@@ -142,15 +135,15 @@ bool CountryFile::buildIndex(std::string& error) {
             std::string continent = entity.continent;
             if (end == 0 || !readOverrides(text.substr(end), cq, itu, continent) ||
                 continent.size() != 2) {
-                error = "the entry \"" + written + "\" of " + entity.name + " cannot be read";
-                return false;
+                return Status(StatusCode::BadInput, "the entry " + quotedName(written) + " of " +
+                                                        entity.name + " cannot be read");
             }
             entry.cqZone = static_cast<std::int16_t>(cq);
             entry.ituZone = static_cast<std::int16_t>(itu);
             entry.continent[0] = continent[0];
             entry.continent[1] = continent[1];
             std::string key(text.substr(0, end));
-            for (char& c : key) c = upper(c);
+            for (char& c : key) c = ascii::toUpper(c);
             if (exactCall) {
                 m_exactCalls.insert(key, entry);
             } else {
@@ -159,7 +152,7 @@ bool CountryFile::buildIndex(std::string& error) {
             }
         }
     }
-    return true;
+    return {};
 }
 
 void CountryFile::fill(const Entry& entry, CountryMatch& match) const {
@@ -193,8 +186,8 @@ CallLookup CountryFile::lookup(std::string_view written, CountryMatch& match) co
     for (char c : written) {
         // Blanks and line breaks (which the converter writes as blanks) are no part of it;
         // anything but letters, digits and '/' makes it no callsign.
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        c = upper(c);
+        if (ascii::isBlankOrLineEnd(c)) continue;
+        c = ascii::toUpper(c);
         if (size == sizeof buffer || !((c >= 'A' && c <= 'Z') || isDigit(c) || c == '/'))
             return CallLookup::Unknown;
         buffer[size++] = c;
@@ -247,12 +240,17 @@ CallLookup CountryFile::lookup(std::string_view written, CountryMatch& match) co
     return longestPrefix(moved, match) ? CallLookup::Found : CallLookup::Unknown;
 }
 
-std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::string& error) {
+Result<CountryFile> CountryFile::parseCsv(std::string_view text) {
     CountryFile file;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
+        // An editor on another system may have left CR alone at the ends of the rows.
+        std::size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n') {
+            ++end;
+        }
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNumber;
         if (trimmed(line).empty()) continue;
@@ -272,11 +270,12 @@ std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::str
             // cty.dat rows: "Name:  CQ:  ITU:  Cont:  Lat:  Lon:  TZ:  Prefix:".
             if (file.m_entities.empty() && columns.empty() &&
                 std::count(line.begin(), line.end(), ':') >= 7) {
-                error = "is in cty.dat form, which carries no DXCC codes: give the cty.csv file";
-                return std::nullopt;
+                return Status(StatusCode::BadInput,
+                              "it is in cty.dat form, which carries no DXCC codes: give the "
+                              "cty.csv file");
             }
-            error = "line " + std::to_string(lineNumber) + " is not a country-file row";
-            return std::nullopt;
+            return Status(StatusCode::BadInput,
+                          "line " + std::to_string(lineNumber) + " is not a country-file row");
         }
         entity.primaryPrefix = std::string(trimmed(columns[0]));
         entity.waeOnly = !entity.primaryPrefix.empty() && entity.primaryPrefix.front() == '*';
@@ -285,23 +284,23 @@ std::optional<CountryFile> CountryFile::parseCsv(std::string_view text, std::str
         entity.prefixes = splitPrefixes(line.substr(start));
         file.m_entities.push_back(std::move(entity));
     }
-    if (file.m_entities.empty()) {
-        error = "holds no country-file rows";
-        return std::nullopt;
-    }
-    if (!file.buildIndex(error)) return std::nullopt;
+    if (file.m_entities.empty()) return Status(StatusCode::BadInput, "it holds no country-file rows");
+    if (Status built = file.buildIndex(); !built.ok()) return built;
     return file;
 }
 
-std::optional<CountryFile> CountryFile::load(const std::string& path, std::string& error) {
+Result<CountryFile> CountryFile::load(const std::string& path) {
     std::string text;
-    if (!readWholeFile(path, text)) {
-        error = "cannot be read";
-        return std::nullopt;
+    if (const Status read = readWholeFile(path, text); !read.ok()) {
+        return read.withContext("the country file " + quotedName(path) + " cannot be read: ");
     }
-    std::optional<CountryFile> file = parseCsv(text, error);
+    Result<CountryFile> file = parseCsv(text);
+    if (!file.ok()) {
+        return Status(file.status().code(), "the country file " + quotedName(path) +
+                                                " cannot be used: " + file.status().message());
+    }
     struct stat info {};
-    if (file && ::stat(path.c_str(), &info) == 0) {
+    if (::stat(path.c_str(), &info) == 0) {
         std::tm day {};
         char date[16];
         if (::gmtime_r(&info.st_mtime, &day) && std::strftime(date, sizeof date, "%Y-%m-%d", &day))

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "base/status.h"
 
 namespace tallyrig {
 
@@ -46,10 +47,13 @@ enum class CallLookup {
 /// The entities of a country file, in file order.
 class CountryFile {
 public:
-    /// Reads text in cty.csv form. A row that cannot be read fails the whole file, with
-    /// its line number in `error`: a half-read country file would fill wrong entities.
-    static std::optional<CountryFile> parseCsv(std::string_view text, std::string& error);
-    static std::optional<CountryFile> load(const std::string& path, std::string& error);
+    /// Reads text in cty.csv form; rows end at CR LF, a lone CR or a lone LF. A row that
+    /// cannot be read fails the whole file, BadInput naming its line: a half-read country
+    /// file would fill wrong entities.
+    static Result<CountryFile> parseCsv(std::string_view text);
+    /// Reads and parses the file at path. A failure's message names the file and the
+    /// reason; its code tells no file at all (Missing) from one that cannot be used.
+    static Result<CountryFile> load(const std::string& path);
 
     const std::vector<CountryEntity>& entities() const { return m_entities; }
     /// The entity's own row (never a WAE-only one); null for a code the file lacks.
@@ -95,7 +99,7 @@ private:
         std::unordered_map<std::string, Entry> m_long;
     };
 
-    bool buildIndex(std::string& error);
+    Status buildIndex();
     bool exact(std::string_view call, CountryMatch& match) const;
     bool longestPrefix(std::string_view call, CountryMatch& match) const;
     void fill(const Entry& entry, CountryMatch& match) const;

@@ -1,10 +1,13 @@
 #include "store/log_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
+#include "base/ascii.h"
+#include "store/adi_tag.h"
 #include "store/text_encoding.h"
 
 namespace tallyrig {
@@ -13,17 +16,6 @@ namespace {
 
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
 
 /// The field names the record tests look for, spelled as they look for them.
 constexpr std::array<std::string_view, 19> kTestedNames = {
@@ -38,66 +30,37 @@ constexpr std::array<std::string_view, 19> kTestedNames = {
 /// letters the tests do not have. EQSL_QSL_RCVD, all capitals, is left alone: logs in the
 /// form carry it too, and the counters pass it over on purpose.
 std::optional<std::string_view> testedSpelling(std::string_view name) {
+    // Most names are all capitals: nothing to look up then.
+    if (std::none_of(name.begin(), name.end(), ascii::isLower)) return std::nullopt;
     for (std::string_view tested : kTestedNames) {
-        if (name.size() != tested.size() || !equalsNoCase(name, tested) || name == tested) continue;
+        if (name.size() != tested.size() || !ascii::sameNoCase(name, tested) || name == tested) continue;
         for (std::size_t i = 0; i < name.size(); ++i) {
-            if (name[i] >= 'a' && name[i] <= 'z' && name[i] != tested[i]) return tested;
+            if (ascii::isLower(name[i]) && name[i] != tested[i]) return tested;
         }
         return std::nullopt;
     }
     return std::nullopt;
 }
 
+/// The tag at t[p] == '<' as the converter reads it, when it is a field or a mark; text
+/// such as an e-mail address in a header, or a tag without a length, is none.
 struct Tag {
     std::string_view text;  // "<NAME:LEN:TYPE>"
     std::string_view name;
-    std::string_view type;
     std::size_t length = 0;
-    bool mark = false;  // <EOH> or <EOR>, no length
-};
+    bool mark = false;  // <EOH> or <EOR>
 
-/// Reads the tag at t[p] == '<'; nothing when it is not one (text such as an e-mail
-/// address in a header, or a tag without a length).
-std::optional<Tag> readTag(std::string_view t, std::size_t p) {
-    std::size_t i = p + 1;
-    const std::size_t nameStart = i;
-    while (i < t.size() && i - nameStart <= 64) {
-        const char c = t[i];
-        if (c == ':' || c == '>') break;
-        if (static_cast<unsigned char>(c) <= ' ' || c == '<') return std::nullopt;
-        ++i;
+    bool read(std::string_view t, std::size_t p) {
+        const AdiTag tag = readAdiTag(t, p);
+        if (!tag.isFieldOrMark()) return false;
+        text = t.substr(p, tag.end - p);
+        name = tag.name;
+        length = tag.length;
+        mark = tag.kind == AdiTag::Kind::Mark ||
+               (tag.length == 0 && tag.name.size() == 3 && isAdiMarkName(tag.name));
+        return true;
     }
-    if (i >= t.size() || i == nameStart) return std::nullopt;
-    Tag tag;
-    tag.name = t.substr(nameStart, i - nameStart);
-    if (t[i] == '>') {
-        if (!equalsNoCase(tag.name, "EOR") && !equalsNoCase(tag.name, "EOH")) return std::nullopt;
-        tag.mark = true;
-        tag.text = t.substr(p, i + 1 - p);
-        return tag;
-    }
-    ++i;
-    const std::size_t digits = i;
-    std::uint64_t length = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9' && i - digits < 12) {
-        length = length * 10 + static_cast<std::uint64_t>(t[i] - '0');
-        ++i;
-    }
-    if (i == digits || i >= t.size()) return std::nullopt;
-    if (t[i] == ':') {
-        const std::size_t typeStart = ++i;
-        while (i < t.size() && t[i] != '>' && i - typeStart < 4) {
-            if (static_cast<unsigned char>(t[i]) <= ' ' || t[i] == '<') return std::nullopt;
-            ++i;
-        }
-        if (i >= t.size() || t[i] != '>') return std::nullopt;
-        tag.type = t.substr(typeStart, i - typeStart);
-    }
-    if (t[i] != '>') return std::nullopt;
-    tag.length = static_cast<std::size_t>(length);
-    tag.text = t.substr(p, i + 1 - p);
-    return tag;
-}
+};
 
 bool isBandInCapitals(std::string_view value) {
     // "20M", "70CM", "2M": a number, then a unit the tests spell in lower case.
@@ -178,6 +141,142 @@ private:
     std::array<Slot, 9> m_slots{};
 };
 
+/// The walk over the start of a log: every tag in turn, with the line it is on, noting
+/// into Findings what keeps the counters from reading the log as it is.
+class FormWalk {
+public:
+    explicit FormWalk(std::string_view text) : m_text(text) {}
+
+    LogForm run() {
+        const std::string_view t = m_text;
+        std::size_t p = 0;
+        while (p < t.size() && m_records < kFormRecords && !m_decided) {
+            // Most bytes are neither a tag nor a line end: passed over in a tight loop.
+            while (p < t.size() && t[p] != '<' && t[p] != '\r' && t[p] != '\n') ++p;
+            if (p >= t.size()) break;
+            const char c = t[p];
+            if (c == '\r') {
+                ++m_line;
+                p += (p + 1 < t.size() && t[p + 1] == '\n') ? 2 : 1;
+            } else if (c == '\n') {
+                ++m_line;
+                ++p;
+            } else if (Tag tag; tag.read(t, p)) {
+                p += tag.text.size();
+                if (tag.mark) {
+                    mark(tag);
+                } else {
+                    p = field(tag, p);
+                }
+            } else {
+                ++p;
+            }
+        }
+        return verdict();
+    }
+
+private:
+    void mark(const Tag& tag) {
+        if (ascii::sameNoCase(tag.name, "EOH")) {
+            // What came before was the header: its fields are no records.
+            m_found.clear();
+            m_records = 0;
+            m_anyCall = false;
+            m_typedDates = m_untypedDates = m_lowerBands = m_capitalBands = 0;
+            m_recordLine = m_lastEndLine = kNoLine;
+            return;
+        }
+        if (m_recordLine == kNoLine) return;  // an empty record carries nothing
+        if (m_recordLine != m_line) m_found.note(FormStatus::RecordOverLines, m_line);
+        ++m_records;
+        m_recordLine = kNoLine;
+        m_lastEndLine = m_line;
+        m_decided = m_found.has(FormStatus::SeveralRecordsOnALine) ||
+                    m_found.has(FormStatus::RecordOverLines);
+    }
+
+    /// Notes what the field's tag and value tell; returns where its value ends.
+    std::size_t field(const Tag& tag, std::size_t valueStart) {
+        // Only a record that ends in <EOR> tells where it ends: a log without the marks is
+        // read one line a record, as the scanner reads it.
+        if (m_recordLine == kNoLine) {
+            m_recordLine = m_line;
+            if (m_lastEndLine == m_line) m_found.note(FormStatus::SeveralRecordsOnALine, m_line);
+        }
+        const std::size_t tagLine = m_line;
+        if (tag.name == "CALL") m_anyCall = true;
+        if (const auto tested = testedSpelling(tag.name)) {
+            m_found.note(FormStatus::NamesNotUpperCase, tagLine,
+                         std::string(tag.text) + " where Tallyrig reads <" + std::string(*tested) +
+                             std::string(tag.text.substr(1 + tag.name.size())));
+        }
+        if (tag.name == "QSO_DATE" && tag.length == 8) date(tag, tagLine);
+        // The value, by its stated length; a line end inside it splits the record for the
+        // scanner.
+        const std::size_t valueEnd = std::min(m_text.size(), valueStart + tag.length);
+        const std::string_view value = m_text.substr(valueStart, valueEnd - valueStart);
+        if (tag.name == "BAND" && !value.empty() && ascii::isDigit(value[0])) band(tag, value, tagLine);
+        countLineEnds(value);
+        if (m_line != tagLine) m_found.note(FormStatus::RecordOverLines, tagLine);
+        return valueEnd;
+    }
+
+    // A few odd dates or bands are the log's own; a writer that never types its dates or
+    // always writes capitals is what a conversion is for.
+    void date(const Tag& tag, std::size_t tagLine) {
+        if (tag.text == "<QSO_DATE:8:D>") {
+            ++m_typedDates;
+        } else if (m_untypedDates++ == 0) {
+            m_untypedDate = tag.text;
+            m_untypedDateLine = tagLine;
+        }
+    }
+
+    void band(const Tag& tag, std::string_view value, std::size_t tagLine) {
+        if (!isBandInCapitals(value)) {
+            ++m_lowerBands;
+        } else if (m_capitalBands++ == 0) {
+            m_capitalBand = std::string(tag.text) + std::string(value);
+            m_capitalBandLine = tagLine;
+        }
+    }
+
+    void countLineEnds(std::string_view value) {
+        if (std::memchr(value.data(), '\n', value.size()) == nullptr &&
+            std::memchr(value.data(), '\r', value.size()) == nullptr) {
+            return;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '\n' || (value[i] == '\r' && (i + 1 >= value.size() || value[i + 1] != '\n'))) {
+                ++m_line;
+            }
+        }
+    }
+
+    LogForm verdict() {
+        if (m_records > 0 && !m_anyCall) m_found.note(FormStatus::NoCallField, 0);
+        if (m_untypedDates > m_typedDates) {
+            m_found.note(FormStatus::DatesWithoutType, m_untypedDateLine, m_untypedDate);
+        }
+        if (m_capitalBands > m_lowerBands) {
+            m_found.note(FormStatus::BandsInCapitals, m_capitalBandLine, m_capitalBand);
+        }
+        return m_found.verdict();
+    }
+
+    std::string_view m_text;
+    Findings m_found;
+    std::size_t m_line = 1;
+    std::size_t m_records = 0;
+    bool m_anyCall = false;
+    bool m_decided = false;  // a record's lines already tell the verdict
+    std::size_t m_typedDates = 0, m_untypedDates = 0, m_untypedDateLine = 0;
+    std::size_t m_lowerBands = 0, m_capitalBands = 0, m_capitalBandLine = 0;
+    std::string m_untypedDate, m_capitalBand;
+    std::size_t m_recordLine = kNoLine;  // line of the first field of the open record
+    std::size_t m_lastEndLine = kNoLine;
+};
+
 }  // namespace
 
 LogForm checkLogForm(std::string_view text) {
@@ -187,115 +286,7 @@ LogForm checkLogForm(std::string_view text) {
         return {utf16 ? FormStatus::Utf16 : FormStatus::Utf32,
                 "it is " + std::string(encodingName(enc)) + " text, not single bytes", 0};
     }
-    const std::string_view t = text.substr(0, kFormBytes);
-    Findings found;
-    std::size_t line = 1;
-    std::size_t records = 0;
-    bool anyCall = false;
-    // A few odd dates or bands are the log's own; a writer that never types its dates or
-    // always writes capitals is what a conversion is for.
-    std::size_t typedDates = 0, untypedDates = 0, untypedDateLine = 0;
-    std::size_t lowerBands = 0, capitalBands = 0, capitalBandLine = 0;
-    std::string untypedDate, capitalBand;
-    std::size_t recordLine = kNoLine;  // line of the first field of the open record
-    std::size_t lastEndLine = kNoLine;
-    // Only a record that ends in <EOR> tells where it ends: a log without the marks is read
-    // one line a record, as the scanner reads it.
-    auto startField = [&](std::size_t at) {
-        if (recordLine == kNoLine) {
-            recordLine = at;
-            if (lastEndLine == at) found.note(FormStatus::SeveralRecordsOnALine, at);
-        }
-    };
-
-    std::size_t p = 0;
-    while (p < t.size() && records < kFormRecords) {
-        const char c = t[p];
-        if (c == '\r') {
-            ++line;
-            p += (p + 1 < t.size() && t[p + 1] == '\n') ? 2 : 1;
-            continue;
-        }
-        if (c == '\n') {
-            ++line;
-            ++p;
-            continue;
-        }
-        if (c != '<') {
-            ++p;
-            continue;
-        }
-        const std::optional<Tag> tag = readTag(t, p);
-        if (!tag) {
-            ++p;
-            continue;
-        }
-        p += tag->text.size();
-        if (tag->mark) {
-            if (equalsNoCase(tag->name, "EOH")) {
-                // What came before was the header: its fields are no records.
-                found.clear();
-                records = 0;
-                anyCall = false;
-                typedDates = untypedDates = lowerBands = capitalBands = 0;
-                recordLine = lastEndLine = kNoLine;
-                continue;
-            }
-            if (recordLine == kNoLine) continue;  // an empty record carries nothing
-            if (recordLine != line) found.note(FormStatus::RecordOverLines, line);
-            ++records;
-            recordLine = kNoLine;
-            lastEndLine = line;
-            if (found.has(FormStatus::SeveralRecordsOnALine) || found.has(FormStatus::RecordOverLines)) {
-                break;  // already decided
-            }
-            continue;
-        }
-
-        startField(line);
-        const std::size_t tagLine = line;
-        if (tag->name == "CALL") anyCall = true;
-        if (const auto tested = testedSpelling(tag->name)) {
-            found.note(FormStatus::NamesNotUpperCase, tagLine,
-                       std::string(tag->text) + " where Tallyrig reads <" + std::string(*tested) +
-                           std::string(tag->text.substr(1 + tag->name.size())));
-        }
-        if (tag->name == "QSO_DATE" && tag->length == 8) {
-            if (tag->text == "<QSO_DATE:8:D>") {
-                ++typedDates;
-            } else if (untypedDates++ == 0) {
-                untypedDate = tag->text;
-                untypedDateLine = tagLine;
-            }
-        }
-        // The value, by its stated length; a line end inside it splits the record for the
-        // scanner.
-        const std::size_t valueEnd = std::min(t.size(), p + tag->length);
-        const std::string_view value = t.substr(p, valueEnd - p);
-        if (tag->name == "BAND" && !value.empty() && value[0] >= '0' && value[0] <= '9') {
-            if (!isBandInCapitals(value)) {
-                ++lowerBands;
-            } else if (capitalBands++ == 0) {
-                capitalBand = std::string(tag->text) + std::string(value);
-                capitalBandLine = tagLine;
-            }
-        }
-        const bool breaks = std::memchr(value.data(), '\n', value.size()) != nullptr ||
-                            std::memchr(value.data(), '\r', value.size()) != nullptr;
-        for (std::size_t i = 0; breaks && i < value.size(); ++i) {
-            if (value[i] == '\n' || (value[i] == '\r' && (i + 1 >= value.size() || value[i + 1] != '\n'))) {
-                ++line;
-            }
-        }
-        if (line != tagLine) found.note(FormStatus::RecordOverLines, tagLine);
-        p = valueEnd;
-    }
-    if (records > 0 && !anyCall) found.note(FormStatus::NoCallField, 0);
-    if (untypedDates > typedDates) {
-        found.note(FormStatus::DatesWithoutType, untypedDateLine, untypedDate);
-    }
-    if (capitalBands > lowerBands) found.note(FormStatus::BandsInCapitals, capitalBandLine, capitalBand);
-    return found.verdict();
+    return FormWalk(text.substr(0, kFormBytes)).run();
 }
 
 }  // namespace tallyrig

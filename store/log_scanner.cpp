@@ -16,10 +16,10 @@
 #include <system_error>
 #include <thread>
 
-#include "store/message_text.h"
+#include "base/message_text.h"
+#include "base/workers.h"
 #include "store/records.h"
 #include "store/text_encoding.h"
-#include "store/worker_threads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,25 +33,17 @@ std::string failure(const std::string& path, const std::string& reason) {
     return "cannot read log " + quotedName(path) + ": " + reason;
 }
 
-ReadResult tooLarge(const std::string& path, std::size_t largest) {
-    return {ReadStatus::TooLarge, failure(path, "the log is larger than the " +
-                                                    std::to_string(largest) +
-                                                    " bytes the largest log may have")};
+Status tooLarge(const std::string& path, std::size_t largest) {
+    return Status(StatusCode::TooLarge, failure(path, "the log is larger than the " +
+                                                          std::to_string(largest) +
+                                                          " bytes the largest log may have"));
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+/// A read of a whole file told as the log's: the file named, a file too large as such.
+Status asLogRead(const Status& read, const std::string& path) {
+    if (read.code() == StatusCode::TooLarge) return tooLarge(path, kLargestLog);
+    return read.withContext(failure(path, ""));
+}
 
 const char* findLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
@@ -264,34 +256,7 @@ struct Chunk {
     const char* end = nullptr;
     std::size_t lines = 0;
     std::size_t first = 0;
-    std::atomic<bool> done{false};
 };
-
-/// Reads expected bytes from fd, a regular file; fewer when the file shrank meanwhile.
-/// Bytes added after the start are not read: the log is the file as it was then.
-ReadResult readRegularFile(int fd, std::size_t expected, const std::string& path, LogText& out) {
-    if (expected > kLargestLog) return tooLarge(path, kLargestLog);
-    LogText text;
-    text.data = TextBuffer(expected);
-    if (expected != 0 && text.data.data() == nullptr) {
-        return {ReadStatus::TooLarge,
-                failure(path, "the file (" + std::to_string(expected) +
-                                  " bytes) is too large for the memory available")};
-    }
-    std::size_t got = 0;
-    while (got < expected) {
-        const ssize_t n = ::read(fd, text.data.data() + got, expected - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {ReadStatus::ReadError, failure(path, std::strerror(errno))};
-        }
-        if (n == 0) break;  // the file shrank while being read: take what is there
-        got += static_cast<std::size_t>(n);
-    }
-    text.size = got;
-    out = std::move(text);
-    return {};
-}
 
 /// A line this long is examined in parts on several threads: a log written without line
 /// ends is one such line, and would otherwise keep one thread busy while the rest wait.
@@ -303,22 +268,9 @@ Record examineLine(std::string_view l) {
     if (parts < 2) return Record(l);
     const std::size_t step = l.size() / parts + 1;
     std::vector<Record> found(parts);
-    {
-        std::vector<std::jthread> pool;
-        std::size_t started = 1;
-        for (; started < parts; ++started) {
-            try {
-                pool.emplace_back([&found, l, step, k = started] {
-                    found[k] = Record(l, k * step, (k + 1) * step);
-                });
-            } catch (const std::system_error&) {
-                break;  // no more threads: this one takes the rest
-            }
-        }
-        found[0] = Record(l, 0, step);
-        for (std::size_t k = started; k < parts; ++k)
-            found[k] = Record(l, k * step, (k + 1) * step);
-    }
+    runOnWorkers(static_cast<unsigned>(parts), [&found, l, step](unsigned k) {
+        found[k] = Record(l, k * step, (k + 1) * step);
+    });
     for (std::size_t k = 1; k < parts; ++k) found[0].joinLater(found[k]);
     return found[0];
 }
@@ -337,49 +289,37 @@ std::vector<std::string> selectorItems(std::string first, const DistinctTally& l
 
 }  // namespace
 
-ReadResult readLogFile(const std::string& path, LogText& out) {
-    if (path.empty()) return {ReadStatus::Missing, failure(path, "no file name given")};
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int err = errno;
-        const ReadStatus st = (err == EACCES || err == EPERM) ? ReadStatus::NoAccess
-                              : (err == ENOENT || err == ENOTDIR) ? ReadStatus::Missing
-                                                                  : ReadStatus::ReadError;
-        return {st, failure(path, std::strerror(err))};
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return {ReadStatus::ReadError, failure(path, std::strerror(errno))};
-    if (S_ISDIR(info.st_mode)) return {ReadStatus::NotAFile, failure(path, "it is a folder")};
-    if (!S_ISREG(info.st_mode)) return {ReadStatus::NotAFile, failure(path, "not a regular file")};
-    return readRegularFile(fd.get(), static_cast<std::size_t>(info.st_size), path, out);
+Status readLogFile(const std::string& path, LogText& out) {
+    return asLogRead(readFileText(path, out, 1, kLargestLog), path);
 }
 
-ReadResult readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
+Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
-    if (S_ISDIR(info.st_mode)) return {ReadStatus::NotAFile, failure(name, "it is a folder")};
+        return Status(StatusCode::ReadFailed, failure(name, std::strerror(errno)));
+    if (S_ISDIR(info.st_mode)) return Status(StatusCode::NotAFile, failure(name, "it is a folder"));
     if (S_ISREG(info.st_mode)) {
         // A file given as input: read from where the descriptor stands, as cat would.
         const off_t at = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
         const off_t left = std::max<off_t>(0, info.st_size - at);
-        return readRegularFile(fd, static_cast<std::size_t>(left), name, out);
+        return asLogRead(readFileText(fd, static_cast<std::size_t>(at),
+                                      static_cast<std::size_t>(left), out, 1, kLargestLog),
+                         name);
     }
     // A pipe, a terminal or a device: its size is known at its end only. The buffer doubles
     // as it fills, up to one byte past the largest log, which is enough to refuse it.
     LogText text;
     std::size_t got = 0;
     bool formChecked = false;
-    auto checkForm = [&]() -> std::optional<ReadResult> {
+    auto checkForm = [&]() -> std::optional<Status> {
         formChecked = true;
         const std::string_view start(text.data.data(), std::min(got, kFormCheckBytes));
         if (const TextEncoding enc = recogniseEncoding(start); enc != TextEncoding::Bytes)
-            return ReadResult{ReadStatus::NotText,
-                              failure(name, "it is " + std::string(encodingName(enc)) +
-                                                " text, not ADIF: save the log as UTF-8 (or ASCII)")};
+            return Status(StatusCode::BadInput,
+                          failure(name, "it is " + std::string(encodingName(enc)) +
+                                            " text, not ADIF: save the log as UTF-8 (or ASCII)"));
         if (looksBinary(start))
-            return ReadResult{ReadStatus::NotText,
-                              failure(name, "it holds binary data, not ADIF text")};
+            return Status(StatusCode::BadInput, failure(name, "it holds binary data, not ADIF text"));
         return std::nullopt;
     };
     for (;;) {
@@ -389,9 +329,9 @@ ReadResult readLogStream(int fd, const std::string& name, LogText& out, std::siz
                 largest + 1, std::max<std::size_t>(std::size_t{1} << 16, 2 * got));
             TextBuffer bigger(capacity);
             if (bigger.data() == nullptr) {
-                return {ReadStatus::TooLarge,
-                        failure(name, "the log (more than " + std::to_string(got) +
-                                          " bytes) is too large for the memory available")};
+                return Status(StatusCode::OutOfMemory,
+                              failure(name, "the log (more than " + std::to_string(got) +
+                                                " bytes) is too large for the memory available"));
             }
             if (got != 0) std::memcpy(bigger.data(), text.data.data(), got);
             text.data = std::move(bigger);
@@ -405,7 +345,7 @@ ReadResult readLogStream(int fd, const std::string& name, LogText& out, std::siz
                 ::poll(&p, 1, -1);
                 continue;
             }
-            return {ReadStatus::ReadError, failure(name, std::strerror(errno))};
+            return Status(StatusCode::ReadFailed, failure(name, std::strerror(errno)));
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
@@ -448,33 +388,13 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
         });
     }
-    const unsigned workers =
-        pieces == 1 ? 0 : workerThreads();
-    // Runs work on every piece on the workers; the pool it returns joins them when cleared.
-    std::atomic<std::size_t> next{0};
-    auto shareOut = [&](auto work) {
-        next = 0;
-        std::vector<std::jthread> pool;
-        pool.reserve(workers);
-        for (unsigned w = 0; w < workers; ++w) {
-            try {
-                // work is copied: the threads outlive this call.
-                pool.emplace_back([&next, &chunks, pieces, work] {
-                    for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
-                });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: those running share the pieces
-            }
-        }
-        if (pool.empty()) {
-            for (std::size_t k; (k = next.fetch_add(1)) < pieces;) work(chunks[k]);
-        }
-        return pool;
-    };
+    const unsigned workers = pieces == 1 ? 0 : workerThreads();
 
     // Every line gets a slot of allQso, in file order; the scanner then moves the lines it
     // keeps to the front, so allQso needs no second copy of the records.
-    shareOut([](Chunk& c) { c.lines = countLines(c.begin, c.end); }).clear();
+    WorkerPool(workers, pieces, [&chunks](std::size_t k) {
+        chunks[k].lines = countLines(chunks[k].begin, chunks[k].end);
+    }).join();
     std::vector<Record>& slots = store.allQso;
     std::size_t stored = slots.size();
     std::size_t total = stored;
@@ -486,15 +406,15 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
 
     // Workers examine the pieces while this thread sorts those already done, in file
     // order: the steps whose result depends on the lines before stay on one thread.
-    auto pool = shareOut([&slots](Chunk& c) {
+    WorkerPool pool(workers, pieces, [&chunks, &slots](std::size_t k) {
+        Chunk& c = chunks[k];
         std::size_t at = c.first;
         forEachLine(c.begin, c.end, [&](std::string_view l) { slots[at++] = examineLine(l); });
-        c.done.store(true, std::memory_order_release);
-        c.done.notify_one();
     });
     Scanner scanner(store);
-    for (Chunk& c : chunks) {
-        c.done.wait(false, std::memory_order_acquire);
+    for (std::size_t k = 0; k < pieces; ++k) {
+        pool.waitFor(k);
+        const Chunk& c = chunks[k];
         for (std::size_t i = c.first; i < c.first + c.lines; ++i) {
             const Scanner::Kept kept = scanner.line(slots[i]);
             if (kept == Scanner::Kept::No) continue;
@@ -504,7 +424,7 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             slots[stored++] = slots[i];
         }
     }
-    pool.clear();
+    pool.join();
     scanner.finish();
     slots.resize(stored);
 }
@@ -518,27 +438,26 @@ void scanLogText(LogStore& store, std::string_view text, std::size_t pieceBytes)
     scanLog(store, std::move(copy), pieceBytes);
 }
 
-ReadResult scanReadLog(LogStore& store, LogText text, const std::string& path) {
+Status scanReadLog(LogStore& store, LogText text, const std::string& path) {
     const std::size_t size = text.size;
     try {
         scanLog(store, std::move(text));
     } catch (const std::bad_alloc&) {
         // The text fitted but its records do not: no half-loaded log stays behind.
         store.discardLog();
-        return {ReadStatus::TooLarge,
-                failure(path, "the log (" + std::to_string(size) +
-                                  " bytes) is too large for the memory available")};
+        return Status(StatusCode::OutOfMemory,
+                      failure(path, "the log (" + std::to_string(size) +
+                                        " bytes) is too large for the memory available"));
     } catch (const std::length_error&) {
         store.discardLog();
-        return {ReadStatus::TooLarge, failure(path, "it holds a line of 4 GiB or more")};
+        return Status(StatusCode::TooLarge, failure(path, "it holds a line of 4 GiB or more"));
     }
     return {};
 }
 
-ReadResult loadLog(LogStore& store, const std::string& path) {
+Status loadLog(LogStore& store, const std::string& path) {
     LogText text;
-    const ReadResult r = readLogFile(path, text);
-    if (!r.ok()) return r;
+    if (Status read = readLogFile(path, text); !read.ok()) return read;
     return scanReadLog(store, std::move(text), path);
 }
 

@@ -7,7 +7,7 @@
 
 #include "store/distinct_tally.h"
 #include "store/record.h"
-#include "store/text_buffer.h"
+#include "base/text_buffer.h"
 
 namespace tallyrig {
 

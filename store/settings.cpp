@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/message_text.h"
+#include "base/ascii.h"
+#include "base/file.h"
+#include "base/message_text.h"
 #include "store/text_encoding.h"
 
 namespace tallyrig {
@@ -19,20 +21,11 @@ namespace {
 
 constexpr std::string_view kSection = "User";
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using ascii::sameNoCase;
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
+// The lines are split at every line end: only blanks are left to take off.
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+    return ascii::trimSpaceOrTab(s);
 }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
@@ -119,8 +112,8 @@ std::string encodeValue(std::string_view v) {
         return escaped(v);
     }
     const bool needsQuotes =
-        !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' ||
-                       v.back() == '\t' || isQuote(v.front()) || isQuote(v.back()));
+        !v.empty() && (ascii::isSpaceOrTab(v.front()) || ascii::isSpaceOrTab(v.back()) ||
+                       isQuote(v.front()) || isQuote(v.back()));
     return needsQuotes ? '"' + std::string(v) + '"' : std::string(v);
 }
 
@@ -232,14 +225,14 @@ std::vector<std::optional<std::string>> userValues(std::string_view text,
     for (std::string_view line : splitLines(*readable)) {
         std::string_view name;
         if (sectionName(line, name)) {
-            inUser = sameName(name, kSection);
+            inUser = sameNoCase(name, kSection);
             continue;
         }
         std::string_view key, raw;
         if (!inUser || !keyOf(line, key, raw)) continue;
         std::size_t k = 0;
         for (std::string_view wanted : keys) {
-            if (!values[k] && sameName(key, wanted)) values[k] = readValue(raw);
+            if (!values[k] && sameNoCase(key, wanted)) values[k] = readValue(raw);
             ++k;
         }
     }
@@ -266,7 +259,7 @@ std::string updatedUserText(std::string_view oldText, const UserKeys& keys) {
         std::string_view name;
         if (sectionName(line, name)) {
             if (inUser) addMissing();
-            inUser = !sawUser && sameName(name, kSection);
+            inUser = !sawUser && sameNoCase(name, kSection);
             sawUser = sawUser || inUser;
             out.append(line);
             out += "\r\n";
@@ -276,7 +269,7 @@ std::string updatedUserText(std::string_view oldText, const UserKeys& keys) {
         bool replaced = false;
         if (inUser && keyOf(line, key, raw)) {
             for (std::size_t k = 0; k < keys.size() && !replaced; ++k) {
-                if (sameName(key, keys[k].first)) {
+                if (sameNoCase(key, keys[k].first)) {
                     write(k);
                     replaced = true;
                 }
@@ -294,25 +287,25 @@ std::string updatedUserText(std::string_view oldText, const UserKeys& keys) {
     return out;
 }
 
-WriteResult writeUserKeys(const std::string& settingsPath, const UserKeys& keys,
+Status writeUserKeys(const std::string& settingsPath, const UserKeys& keys,
                           const std::string& presetPath) {
     std::string old;
     struct stat info {};
     const bool exists = ::stat(settingsPath.c_str(), &info) == 0;
-    if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old)) {
+    if (exists && S_ISREG(info.st_mode) && !readWholeFile(settingsPath, old).ok()) {
         // Rewriting a file we could not read would lose what it holds.
-        return {WriteStatus::Failed, "cannot read " + quotedName(settingsPath) + " to update it"};
+        return Status(StatusCode::WriteFailed, "cannot read " + quotedName(settingsPath) + " to update it");
     }
     // A first file of the user's own starts as a copy of the preset.
-    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old)) old.clear();
+    if (!exists && !presetPath.empty() && !readWholeFile(presetPath, old).ok()) old.clear();
 
     const TextEncoding enc = byteOrderMarkEncoding(old);
     if (enc == TextEncoding::Bytes) {
         return writeFileAtomically(settingsPath, updatedUserText(old, keys));
     }
     auto leftAsItWas = [&](const std::string& why) {
-        return WriteResult{WriteStatus::Failed, "cannot write " + quotedName(settingsPath) + ": " +
-                                                    why + ": it was left as it was"};
+        return Status(StatusCode::WriteFailed,
+                      "cannot write " + quotedName(settingsPath) + ": " + why + ": it was left as it was");
     };
     if (enc != TextEncoding::Utf16Le && enc != TextEncoding::Utf16Be) {
         return leftAsItWas("it is " + std::string(encodingName(enc)) + " text");
@@ -344,7 +337,7 @@ LogChoice parseSettings(std::string_view text) {
 
 LogChoice readSettings(const std::string& settingsPath) {
     std::string text;
-    if (!readWholeFile(settingsPath, text)) return {};
+    if (!readWholeFile(settingsPath, text).ok()) return {};
     return parseSettings(text);
 }
 
@@ -382,11 +375,11 @@ FileStamp parseOpenAsItIs(std::string_view text) {
 
 FileStamp readOpenAsItIs(const std::string& settingsPath) {
     std::string text;
-    if (!readWholeFile(settingsPath, text)) return {};
+    if (!readWholeFile(settingsPath, text).ok()) return {};
     return parseOpenAsItIs(text);
 }
 
-WriteResult writeOpenAsItIs(const std::string& settingsPath, const FileStamp& kept,
+Status writeOpenAsItIs(const std::string& settingsPath, const FileStamp& kept,
                             const std::string& presetPath) {
     const std::string value = kept.path.empty() ? std::string()
                                                 : std::to_string(kept.size) + " " +
@@ -405,7 +398,7 @@ std::string presetSettingsPath(const std::string& appFolder, const std::string& 
     return preset;
 }
 
-WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
+Status writeSettings(const std::string& settingsPath, const LogChoice& choice,
                           const std::string& presetPath) {
     return writeUserKeys(settingsPath,
                          {{"FileName", choice.fileName}, {"FileTitle", choice.fileTitle}},

@@ -46,7 +46,7 @@ LogChoice parseSettings(std::string_view text);
 /// file (its byte-order mark and, for UTF-16, its encoding too); creates the file or the
 /// section when missing, from the text of presetPath when that is given. The old file
 /// stays intact on failure; a file in an encoding we cannot write is never changed.
-WriteResult writeSettings(const std::string& settingsPath, const LogChoice& choice,
+Status writeSettings(const std::string& settingsPath, const LogChoice& choice,
                           const std::string& presetPath = {});
 /// The new text of the file: old text with both keys set. A value holding a line break
 /// is written escaped, so that every value reads back as it was written.
@@ -72,7 +72,7 @@ FileStamp readOpenAsItIs(const std::string& settingsPath);
 FileStamp parseOpenAsItIs(std::string_view text);
 /// Sets the key, keeping everything else of the file as writeSettings does; an empty path
 /// clears the choice.
-WriteResult writeOpenAsItIs(const std::string& settingsPath, const FileStamp& kept,
+Status writeOpenAsItIs(const std::string& settingsPath, const FileStamp& kept,
                             const std::string& presetPath = {});
 
 }  // namespace tallyrig

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 

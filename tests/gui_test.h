@@ -66,9 +66,10 @@ public:
     }
     /// A settings file naming path as the log.
     void chooseInSettings(const QString& path) const {
-        writeSettings(settingsPath(),
-                      {QFile::encodeName(path).toStdString(),
-                       QFile::encodeName(QFileInfo(path).fileName()).toStdString()});
+        const Status written =
+            writeSettings(settingsPath(), {QFile::encodeName(path).toStdString(),
+                                           QFile::encodeName(QFileInfo(path).fileName()).toStdString()});
+        QVERIFY2(written.ok(), written.message().c_str());
     }
     LogChoice savedChoice() const { return readSettings(settingsPath()); }
     bool settingsExist() const { return QFileInfo::exists(QString::fromStdString(settingsPath())); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "store/log_store.h"
 
@@ -26,6 +27,47 @@ bool earlier(const FirstQso& a, const FirstQso& b) {
     return a.record < b.record;
 }
 
+using ValueFirst = FirstQsoSink::ValueFirst;
+
+/// The values of a column's status: one tally's, or those in every tally of inAll.
+struct StatusValues {
+    std::vector<ValueFirst> values;
+    int lastYear = 0;
+};
+
+StatusValues statusValues(const FirstQsoSink& sink, std::size_t tally,
+                          const std::vector<std::size_t>& inAll) {
+    StatusValues out;
+    if (inAll.empty()) {
+        out.values = sink.values(tally);
+        out.lastYear = sink.lastYear(tally);
+        return out;
+    }
+    for (std::size_t t : inAll) out.lastYear = std::max(out.lastYear, sink.lastYear(t));
+    for (const ValueFirst& first : sink.values(inAll.front())) {
+        ValueFirst all = first;
+        bool everywhere = true;
+        for (std::size_t k = 1; k < inAll.size() && everywhere; ++k) {
+            const ValueFirst* other = sink.find(inAll[k], first.value);
+            if (other == nullptr) {
+                everywhere = false;
+                break;
+            }
+            all.undated += other->undated;
+            if (!other->dated() || !all.dated()) {
+                all.record = FirstQsoSink::kNoRecord;
+            } else if (other->stamp.key() > all.stamp.key() ||
+                       (other->stamp.key() == all.stamp.key() && other->record > all.record)) {
+                // In every tally only from the latest of the firsts on.
+                all.record = other->record;
+                all.stamp = other->stamp;
+            }
+        }
+        if (everywhere) out.values.push_back(std::move(all));
+    }
+    return out;
+}
+
 std::string countText(std::int64_t n, const TimelineAward& award) {
     return std::to_string(n) + " " + (n == 1 ? award.one : award.many);
 }
@@ -47,29 +89,34 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
     timeline.award = award.title;
     timeline.column = tallies.head;
 
+    const StatusValues worked = statusValues(sink, tallies.worked, tallies.workedInAll);
+    const StatusValues confirmed = statusValues(sink, tallies.confirmed, tallies.confirmedInAll);
+    std::unordered_map<std::string_view, const ValueFirst*> confirmedOf;
+    for (const ValueFirst& c : confirmed.values) confirmedOf.emplace(c.value, &c);
+
     // New ones by year, worked and confirmed apart: a value confirmed in a later year
     // counts new there.
     std::map<int, TimelineYear> byYear;
-    for (const FirstQsoSink::ValueFirst& worked : sink.values(tallies.worked)) {
-        timeline.noDate += worked.undated;
-        if (!worked.dated()) {
+    for (const ValueFirst& w : worked.values) {
+        timeline.noDate += w.undated;
+        if (!w.dated()) {
             ++timeline.undatedWorked;
             continue;
         }
-        ++byYear[worked.stamp.year()].newWorked;
+        ++byYear[w.stamp.year()].newWorked;
         TimelineValue value;
-        value.value = worked.value;
-        if (award.nameOf) value.name = award.nameOf(worked.value);
-        value.worked = firstQso(store, worked);
-        if (const FirstQsoSink::ValueFirst* confirmed = sink.find(tallies.confirmed, worked.value);
-            confirmed != nullptr && confirmed->dated()) {
-            value.confirmed = firstQso(store, *confirmed);
+        value.value = w.value;
+        if (award.nameOf) value.name = award.nameOf(w.value);
+        value.worked = firstQso(store, w);
+        if (const auto it = confirmedOf.find(w.value);
+            it != confirmedOf.end() && it->second->dated()) {
+            value.confirmed = firstQso(store, *it->second);
         }
         timeline.first.push_back(std::move(value));
     }
-    for (const FirstQsoSink::ValueFirst& confirmed : sink.values(tallies.confirmed)) {
-        if (confirmed.dated()) {
-            ++byYear[confirmed.stamp.year()].newConfirmed;
+    for (const ValueFirst& c : confirmed.values) {
+        if (c.dated()) {
+            ++byYear[c.stamp.year()].newConfirmed;
         } else {
             ++timeline.undatedConfirmed;
         }
@@ -80,8 +127,7 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
 
     if (byYear.empty()) return timeline;
     // On to the column's last QSO: years with nothing new are years of the log too.
-    const int last = std::max(
-        {byYear.rbegin()->first, sink.lastYear(tallies.worked), sink.lastYear(tallies.confirmed)});
+    const int last = std::max({byYear.rbegin()->first, worked.lastYear, confirmed.lastYear});
     TimelineYear total;
     for (int year = byYear.begin()->first; year <= last; ++year) {
         const auto it = byYear.find(year);

@@ -22,6 +22,10 @@ struct TimelineColumn {
     std::string head;
     std::size_t worked = 0;
     std::size_t confirmed = 0;
+    /// A column of values that are in every one of several tallies ("on all five bands"),
+    /// in place of worked and confirmed: a value comes with the latest of its firsts there.
+    std::vector<std::size_t> workedInAll;
+    std::vector<std::size_t> confirmedInAll;
 };
 
 /// An award as the timeline reads it from a walk's sink.

@@ -26,6 +26,11 @@
 
 namespace {
 
+/// Settings the shots need that cannot be written would show the wrong windows: said.
+void settingsWritten(const tallyrig::Status& written) {
+    if (!written.ok()) std::fprintf(stderr, "window_shots: %s\n", written.message().c_str());
+}
+
 bool save(QWidget* w, const QString& dir, const char* name) {
     QTest::qWait(150);
     const QString path = dir + QLatin1Char('/') + QLatin1String(name);
@@ -199,6 +204,11 @@ void progressShots(QWidget* table, const QString& out) {
         save(progress, out, "progress_waz_all.png");
         closeAndWait(progress);
     }
+    trigger(table, "mnuProgressUsaca");
+    if (QWidget* progress = topLevel("FormProgress")) {
+        save(progress, out, "progress_usaca_all.png");
+        closeAndWait(progress);
+    }
     // WAZ CW Worked: the zones still needed on CW, with what they have elsewhere.
     auto* waz = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid6"));
     QTest::mouseDClick(waz->viewport(), Qt::LeftButton, {},
@@ -231,6 +241,31 @@ void awardShots(tallyrig::MainWindow& window, const QString& out) {
     }
     operators->setCurrentIndex(0);
     emit operators->activated(0);
+}
+
+/// The More awards window, and the progress of WAS on 20m and of VUCC on 2m from it.
+void moreAwardShots(tallyrig::MainWindow& window, const QString& out) {
+    QTest::qWait(50);
+    trigger(&window, "mnuMoreAwards");
+    QWidget* more = topLevel("FormMoreAwards");
+    if (more == nullptr) return;
+    save(more, out, "more_awards_all.png");
+    saveScreen(out, "screen_more_awards.png");
+    auto openFrom = [&](const char* gridName, int row, int column, const char* file,
+                        const char* filter) {
+        auto* grid = more->findChild<tallyrig::GridView*>(QString::fromLatin1(gridName));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(row, column)).center());
+        if (QWidget* progress = topLevel("FormProgress")) {
+            if (filter != nullptr) chooseFilter(progress, filter);
+            save(progress, out, file);
+            closeAndWait(progress);
+        }
+    };
+    openFrom("MSFlexGrid1", 1, 11, "progress_was_20m_not_worked.png", "not worked");
+    openFrom("MSFlexGrid2", 1, 2, "progress_vucc_2m.png", nullptr);
+    openFrom("MSFlexGrid3", 1, 1, "progress_wpx_mixed.png", nullptr);
+    closeAndWait(more);
 }
 
 /// The timeline of DXCC all-time MIXED, of WAZ on CW, and its values by call.
@@ -287,8 +322,9 @@ int main(int argc, char** argv) {
                        "<call:5>QA1AB <qso_date:8>20240101 <band:3>20m <mode:3>FT8 <eor>\n");
             file.close();
         }
-        tallyrig::writeSettings(foreign.path().toStdString() + "/" + tallyrig::kSettingsFileName,
-                                {QFile::encodeName(path).toStdString(), "wsjtx_log.adi"});
+        settingsWritten(tallyrig::writeSettings(
+            foreign.path().toStdString() + "/" + tallyrig::kSettingsFileName,
+            {QFile::encodeName(path).toStdString(), "wsjtx_log.adi"}));
         QTimer::singleShot(500, [&out] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 save(box, out, "offer_convert.png");
@@ -302,8 +338,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir folder;
     const std::string settings = folder.path().toStdString() + "/" + tallyrig::kSettingsFileName;
-    tallyrig::writeSettings(settings, {QFile::encodeName(log).toStdString(),
-                                       QFile::encodeName(QFileInfo(log).fileName()).toStdString()});
+    settingsWritten(tallyrig::writeSettings(
+        settings, {QFile::encodeName(log).toStdString(),
+                   QFile::encodeName(QFileInfo(log).fileName()).toStdString()}));
     tallyrig::MainWindow window(folder.path().toStdString());
     window.load();
     save(&window, out, "main_all.png");
@@ -338,6 +375,7 @@ int main(int argc, char** argv) {
     continentShots(window, out);
     qslShots(window, out);
     awardShots(window, out);
+    moreAwardShots(window, out);
     timelineShots(window, out);
     return 0;
 }

@@ -107,11 +107,11 @@ bool ChartView::writeImage(const QString& path) {
     }
     if (problem.isEmpty()) {
         const QByteArray file = QFile::encodeName(path);
-        const WriteResult written = writeFileAtomically(
+        const Status written = writeFileAtomically(
             std::string(file.constData(), static_cast<std::size_t>(file.size())),
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (written.ok()) return true;
-        problem = logText(written.message);
+        problem = logText(written.message());
     } else {
         problem = QStringLiteral("cannot write \"%1\": %2").arg(path, problem);
     }

@@ -261,11 +261,11 @@ void GridView::saveAsCsv() {
 
 bool GridView::writeCsv(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
-    const WriteResult written =
+    const Status written =
         writeFileAtomically(std::string(file.constData(), static_cast<std::size_t>(file.size())),
                             csvText(shownCells()));
     if (written.ok()) return true;
-    showMessage(this, QStringLiteral("The grid could not be saved."), logText(written.message));
+    showMessage(this, QStringLiteral("The grid could not be saved."), logText(written.message()));
     return false;
 }
 

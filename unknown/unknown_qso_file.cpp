@@ -1,6 +1,6 @@
 #include "unknown/unknown_qso_file.h"
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 
@@ -11,11 +11,11 @@ std::string unknownQsoPath(const std::string& applicationFolder) {
     return path;
 }
 
-WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_view text) {
+Status saveUnknownQsos(const std::string& applicationFolder, std::string_view text) {
     // Without a folder the file would land wherever the program was started from.
     if (applicationFolder.empty()) {
-        return {WriteStatus::Failed, "cannot write " + quotedName(kUnknownQsoFileName) +
-                                         ": the application folder is not known"};
+        return Status(StatusCode::WriteFailed, "cannot write " + quotedName(kUnknownQsoFileName) +
+                                                   ": the application folder is not known");
     }
     return writeFileAtomically(unknownQsoPath(applicationFolder), text);
 }

@@ -21,7 +21,7 @@ std::string unknownQsoPath(const std::string& applicationFolder);
 
 /// Writes text as it is, replacing an earlier file whole. On failure the old file is
 /// left as it was and the message names the file and the reason.
-WriteResult saveUnknownQsos(const std::string& applicationFolder, std::string_view text);
+Status saveUnknownQsos(const std::string& applicationFolder, std::string_view text);
 
 /// text with CR LF line ends: a line feed not already after a carriage return gets one.
 /// For text edited in a box, which ends its lines with line feeds only.

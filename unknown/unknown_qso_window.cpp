@@ -92,15 +92,15 @@ std::string UnknownQsoWindow::boxBytes() const {
 }
 
 void UnknownQsoWindow::mnuSave() {
-    const WriteResult written = saveUnknownQsos(m_appFolder, boxBytes());
-    if (written.status == WriteStatus::ReadOnly) {
+    const Status written = saveUnknownQsos(m_appFolder, boxBytes());
+    if (written.code() == StatusCode::ReadOnly) {
         showMessage(this, QStringLiteral("Unknown QSO data not saved: the file is read-only."),
-                    logText(written.message));
+                    logText(written.message()));
         return;
     }
     if (!written.ok()) {
         showMessage(this, QStringLiteral("Unknown QSO data could not be saved."),
-                    logText(written.message));
+                    logText(written.message()));
         return;
     }
     showMessage(this, logText(unknownQsoSavedMessage(m_appFolder, executableFolder())));

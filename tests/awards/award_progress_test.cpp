@@ -25,10 +25,9 @@ const char* const kFixture = test::kProgressLog;
 const char* const kCountryFile = test::kProgressCountryFile;
 
 CountryFile fixtureCountryFile() {
-    std::string error;
-    std::optional<CountryFile> file = CountryFile::parseCsv(kCountryFile, error);
-    EXPECT_TRUE(file) << error;
-    return file ? *file : CountryFile();
+    Result<CountryFile> file = CountryFile::parseCsv(kCountryFile);
+    EXPECT_TRUE(file.ok()) << file.status().message();
+    return file.ok() ? *file : CountryFile();
 }
 
 std::vector<AwardProgress> progressOf(const char* log, const CountryFile* countryFile,
@@ -67,7 +66,7 @@ Strings valuesOf(const AwardProgress& p, const std::vector<std::size_t>& rows) {
 TEST(AwardProgress, StatusIsMembershipOfEachColumnsTallies) {
     const CountryFile cty = fixtureCountryFile();
     const std::vector<AwardProgress> all = progressOf(kFixture, &cty);
-    ASSERT_EQ(all.size(), kProgressAwardCount);
+    ASSERT_EQ(all.size(), kAwardTableProgressCount);
     Strings titles;
     for (const AwardProgress& p : all) titles.push_back(p.title);
     EXPECT_EQ(titles, (Strings{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
@@ -83,7 +82,7 @@ TEST(AwardProgress, StatusIsMembershipOfEachColumnsTallies) {
                    "", "W", "", ""},
                   {"230", "Fed. Rep. of Germany", "WC", "", "", "WC", "", "", "", "", "", "", "",
                    "", "WC", "", ""},
-                  {"093", "", "WC", "", "", "WC", "", "", "", "", "", "", "WC", "", "", "", ""},
+                  {"093", "GEYSER REEF (deleted)", "WC", "", "", "WC", "", "", "", "", "", "", "WC", "", "", "", ""},
               }));
     // The deleted entity is no current one.
     EXPECT_EQ(
@@ -352,7 +351,8 @@ TEST_F(ProgressReport, AgreesWithTheAwardTableCellByCell) {
             }
         };
         std::int64_t challenge[3] = {0, 0, 0};
-        for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+        // The award table's awards; those after them have no cell in its grids.
+        for (std::size_t a = 0; a < kAwardTableProgressCount; ++a) {
             const nlohmann::json& p = progress[a];
             const std::string title = p["award"];
             ASSERT_FALSE(p["rows"].empty()) << op << " " << title;

@@ -127,11 +127,22 @@ void ProgressWindowTest::countCellOpensAtItsColumn() {
     QVERIFY(w != nullptr);
     QVERIFY(!table->isVisible());  // in the table's place
     QCOMPARE(w->windowTitle(), QStringLiteral("Award progress by Operator: All"));
-    const QString problem = fixedTopWindowProblem(*w, 12660, 7800);
+    // DXCC's fifteen columns fill the window; narrower grids narrow it, down to what the
+    // selectors and their count need, and leave no blank beside them.
+    GridView* rows = w->findChild<GridView*>("MSFlexGrid1");
+    const bool dxcc = award.startsWith(QLatin1String("DXCC"));
+    const QString problem = fixedTopWindowProblem(*w, dxcc ? 12660 : w->width() * 15, 7800);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (!dxcc) {
+        QVERIFY(w->width() < twipsToPixels(12660));
+        QCOMPARE(w->width(), std::max(rows->width(), twipsToPixels(8400)));
+    }
     QCOMPARE(w->findChild<QComboBox*>("Combo1")->currentText(), award);
     QCOMPARE(w->findChild<QComboBox*>("Combo2")->currentText(), QStringLiteral("all"));
-    QCOMPARE(selectedHead(w->findChild<GridView*>("MSFlexGrid1")), head);
+    // The column is the current one; an award of one column shows it unselected.
+    QCOMPARE(rows->cellText(0, rows->currentColumn()), head);
+    const bool oneColumn = award == QLatin1String("IOTA") || award == QLatin1String("USA-CA");
+    QCOMPARE(selectedHead(rows), oneColumn ? QString() : head);
 
     // Closed, it gives the table back.
     QPointer<ProgressWindow> closing = w;
@@ -158,7 +169,10 @@ void ProgressWindowTest::headersAndTheMenu() {
         QVERIFY2(w != nullptr, name);
         QCOMPARE(w->findChild<QComboBox*>("Combo1")->currentText(), action->text());
         GridView* g = w->findChild<GridView*>("MSFlexGrid1");
-        QCOMPARE(selectedHead(g), g->cellText(0, w->award() <= ProgressAward::Waz ? 2 : 1));
+        // DXCC and WAC name their values; WAZ's zones are their own names.
+        const int first = w->award() < ProgressAward::Waz ? 2 : 1;
+        QCOMPARE(g->currentColumn(), first);
+        QCOMPARE(selectedHead(g), w->award() >= ProgressAward::Iota ? QString() : g->cellText(0, first));
         QPointer<ProgressWindow> closing = w;
         w->close();
         QTRY_VERIFY(closing == nullptr);
@@ -167,7 +181,9 @@ void ProgressWindowTest::headersAndTheMenu() {
              (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
     table->findChild<QAction*>("mnuProgressWac")->trigger();
     QVERIFY(progress() != nullptr);
-    QCOMPARE(items(progress()->findChild<QComboBox*>("Combo1")), titles);
+    // The awards of the More awards window follow the table's own.
+    QCOMPARE(items(progress()->findChild<QComboBox*>("Combo1")),
+             titles + (QStringList{"WAS", "VUCC", "WPX", "WITUZ", "5BDXCC", "5BWAZ", "5BWAS"}));
 }
 
 void ProgressWindowTest::filtersAndTheirCounts() {
@@ -189,7 +205,7 @@ void ProgressWindowTest::filtersAndTheirCounts() {
                   "", ""},
                  {"230", "Fed. Rep. of Germany", "C", "", "", "C", "", "", "", "", "", "", "", "",
                   "C", "", ""},
-                 {"093", "", "C", "", "", "C", "", "", "", "", "", "", "C", "", "", "", ""},
+                 {"093", "GEYSER REEF (deleted)", "C", "", "", "C", "", "", "", "", "", "", "C", "", "", "", ""},
              }));
     QCOMPARE(count->text(), QStringLiteral("3 entities worked"));
 
@@ -210,7 +226,7 @@ void ProgressWindowTest::filtersAndTheirCounts() {
     QCOMPARE(count->text(), QStringLiteral("37 zones not worked on MIXED"));
     QVERIFY(choose(filters, "not confirmed"));
     QCOMPARE(column(g, 0), (QStringList{"14", "39"}));
-    QCOMPARE(column(g, 1), (QStringList{"14", "39"}));
+    QCOMPARE(g->cellText(0, 1), QStringLiteral("MIXED"));  // no name column beside the zones
 
     // IOTA lists no islands to work; its one column is the award's.
     QVERIFY(choose(awards, "IOTA"));
@@ -285,8 +301,8 @@ void ProgressWindowTest::copyTakesTheGridWithItsHeaders() {
     g->clearSelection();
     copy->trigger();
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.value(0), QStringLiteral("WAZ\tZone\tMIXED\tCW\tPHO\tRTTY\tDIG\tSAT"));
-    QCOMPARE(lines.value(3), QStringLiteral("05\t5\tC\t\t\tC\tC\t"));
+    QCOMPARE(lines.value(0), QStringLiteral("WAZ\tMIXED\tCW\tPHO\tRTTY\tDIG\tSAT"));
+    QCOMPARE(lines.value(3), QStringLiteral("05\tC\t\t\tC\tC\t"));
     QCOMPARE(lines.size(), 1 + 4 + 1);  // the last line ends in a newline
 }
 

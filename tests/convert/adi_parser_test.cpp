@@ -371,5 +371,30 @@ TEST(AdiParserTest, EveryTruncationParsesOrIsRefused) {
     }
 }
 
+// Parts of one text read apart add up to the reading of the whole.
+TEST(AdiReadMerge, AddsCountsAndKeepsTheFirstPlaceOfEachRepair) {
+    AdiReadOptions options;
+    options.repair = true;
+    options.countLines = false;
+    const std::string first = "<CALL:4>QB1A<EOR><EOR><NAME:2>Bob<EOR>";
+    const std::string second = "<CALL:4>QB1B<NAME:2>Ann<EOR><EOR>";
+    AdiRead merged = parseAdi(first, options);
+    const AdiRead later = parseAdi(second, options);
+    ASSERT_TRUE(merged.ok()) << merged.problem;
+    ASSERT_TRUE(later.ok()) << later.problem;
+    merged.merge(later);
+    const AdiRead whole = parseAdi(first + second, options);
+    EXPECT_EQ(merged.emptyRecords, whole.emptyRecords);
+    for (std::size_t k = 0; k < kAdiRepairKinds; ++k) {
+        EXPECT_EQ(merged.repairs[k].count, whole.repairs[k].count) << k;
+        EXPECT_EQ(merged.repairs[k].firstTag, whole.repairs[k].firstTag) << k;
+    }
+    // Both parts repaired a value; the first is named.
+    std::int64_t repaired = 0;
+    for (const AdiRepairCount& r : merged.repairs) repaired += r.count;
+    EXPECT_GE(repaired, 2);
+    EXPECT_EQ(merged.repairs[static_cast<std::size_t>(AdiRepair::ValueLonger)].firstTag, "<NAME:2>");
+}
+
 }  // namespace
 }  // namespace tallyrig

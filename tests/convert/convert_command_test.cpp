@@ -87,7 +87,7 @@ TEST_F(ConvertCommandTest, WritesTheConvertedLogAndSaysHowMany) {
     EXPECT_EQ(lastLine(), "tallyrig-convert: 1 record written to \"" + path("out.adi") +
                               "\"; 0 entities filled from the callsign; 1 record left without an "
                               "entity; country file \"" + path("cty.csv") + "\" of " +
-                              CountryFile::load(path("cty.csv"), m_out)->date());
+                              CountryFile::load(path("cty.csv"))->date());
     EXPECT_EQ(files(), (std::vector<std::string>{"cty.csv", "in.adi", "out.adi"}));  // no temporary left
 }
 
@@ -159,7 +159,7 @@ TEST_F(ConvertCommandTest, CommandLineMistakesAreUsageErrors) {
     for (const auto& args : mistakes) {
         EXPECT_EQ(run(args), 2);
         EXPECT_EQ(m_out, "");
-        EXPECT_NE(m_err.find("(usage: tallyrig-convert IN OUT, or --help)\n"), std::string::npos)
+        EXPECT_NE(m_err.find(" (see tallyrig-convert --help)\n"), std::string::npos)
             << m_err;
         EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
     }
@@ -250,6 +250,32 @@ TEST_F(ConvertCommandTest, FillsFromTheCountryFileOrSaysThereIsNone) {
         << m_err;
 }
 
+TEST_F(ConvertCommandTest, ADefaultCountryFileThatCannotBeUsedSaysWhyFirst) {
+    const std::string in = write("in.adi", "<CALL:4>KB1A<EOR>\n");
+    const std::string folder = path("folder.csv");
+    fs::create_directory(folder);
+    const std::string corrupt = write("corrupt.csv", "just text\n");
+    const std::string crOnly = write("cr.csv", "DL,Germany,230,EU,14,28,0,0,0,DL;\rK,USA,291,NA,5,8,0,0,0,K;\r");
+    const std::pair<std::string, std::string> cases[] = {
+        {path("none.csv"), "no country file at \"" + path("none.csv") +
+                               "\" (install hamradio-files, or give one with --cty FILE)"},
+        {folder, "the country file \"" + folder + "\" cannot be read: it is a folder"},
+        {corrupt, "the country file \"" + corrupt +
+                      "\" cannot be used: line 1 is not a country-file row"},
+    };
+    for (const auto& [cty, reason] : cases) {
+        m_out.clear();
+        m_err.clear();
+        EXPECT_EQ(runConvert({in, path("out.adi")}, m_out, m_err, cty), 0) << m_err;
+        EXPECT_EQ(m_err.rfind("tallyrig-convert: " + reason + ": entities are not filled\n", 0), 0u)
+            << m_err;
+    }
+    // CR alone ends a row as well as CR LF does.
+    m_err.clear();
+    EXPECT_EQ(runConvert({in, path("out.adi")}, m_out, m_err, crOnly), 0) << m_err;
+    EXPECT_NE(lastLine().find("1 entity filled from the callsign"), std::string::npos) << m_err;
+}
+
 TEST_F(ConvertCommandTest, RepairsUnlessStrictAndSaysWhatItRepaired) {
     const std::string in = write("in.adi",
                                  "h<EOH>\n<CALL:4>QB1A<ADDRESS:3>Main<EOR>\n"
@@ -315,9 +341,9 @@ TEST_F(ConvertCommandTest, BigFileReadsWhole) {
     for (int i = 0; log.size() < (17u << 20); ++i)
         log += "<call:6>DL" + std::to_string(i % 10) + "ABC<comment:7>" + std::to_string(1000000 + i) + "<eor>\n";
     const std::string in = write("big.adi", log);
-    ConvertInput input;
-    std::string message;
-    ASSERT_TRUE(readConvertInput(in, input, message)) << message;
+    FileText input;
+    const Status readWhole = readConvertInput(in, input);
+    ASSERT_TRUE(readWhole.ok()) << readWhole.message();
     EXPECT_TRUE(input.text() == log);
     EXPECT_EQ(run({"--no-fill", in, path("out.adi")}), 0) << m_err;
     std::string expected;

@@ -10,7 +10,7 @@
 #include "store/country_file.h"
 #include "store/log_scanner.h"
 #include "store/log_store.h"
-#include "store/worker_threads.h"
+#include "base/workers.h"
 
 namespace tallyrig {
 namespace {
@@ -204,10 +204,9 @@ constexpr std::string_view kCountryRows =
 
 const CountryFile& countryRows() {
     static const CountryFile file = [] {
-        std::string error;
-        auto parsed = CountryFile::parseCsv(kCountryRows, error);
-        EXPECT_TRUE(parsed) << error;
-        return parsed ? *parsed : CountryFile();
+        auto parsed = CountryFile::parseCsv(kCountryRows);
+        EXPECT_TRUE(parsed.ok()) << parsed.status().message();
+        return parsed.ok() ? *parsed : CountryFile();
     }();
     return file;
 }

@@ -27,6 +27,30 @@ TEST(AppCommandTest, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(version.out, "tallyrig " TALLYRIG_VERSION "\n");
 }
 
+TEST(AppCommandTest, HelpAndVersionToAFullDiskFailInOneLine) {
+    for (const char* ask : {"--help", "--version"}) {
+        const ProgramRun run = runProgram(
+            "/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", TALLYRIG_APP_BINARY, ask});
+        EXPECT_EQ(run.status, 2) << ask;
+        EXPECT_EQ(run.err, "tallyrig: cannot write to standard output\n") << ask;
+    }
+}
+
+TEST(AppCommandTest, CommandLineMistakesSayWhatAndWhereToLook) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate"}, "tallyrig: unknown option \"--frobnicate\" (see tallyrig --help)\n"},
+        {{"a.adi", "b.adi"}, "tallyrig: more than one LOG given: \"a.adi\" and \"b.adi\" (see tallyrig --help)\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::vector<std::string> all = {"QT_QPA_PLATFORM=offscreen", TALLYRIG_APP_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        const ProgramRun run = runProgram("/usr/bin/env", all);
+        EXPECT_EQ(run.status, 2) << message;
+        // Qt may say something of its own first; ours is the last line.
+        EXPECT_TRUE(run.err.ends_with("\n" + message) || run.err == message) << run.err;
+    }
+}
+
 TEST(AppCommandTest, WithoutADisplaySaysSoInOneLine) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                  std::vector<std::string>{"some.adi"}}) {

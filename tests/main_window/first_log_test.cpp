@@ -62,8 +62,8 @@ TEST_F(FirstLogTest, TheCommandLineNamesTheLogByItsBytes) {
         {{"--", "-odd.adi"}, "/-odd.adi", ""},
         {{"/tmp/x\xff.adi"}, "/tmp/x\xff.adi", ""},
         {{"-"}, "/-", ""},
-        {{"--nope"}, "", "unknown option --nope"},
-        {{"a.adi", "b.adi"}, "", "more than one LOG given"},
+        {{"--nope"}, "", "unknown option \"--nope\" (see tallyrig --help)"},
+        {{"a.adi", "b.adi"}, "", "more than one LOG given: \"a.adi\" and \"b.adi\""},
     };
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);

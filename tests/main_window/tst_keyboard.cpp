@@ -35,6 +35,7 @@ const Command kCommands[] = {
     {"mnuContinent", "Continent summary", QKeySequence(Qt::CTRL | Qt::Key_2)},
     {"mnuQSLReceived", "QSL summary", QKeySequence(Qt::CTRL | Qt::Key_3)},
     {"mnuQSLRequested", "QSL summary (requested)", QKeySequence(Qt::CTRL | Qt::Key_4)},
+    {"mnuMoreAwards", "More awards", QKeySequence(Qt::CTRL | Qt::Key_5)},
     {"mnuTimeline", "Timeline", QKeySequence(Qt::CTRL | Qt::Key_6)},
 };
 

@@ -201,6 +201,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuContinent", "Continent summary", true},
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
+                             {"mnuMoreAwards", "More awards", true},
                              {"mnuTimeline", "Timeline", true},
                              {"", "-", true},
                              {"mnuUnique", "Total unique callsign (All operator)", true}}},
@@ -410,7 +411,7 @@ void MainWindowTest::presetBesideTheProgramIsRead() {
     const std::string user = QFile::encodeName(m_app->dir.filePath("user")).toStdString();
     const std::string log = QFile::encodeName(m_app->writeLog("club.adi", kLog)).toStdString();
     const std::string preset = program + "/" + kSettingsFileName;
-    writeSettings(preset, {log, "club.adi"});
+    QVERIFY(writeSettings(preset, {log, "club.adi"}).ok());
 
     MainWindow& w = m_app->create(user);
     w.setPresetFolder(program);
@@ -477,6 +478,7 @@ void MainWindowTest::laterCommandsWaitForTheirWindows() {
         {Summary::Continent, "mnuContinent"},
         {Summary::QslReceived, "mnuQSLReceived"},
         {Summary::QslRequested, "mnuQSLRequested"},
+        {Summary::MoreAwards, "mnuMoreAwards"},
         {Summary::UniqueCallsigns, "mnuUnique"},
         {Summary::UnknownQsos, "mnuShowUnknown"},
     };

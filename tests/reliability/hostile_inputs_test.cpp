@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "store/log_scanner.h"
-#include "store/message_text.h"
+#include "base/message_text.h"
 #include "store/records.h"
 #include "tests/support/json_read.h"
 #include "tests/support/run_program.h"
@@ -445,11 +445,11 @@ TEST_P(HostileInputTest, LoadsOrIsRefusedClearly) {
     const std::string path = c.make(dir.path());
 
     LogStore store;
-    const ReadResult read = loadLog(store, path);
+    const Status read = loadLog(store, path);
     std::string op = "All";
     std::vector<std::string> yearArgs;
     if (c.status == 0) {
-        ASSERT_EQ(read.status, ReadStatus::Ok) << read.message;
+        ASSERT_EQ(read.code(), StatusCode::Ok) << read.message();
         EXPECT_EQ(checkStore(store, !c.big), "");
         op = operatorItems(store).back();
         const std::string year = yearItems(store).back();
@@ -457,8 +457,8 @@ TEST_P(HostileInputTest, LoadsOrIsRefusedClearly) {
         EXPECT_EQ(checkWalks(store, runEveryWalk(store, op, year)), "");
         if (c.expect) c.expect(store);
     } else {
-        EXPECT_NE(read.status, ReadStatus::Ok);
-        EXPECT_NE(read.message.find(oneLine(path)), std::string::npos) << read.message;
+        EXPECT_NE(read.code(), StatusCode::Ok);
+        EXPECT_NE(read.message().find(oneLine(path)), std::string::npos) << read.message();
         EXPECT_EQ(store.allQsoCount(), 0);
     }
 
@@ -498,7 +498,7 @@ TEST(HostileInputTruncation, EveryCutOfASmallLogLoadsAndReports) {
         const std::string cut = log.substr(0, n);
         writeFile(path, cut);
         LogStore store;
-        ASSERT_EQ(loadLog(store, path.string()).status, ReadStatus::Ok) << n;
+        ASSERT_EQ(loadLog(store, path.string()).code(), StatusCode::Ok) << n;
         ASSERT_EQ(checkStore(store, true), "") << n;
         const std::string op = operatorItems(store).back();
         const std::string year = yearItems(store).back();

@@ -115,12 +115,12 @@ TEST_F(MemoryLimit, FileLargerThanTheMemoryAvailableIsRefusedWithAMessage) {
     const std::string path = sparseFile(std::size_t{4} << 30);
     const ChildRun run = inLimitedChild(256 * kMiB, [&] {
         LogText text;
-        const ReadResult r = readLogFile(path, text);
-        return std::string(r.status == ReadStatus::TooLarge ? "TooLarge " : "other ") + r.message;
+        const Status r = readLogFile(path, text);
+        return std::string(r.code() == StatusCode::OutOfMemory ? "OutOfMemory " : "other ") + r.message();
     });
     EXPECT_EQ(run.signal, 0);
     ASSERT_EQ(run.status, 0) << run.said;
-    EXPECT_EQ(run.said.rfind("TooLarge ", 0), 0u) << run.said;
+    EXPECT_EQ(run.said.rfind("OutOfMemory ", 0), 0u) << run.said;
     EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
     EXPECT_NE(run.said.find("too large for the memory available"), std::string::npos) << run.said;
 }
@@ -129,13 +129,13 @@ TEST_F(MemoryLimit, LogWhoseRecordsDoNotFitIsRefusedAndLeavesNoHalfLoadedStore) 
     const std::string path = manyTinyRecords(32 * kMiB);
     const ChildRun run = inLimitedChild(96 * kMiB, [&] {
         LogStore store;
-        const ReadResult r = loadLog(store, path);
-        return std::string(r.status == ReadStatus::TooLarge ? "TooLarge " : "other ") +
-               std::to_string(store.allQsoCount()) + " " + r.message;
+        const Status r = loadLog(store, path);
+        return std::string(r.code() == StatusCode::OutOfMemory ? "OutOfMemory " : "other ") +
+               std::to_string(store.allQsoCount()) + " " + r.message();
     });
     EXPECT_EQ(run.signal, 0) << "the load died instead of reporting";
     ASSERT_EQ(run.status, 0) << run.said;
-    EXPECT_EQ(run.said.rfind("TooLarge 0 ", 0), 0u) << run.said;
+    EXPECT_EQ(run.said.rfind("OutOfMemory 0 ", 0), 0u) << run.said;
     EXPECT_NE(run.said.find(path), std::string::npos) << run.said;
 }
 
@@ -156,9 +156,9 @@ TEST_F(MemoryLimit, LogLoadsAndCountsWhenNoThreadCanBeStarted) {
         pthread_attr_setstacksize(&attr, std::size_t{1} << 30);
         pthread_setattr_default_np(&attr);
         LogStore store;
-        const ReadResult r = loadLog(store, path);
+        const Status r = loadLog(store, path);
         const std::string walks = checkWalks(store, runEveryWalk(store, "QB1ABC", "2024"));
-        return std::to_string(store.allQsoCount()) + " " + r.message + walks;
+        return std::to_string(store.allQsoCount()) + " " + r.message() + walks;
     });
     EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
     ASSERT_EQ(run.status, 0) << run.said;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file.h"
 #include "store/atomic_file.h"
 #include "tests/support/run_program.h"
 #include "store/settings.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 struct Writer {
     const char* name;
     std::string fileName;
-    std::function<WriteResult(const std::string& path)> write;
+    std::function<Status(const std::string& path)> write;
 };
 
 const std::vector<Writer>& writers() {
@@ -59,7 +60,7 @@ protected:
     }
     static std::string contents(const std::string& path) {
         std::string text;
-        EXPECT_TRUE(readWholeFile(path, text)) << path;
+        EXPECT_TRUE(readWholeFile(path, text).ok()) << path;
         return text;
     }
     /// The folder holds exactly the entries named: no temporary file is left behind.
@@ -72,12 +73,12 @@ protected:
         std::sort(want.begin(), want.end());
         EXPECT_EQ(found, want);
     }
-    static void expectNamesFileAndReason(const WriteResult& r, const std::string& path,
+    static void expectNamesFileAndReason(const Status& r, const std::string& path,
                                          const std::string& reason) {
         EXPECT_FALSE(r.ok());
-        EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
-        EXPECT_NE(r.message.find(reason), std::string::npos) << r.message;
-        EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line: " << r.message;
+        EXPECT_NE(r.message().find(path), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(reason), std::string::npos) << r.message();
+        EXPECT_EQ(r.message().find('\n'), std::string::npos) << "one line: " << r.message();
     }
 };
 
@@ -99,7 +100,7 @@ TEST_F(SafeWrite, ReadOnlyFolderKeepsTheOldFile) {
         const std::string path = pathOf(w);
         putOld(path);
         fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-        const WriteResult r = w.write(path);
+        const Status r = w.write(path);
         fs::permissions(m_dir, fs::perms::owner_all);
         expectNamesFileAndReason(r, path, std::strerror(EACCES));
         EXPECT_EQ(contents(path), kOldText);
@@ -144,8 +145,8 @@ TEST_F(SafeWrite, WriteCutShortKeepsTheOldFile) {
             std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead
             const rlimit limit{8, 8};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            const WriteResult r = w.write(path);
-            const std::string said = (r.ok() ? "ok " : "failed ") + r.message;
+            const Status r = w.write(path);
+            const std::string said = (r.ok() ? "ok " : "failed ") + r.message();
             if (::write(fds[1], said.data(), said.size()) < 0) ::_exit(1);
             ::_exit(0);
         }
@@ -177,7 +178,7 @@ TEST_F(SafeWrite, LinksModesAndReadOnlyFilesAreRespected) {
         putOld(real.string());
         fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
         fs::create_symlink(fs::path("dotfiles") / w.fileName, path);
-        ASSERT_EQ(w.write(path).message, "");
+        ASSERT_EQ(w.write(path).message(), "");
         EXPECT_TRUE(fs::is_symlink(path));
         EXPECT_NE(contents(real.string()), kOldText);
         EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -186,9 +187,9 @@ TEST_F(SafeWrite, LinksModesAndReadOnlyFilesAreRespected) {
         const auto readOnly =
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
         fs::permissions(real, readOnly);
-        const WriteResult r = w.write(path);
-        EXPECT_EQ(r.status, WriteStatus::ReadOnly) << r.message;
-        EXPECT_EQ(r.message.find('\n'), std::string::npos);
+        const Status r = w.write(path);
+        EXPECT_EQ(r.code(), StatusCode::ReadOnly) << r.message();
+        EXPECT_EQ(r.message().find('\n'), std::string::npos);
         EXPECT_EQ(contents(real.string()), kOldText);
         EXPECT_EQ(fs::status(real).permissions(), readOnly);
     }
@@ -207,10 +208,10 @@ TEST_F(SafeWrite, KilledWriteLeavesNoTemporaryFile) {
             ASSERT_EQ(killedWhileWriting(16,
                                          [&] {
                                              if (!unnamed)
-                                                 writeFileAtomically(path, std::string(4096, 'k'),
-                                                                     {false});
+                                                 (void)writeFileAtomically(path, std::string(4096, 'k'),
+                                                                           {false});
                                              else
-                                                 w.write(path);
+                                                 (void)w.write(path);
                                          }),
                       SIGXFSZ);
             EXPECT_EQ(contents(path), kOldText);
@@ -226,10 +227,10 @@ TEST_F(SafeWrite, SettingsThatCannotBeReadAreNotOverwritten) {
     const std::string path = (m_dir / kSettingsFileName).string();
     putOld(path);
     fs::permissions(path, fs::perms::owner_write);
-    const WriteResult r = writeSettings(path, {"/logs/new.adi", "new.adi"});
+    const Status r = writeSettings(path, {"/logs/new.adi", "new.adi"});
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find(path), std::string::npos) << r.message();
     EXPECT_EQ(contents(path), kOldText);
 }
 

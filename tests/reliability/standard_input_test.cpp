@@ -104,12 +104,12 @@ TEST(StandardInputTest, AStreamPastTheLargestLogIsRefusedInBoundedMemory) {
     struct Case {
         std::size_t bytes;  // written, or 0 for no end
         std::size_t largest;
-        ReadStatus status;
+        StatusCode status;
     };
     const Case cases[] = {
-        {100000, 100000, ReadStatus::Ok},
-        {100001, 100000, ReadStatus::TooLarge},
-        {0, 1 << 20, ReadStatus::TooLarge},
+        {100000, 100000, StatusCode::Ok},
+        {100001, 100000, StatusCode::TooLarge},
+        {0, 1 << 20, StatusCode::TooLarge},
     };
     for (const Case& c : cases) {
         int fds[2];
@@ -128,16 +128,16 @@ TEST(StandardInputTest, AStreamPastTheLargestLogIsRefusedInBoundedMemory) {
             ::close(fd);
         });
         LogText text;
-        const ReadResult read = readLogStream(fds[0], "standard input", text, c.largest);
+        const Status read = readLogStream(fds[0], "standard input", text, c.largest);
         ::close(fds[0]);
         writer.join();
-        EXPECT_EQ(read.status, c.status) << c.bytes << ": " << read.message;
+        EXPECT_EQ(read.code(), c.status) << c.bytes << ": " << read.message();
         if (read.ok()) {
             EXPECT_EQ(text.size, c.bytes);
         } else {
-            EXPECT_NE(read.message.find("larger than the " + std::to_string(c.largest) + " bytes"),
+            EXPECT_NE(read.message().find("larger than the " + std::to_string(c.largest) + " bytes"),
                       std::string::npos)
-                << read.message;
+                << read.message();
         }
     }
 }

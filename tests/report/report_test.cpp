@@ -51,7 +51,8 @@ TEST_F(ReportCommand, RefusesBadCommandLinesAndFilesWithStatus2) {
         {{}, "missing LOGFILE"},
         {{"--frobnicate", m_log}, "--frobnicate"},
         {{"--operator"}, "--operator"},
-        {{m_log, m_log}, "more than one"},
+        {{m_log, m_log}, "more than one LOGFILE given: \"" + m_log + "\" and \"" + m_log + "\""},
+        {{"--cty", missing, "--convert", m_log}, "the country file \"" + missing + "\" cannot be read"},
         {{missing}, missing},
         {{dir}, dir},
     };
@@ -231,7 +232,9 @@ TEST_F(ReportCommand, TimelineOfOneAwardColumn) {
 
 TEST_F(ReportCommand, TimelineRefusesWhatItCannotShow) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--timeline", "--award", "WAS", m_log}, "the awards are DXCC all-time, DXCC current"},
+        {{"--timeline", "--award", "DXCC Challenge", m_log},
+         "the awards are DXCC all-time, DXCC current, WAC, WAZ, IOTA, USA-CA, WAS, VUCC, WPX, "
+         "WITUZ, 5BDXCC, 5BWAZ, 5BWAS"},
         {{"--timeline", "--award", "WAC", "--column", "20m", m_log},
          "its columns are MIXED, CW, PHO, DIG, SAT"},
         {{"--award", "WAC", m_log}, "--award needs --timeline"},

@@ -29,7 +29,7 @@ TEST(AtomicFile, WritesAndReplacesTheWholeFile) {
     ScopedDir dir;
     const std::string path = dir.file("out.txt");
     const std::string first = "a long first text\r\nwith two lines\r\n";
-    ASSERT_EQ(writeFileAtomically(path, first).message, "");
+    ASSERT_EQ(writeFileAtomically(path, first).message(), "");
     EXPECT_EQ(readFile(path), first);
 
     // Shorter than the first: nothing of the old text may survive at the end.
@@ -58,14 +58,14 @@ TEST(AtomicFile, BytesPutInPiecesRestartAndGiveUp) {
             return file.put("dropped by the restart, ") && file.restart() && file.put("one, ") &&
                    file.put("") && file.put("two");
         };
-        ASSERT_EQ(writeFileAtomically(path, pieces, options).message, "");
+        ASSERT_EQ(writeFileAtomically(path, pieces, options).message(), "");
         EXPECT_EQ(readFile(path), "one, two");
 
         // Given up half-way: the old file stays, no temporary file is left, no message.
-        const WriteResult given = writeFileAtomically(
+        const Status given = writeFileAtomically(
             path, [](FileBytes& file) { return !file.put("half") && false; }, options);
-        EXPECT_EQ(given.status, WriteStatus::Failed);
-        EXPECT_EQ(given.message, "");
+        EXPECT_EQ(given.code(), StatusCode::WriteFailed);
+        EXPECT_EQ(given.message(), "");
         EXPECT_EQ(readFile(path), "one, two");
         EXPECT_EQ(dir.names(), Names{"out.txt"}) << unnamed;
     }
@@ -86,10 +86,10 @@ TEST(AtomicFile, FailureNamesTheFileAndChangesNothing) {
         {"", "no name at all"},
     };
     for (const auto& c : cases) {
-        const WriteResult r = writeFileAtomically(c.path, "new");
+        const Status r = writeFileAtomically(c.path, "new");
         EXPECT_FALSE(r.ok()) << c.why;
-        EXPECT_NE(r.message.find("\"" + c.path + "\""), std::string::npos) << r.message;
-        EXPECT_GT(r.message.size(), c.path.size() + 16) << "a reason follows: " << r.message;
+        EXPECT_NE(r.message().find("\"" + c.path + "\""), std::string::npos) << r.message();
+        EXPECT_GT(r.message().size(), c.path.size() + 16) << "a reason follows: " << r.message();
     }
     EXPECT_EQ(dir.names(), (Names{"folder", "kept.txt", "plain"}));
     EXPECT_TRUE(fs::is_empty(dir.file("folder")));
@@ -103,10 +103,10 @@ TEST(AtomicFile, ReadOnlyFolderKeepsTheOldFile) {
     const std::string path = dir.file("out.txt");
     writeFile(path, "old");
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const WriteResult r = writeFileAtomically(path, "new");
+    const Status r = writeFileAtomically(path, "new");
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find(path), std::string::npos) << r.message();
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(dir.names(), Names{"out.txt"});
 }
@@ -124,12 +124,12 @@ TEST(AtomicFile, WriteCutShortLeavesTheOldFileWhole) {
     small.rlim_cur = 4096;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const WriteResult r = writeFileAtomically(path, std::string(100000, 'x'));
+    const Status r = writeFileAtomically(path, std::string(100000, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find(path), std::string::npos) << r.message();
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(dir.names(), Names{"out.txt"}) << "the temporary file is removed";
 }
@@ -155,7 +155,7 @@ TEST(AtomicFile, SymbolicLinksStayAndTheFileTheyNameIsWritten) {
     };
     for (const auto& c : cases) fs::create_symlink(c.to, c.link);
     for (const auto& c : cases) {
-        ASSERT_EQ(writeFileAtomically(c.link, c.why).message, "") << c.why;
+        ASSERT_EQ(writeFileAtomically(c.link, c.why).message(), "") << c.why;
         EXPECT_TRUE(fs::is_symlink(c.link)) << c.why;
         EXPECT_EQ(readFile(real), c.why);
     }
@@ -167,7 +167,7 @@ TEST(AtomicFile, SymbolicLinksStayAndTheFileTheyNameIsWritten) {
 
     fs::create_symlink("loop2", dir.file("app/loop1"));
     fs::create_symlink("loop1", dir.file("app/loop2"));
-    EXPECT_EQ(writeFileAtomically(dir.file("app/loop1"), "x").status, WriteStatus::Failed);
+    EXPECT_EQ(writeFileAtomically(dir.file("app/loop1"), "x").code(), StatusCode::WriteFailed);
     EXPECT_EQ(ScopedDir::namesIn(dir.file("dotfiles")), (Names{"Tallyrig.ini", "new.txt"}));
 }
 
@@ -208,11 +208,11 @@ TEST(AtomicFile, ReadOnlyFileIsLeftUntouchedAndSaidSo) {
     fs::permissions(path, readOnly);
     fs::create_symlink("protected.txt", dir.file("link.txt"));
     for (const std::string& p : {path, dir.file("link.txt")}) {
-        const WriteResult r = writeFileAtomically(p, "new");
-        EXPECT_EQ(r.status, WriteStatus::ReadOnly);
+        const Status r = writeFileAtomically(p, "new");
+        EXPECT_EQ(r.code(), StatusCode::ReadOnly);
         EXPECT_FALSE(r.ok());
-        EXPECT_NE(r.message.find(p), std::string::npos) << r.message;
-        EXPECT_NE(r.message.find("read-only"), std::string::npos) << r.message;
+        EXPECT_NE(r.message().find(p), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find("read-only"), std::string::npos) << r.message();
     }
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(modeOf(path), readOnly);
@@ -225,7 +225,7 @@ TEST(AtomicFile, LongestFileNamesCanBeWritten) {
     for (const std::size_t length : {250u, 255u}) {
         const std::string name = std::string(length - 4, 'n') + ".adi";
         for (const bool unnamed : {true, false}) {
-            ASSERT_EQ(writeFileAtomically(dir.file(name), "x", {unnamed}).message, "") << length;
+            ASSERT_EQ(writeFileAtomically(dir.file(name), "x", {unnamed}).message(), "") << length;
             EXPECT_EQ(readFile(dir.file(name)), "x");
         }
         fs::remove(dir.file(name));

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace tallyrig {
 namespace {
@@ -14,9 +18,8 @@ constexpr std::string_view kRows =
     "\n";
 
 TEST(CountryFile, ReadsRowsWithTheirPrefixesAndWaeMarks) {
-    std::string error;
-    const auto file = CountryFile::parseCsv(kRows, error);
-    ASSERT_TRUE(file) << error;
+    const auto file = CountryFile::parseCsv(kRows);
+    ASSERT_TRUE(file.ok()) << file.status().message();
     ASSERT_EQ(file->entities().size(), 3u);
     const CountryEntity& usa = file->entities()[0];
     EXPECT_EQ(usa.name, "United States");
@@ -41,24 +44,66 @@ TEST(CountryFile, RefusesWhatIsNoCountryFile) {
     for (std::string_view text : {"", "\n\n", "just text\n",
                                   "K,United States,291,NA,5,8,37.53,91.67,5.0,K;\nK,USA,x,NA,5\n",
                                   "K,United States,two,NA,5,8,37.53,91.67,5.0,K;\n"}) {
-        std::string error;
-        EXPECT_FALSE(CountryFile::parseCsv(text, error)) << text;
-        EXPECT_FALSE(error.empty());
+        const auto parsed = CountryFile::parseCsv(text);
+        EXPECT_FALSE(parsed.ok()) << text;
+        EXPECT_EQ(parsed.status().code(), StatusCode::BadInput) << text;
+        EXPECT_FALSE(parsed.status().message().empty());
     }
-    std::string error;
-    EXPECT_FALSE(CountryFile::parseCsv(
-        "Sov Mil Order of Malta:   15:  28:  EU:   41.90:   -12.43:    -1.0:  1A:\n    1A;\n",
-        error));
-    EXPECT_EQ(error, "is in cty.dat form, which carries no DXCC codes: give the cty.csv file");
-    EXPECT_FALSE(CountryFile::load("/nonexistent/cty.csv", error));
-    EXPECT_EQ(error, "cannot be read");
+    const auto datForm = CountryFile::parseCsv(
+        "Sov Mil Order of Malta:   15:  28:  EU:   41.90:   -12.43:    -1.0:  1A:\n    1A;\n");
+    EXPECT_FALSE(datForm.ok());
+    EXPECT_EQ(datForm.status().message(),
+              "it is in cty.dat form, which carries no DXCC codes: give the cty.csv file");
+}
+
+TEST(CountryFile, RowsMayEndInCrAlone) {
+    std::string crOnly;
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        if (kRows[i] == '\n' && i > 0 && kRows[i - 1] == '\r') continue;
+        crOnly += kRows[i] == '\n' ? '\r' : kRows[i];
+    }
+    const auto file = CountryFile::parseCsv(crOnly);
+    ASSERT_TRUE(file.ok()) << file.status().message();
+    ASSERT_EQ(file->entities().size(), 3u);
+    EXPECT_EQ(file->entities()[0].prefixes.back(), "KG4(8)[11]");
+    EXPECT_EQ(file->entities()[2].name, "Italy");
+    // A row that cannot be read is named by its own line, not run together with the rest.
+    const auto broken = CountryFile::parseCsv(crOnly + "K,USA,x,NA,5\r");
+    EXPECT_EQ(broken.status().message(), "line 5 is not a country-file row");
+}
+
+TEST(CountryFile, ALoadThatFailsSaysWhyFirst) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tallyrig-cty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.csv");
+    const std::string corrupt = (dir / "corrupt.csv").string();
+    std::ofstream(corrupt) << "just text\n";
+    const std::string missing = (dir / "none.csv").string();
+    const std::string folder = (dir / "folder.csv").string();
+    const struct {
+        std::string path;
+        StatusCode code;
+        std::string message;
+    } cases[] = {
+        {missing, StatusCode::Missing,
+         "the country file \"" + missing + "\" cannot be read: No such file or directory"},
+        {folder, StatusCode::NotAFile, "the country file \"" + folder + "\" cannot be read: it is a folder"},
+        {corrupt, StatusCode::BadInput,
+         "the country file \"" + corrupt + "\" cannot be used: line 1 is not a country-file row"},
+    };
+    for (const auto& c : cases) {
+        const auto file = CountryFile::load(c.path);
+        EXPECT_FALSE(file.ok()) << c.path;
+        EXPECT_EQ(file.status().code(), c.code) << c.path;
+        EXPECT_EQ(file.status().message(), c.message);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CountryFile, ReadsDebiansCountryFileWhenInstalled) {
     if (!std::filesystem::exists(kDefaultCountryFile)) GTEST_SKIP() << "hamradio-files absent";
-    std::string error;
-    const auto file = CountryFile::load(std::string(kDefaultCountryFile), error);
-    ASSERT_TRUE(file) << error;
+    const auto file = CountryFile::load(std::string(kDefaultCountryFile));
+    ASSERT_TRUE(file.ok()) << file.status().message();
     EXPECT_GT(file->currentEntities().size(), 300u);
     ASSERT_NE(file->entity(291), nullptr);
     EXPECT_EQ(file->entity(291)->name, "United States");
@@ -86,9 +131,8 @@ struct LookupCase {
 };
 
 TEST(CountryFile, LooksUpCallsigns) {
-    std::string error;
-    const auto file = CountryFile::parseCsv(kLookupRows, error);
-    ASSERT_TRUE(file) << error;
+    const auto file = CountryFile::parseCsv(kLookupRows);
+    ASSERT_TRUE(file.ok()) << file.status().message();
     const LookupCase cases[] = {
         // Exact calls win over every prefix and every portable form.
         {"W1AW/KH6", CallLookup::Found, 291, "NA", 5, 8, "K"},
@@ -147,19 +191,18 @@ TEST(CountryFile, LooksUpCallsigns) {
 
 TEST(CountryFile, RefusesEntriesItCannotRead) {
     for (std::string_view entry : {"K(x)", "K[5", "K{NAM}", "=(5)", "K~1"}) {
-        std::string error;
         const std::string row =
             "K,United States,291,NA,5,8,37.53,91.67,5.0,K " + std::string(entry) + ";\n";
-        EXPECT_FALSE(CountryFile::parseCsv(row, error)) << entry;
-        EXPECT_NE(error.find(entry), std::string::npos) << error;
+        const auto parsed = CountryFile::parseCsv(row);
+        EXPECT_FALSE(parsed.ok()) << entry;
+        EXPECT_NE(parsed.status().message().find(entry), std::string::npos) << parsed.status().message();
     }
 }
 
 TEST(CountryFile, DebiansFileResolvesWellKnownCalls) {
     if (!std::filesystem::exists(kDefaultCountryFile)) GTEST_SKIP() << "hamradio-files absent";
-    std::string error;
-    const auto file = CountryFile::load(std::string(kDefaultCountryFile), error);
-    ASSERT_TRUE(file) << error;
+    const auto file = CountryFile::load(std::string(kDefaultCountryFile));
+    ASSERT_TRUE(file.ok()) << file.status().message();
     EXPECT_EQ(file->date().size(), 10u) << file->date();
     const std::pair<const char*, int> calls[] = {
         {"W1AW", 291}, {"DL1ABC", 230}, {"G4ABC", 223}, {"JA1ABC", 339}, {"VK2ABC", 150},

@@ -1,5 +1,7 @@
 #include "store/settings.h"
 
+#include "base/file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +27,7 @@ protected:
     void write(const std::string& text) const { std::ofstream(path(), std::ios::binary) << text; }
     std::string read() const {
         std::string text;
-        readWholeFile(path(), text);
+        (void)readWholeFile(path(), text);
         return text;
     }
 };
@@ -128,7 +130,7 @@ TEST_F(SettingsFile, Utf16FileIsReadAndUpdatedInItsEncoding) {
 
         // A value UTF-16 cannot hold leaves the file as it was, never a second section.
         const std::string kept = read();
-        EXPECT_EQ(writeSettings(path(), {"/logs/\xff.adi", "x"}).status, WriteStatus::Failed);
+        EXPECT_EQ(writeSettings(path(), {"/logs/\xff.adi", "x"}).code(), StatusCode::WriteFailed);
         EXPECT_EQ(read(), kept);
     }
     // UTF-32 is not read, and never written to.
@@ -143,8 +145,8 @@ TEST_F(SettingsFile, Utf16FileIsReadAndUpdatedInItsEncoding) {
 TEST_F(SettingsFile, ReadOnlyFileIsLeftAsItIs) {
     write("[User]\r\nFileName=/logs/mine.adi\r\n");
     fs::permissions(path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const WriteResult r = writeSettings(path(), {"/logs/other.adi", "other.adi"});
-    EXPECT_EQ(r.status, WriteStatus::ReadOnly);
+    const Status r = writeSettings(path(), {"/logs/other.adi", "other.adi"});
+    EXPECT_EQ(r.code(), StatusCode::ReadOnly);
     EXPECT_EQ(readSettings(path()).fileName, "/logs/mine.adi");
     EXPECT_EQ(fs::status(path()).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -203,9 +205,9 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFileIntact) {
     }
     fs::remove(path());
     fs::create_directory(path());
-    const WriteResult r = writeSettings(path(), {"/lost.adi", "lost.adi"});
+    const Status r = writeSettings(path(), {"/lost.adi", "lost.adi"});
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message.find(path()), std::string::npos);
+    EXPECT_NE(r.message().find(path()), std::string::npos);
     EXPECT_TRUE(fs::is_directory(path()));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
         << "no temporary file is left behind";

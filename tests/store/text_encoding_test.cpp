@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "awards/award_progress.h"
 #include "main_window/award_timeline.h"
 #include "store/log_scanner.h"
 #include "tools/log_generator.h"
@@ -204,14 +205,29 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
             const Walked<TimelineSource> timelines =
                 countAwardTimelines(store, selection, before, nullptr);
             EXPECT_EQ(timelines.after, counted.after);
-            for (const TimelineAward& award : timelines.tally.awards) {
+            const MoreAwardsTally more = moreAwardsBeside(store, selection, before, counted.tally);
+            ASSERT_EQ(timelines.tally.awards.size(), kProgressAwardCount);
+            std::size_t reached = 0;  // columns with a value worked
+            for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+                const TimelineAward& award = timelines.tally.awards[a];
                 for (std::size_t c = 0; c < award.columns.size(); ++c) {
                     SCOPED_TRACE(award.title + " " + award.columns[c].head);
                     const Timeline t = buildTimeline(store, timelines.tally.sink, award, c);
-                    EXPECT_EQ(t.workedTotal(),
-                              tallyAt(counted.tally, award.columns[c].worked).count());
-                    EXPECT_EQ(t.confirmedTotal(),
-                              tallyAt(counted.tally, award.columns[c].confirmed).count());
+                    // The award table's counts, and the More awards window's after them.
+                    std::int64_t worked = 0;
+                    std::int64_t confirmed = 0;
+                    if (a < kAwardTableProgressCount) {
+                        worked = tallyAt(counted.tally, award.columns[c].worked).count();
+                        confirmed = tallyAt(counted.tally, award.columns[c].confirmed).count();
+                    } else {
+                        const MoreAwardCount& m =
+                            more[static_cast<MoreAward>(a - kAwardTableProgressCount)];
+                        worked = m.count(c, MoreAwardCount::kWorked);
+                        confirmed = m.count(c, MoreAwardCount::kConfirmed);
+                    }
+                    EXPECT_EQ(t.workedTotal(), worked);
+                    EXPECT_EQ(t.confirmedTotal(), confirmed);
+                    reached += worked > 0 ? 1 : 0;
                     ASSERT_EQ(static_cast<std::int64_t>(t.first.size()),
                               t.years.empty() ? 0 : t.years.back().worked);
                     for (std::size_t i = 1; i < t.first.size(); ++i) {
@@ -225,6 +241,7 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
             }
             // Every record is in DXCC all-time MIXED.
             if (selection.allOperators()) {
+                EXPECT_GT(reached, 90u) << "the generated log reaches too few columns";
                 const TimelineAward& dxcc = timelines.tally.awards[0];
                 EXPECT_EQ(buildTimeline(store, timelines.tally.sink, dxcc, 0).noDate, undated);
             }

@@ -179,10 +179,14 @@ void TimelineWindowTest::opensFromTheMainWindow() {
     // The award count's own awards and columns, as the award table has them.
     QComboBox* awards = timeline->findChild<QComboBox*>("Combo1");
     QCOMPARE(test::items(awards),
-             (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA"}));
+             (QStringList{"DXCC all-time", "DXCC current", "WAC", "WAZ", "IOTA", "USA-CA", "WAS",
+                          "VUCC", "WPX", "WITUZ", "5BDXCC", "5BWAZ", "5BWAS"}));
     QCOMPARE(timeline->findChild<QComboBox*>("Combo2")->count(), 15);
     QCOMPARE(column(timeline->findChild<GridView*>("MSFlexGrid2"), 2),
              (QStringList{"First worked", "2018-01-01", "2020-03-01", "2021-05-05"}));
+    QVERIFY(test::choose(awards, "5BWAS"));
+    QCOMPARE(test::items(timeline->findChild<QComboBox*>("Combo2")),
+             (QStringList{"80m", "40m", "20m", "15m", "10m", "5 bands"}));
     QVERIFY(test::choose(awards, "WAC"));
     QCOMPARE(test::items(timeline->findChild<QComboBox*>("Combo2")),
              (QStringList{"MIXED", "CW", "PHO", "DIG", "SAT"}));

@@ -218,11 +218,11 @@ protected:
     }
 
     static inline LogStore* s_store = nullptr;
-    static inline ReadResult s_result;
+    static inline Status s_result;
 };
 
 TEST_F(SampleLogTest, LoadsWithEveryKindOfRecord) {
-    ASSERT_TRUE(s_result.ok()) << s_result.message;
+    ASSERT_TRUE(s_result.ok()) << s_result.message();
     EXPECT_GT(s_store->allQsoCount(), 3000);
     EXPECT_GT(s_store->currentQsoCount(), 0);
     EXPECT_LT(s_store->currentQsoCount(), s_store->allQsoCount());  // deleted entities
@@ -239,7 +239,7 @@ TEST_F(SampleLogTest, LoadsWithEveryKindOfRecord) {
 }
 
 TEST_F(SampleLogTest, HoldsEveryTestedLiteral) {
-    ASSERT_TRUE(s_result.ok()) << s_result.message;
+    ASSERT_TRUE(s_result.ok()) << s_result.message();
     for (std::size_t i = 0; i < kLitCount; ++i) {
         const Lit lit = static_cast<Lit>(i);
         EXPECT_TRUE(anyRecordHas(lit)) << literalText(lit);
@@ -247,7 +247,7 @@ TEST_F(SampleLogTest, HoldsEveryTestedLiteral) {
 }
 
 TEST_F(SampleLogTest, HoldsTheQuirksTheCountersMustSurvive) {
-    ASSERT_TRUE(s_result.ok()) << s_result.message;
+    ASSERT_TRUE(s_result.ok()) << s_result.message();
     const std::string_view quirks[] = {
         "<BAND:3>20M",
         "<BAND:2>2m",

@@ -34,7 +34,7 @@ TEST(UnknownQsoFile, SavesTheTextAsItIsAndReplacesIt) {
     ASSERT_EQ(store.unknownQsoText, expected);
 
     writeFile(dir.file("UnknowQSO.txt"), std::string(500, 'o'));
-    ASSERT_EQ(saveUnknownQsos(dir.path().string(), store.unknownQsoText).message, "");
+    ASSERT_EQ(saveUnknownQsos(dir.path().string(), store.unknownQsoText).message(), "");
     EXPECT_EQ(readFile(dir.file("UnknowQSO.txt")), expected);
 
     // Saving again replaces the file, never appends.
@@ -49,22 +49,22 @@ TEST(UnknownQsoFile, SavesTheTextAsItIsAndReplacesIt) {
 
 TEST(UnknownQsoFile, FailureNamesTheFileAndKeepsTheOldOne) {
     ScopedDir dir;
-    const WriteResult missing = saveUnknownQsos(dir.file("gone"), "x");
+    const Status missing = saveUnknownQsos(dir.file("gone"), "x");
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.message.find(dir.file("gone") + "/UnknowQSO.txt"), std::string::npos)
-        << missing.message;
+    EXPECT_NE(missing.message().find(dir.file("gone") + "/UnknowQSO.txt"), std::string::npos)
+        << missing.message();
 
     std::filesystem::create_directory(dir.file("UnknowQSO.txt"));
-    const WriteResult blocked = saveUnknownQsos(dir.path().string(), "x");
+    const Status blocked = saveUnknownQsos(dir.path().string(), "x");
     EXPECT_FALSE(blocked.ok());
-    EXPECT_NE(blocked.message.find(dir.file("UnknowQSO.txt")), std::string::npos)
-        << blocked.message;
+    EXPECT_NE(blocked.message().find(dir.file("UnknowQSO.txt")), std::string::npos)
+        << blocked.message();
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("UnknowQSO.txt")));
     EXPECT_EQ(dir.names(), Names{"UnknowQSO.txt"});
 
-    const WriteResult noFolder = saveUnknownQsos("", "x");
+    const Status noFolder = saveUnknownQsos("", "x");
     EXPECT_FALSE(noFolder.ok());
-    EXPECT_NE(noFolder.message.find("UnknowQSO.txt"), std::string::npos) << noFolder.message;
+    EXPECT_NE(noFolder.message().find("UnknowQSO.txt"), std::string::npos) << noFolder.message();
 }
 
 // After the fall-back to the per-user folder the message must not send the user to the

@@ -1,4 +1,4 @@
-#include "store/message_text.h"
+#include "base/message_text.h"
 
 namespace tallyrig {
 

@@ -1,4 +1,4 @@
-#include "store/text_buffer.h"
+#include "base/text_buffer.h"
 
 #include <sys/mman.h>
 

@@ -1,0 +1,756 @@
+#include "awards/more_awards.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+#include "awards/award_facts.h"
+#include "awards/award_fields.h"
+#include "awards/award_rules.h"
+#include "awards/award_summary.h"
+#include "awards/wpx_prefix.h"
+#include "base/ascii.h"
+#include "base/workers.h"
+
+namespace tallyrig {
+
+namespace {
+
+constexpr std::size_t kCategories = static_cast<std::size_t>(AwardCategory::kCount);
+constexpr std::size_t kModeBandColumns = kCategories + kAwardBandCount;
+constexpr std::size_t kVuccBands = 10;
+constexpr std::size_t kVuccSat = kVuccBands;
+constexpr std::size_t kFiveBands = 5;
+// The award table's band index of 80m, 40m, 20m, 15m and 10m, in the 5-band columns' order.
+constexpr std::array<std::size_t, kFiveBands> kFiveBandOf = {8, 7, 5, 3, 1};
+constexpr std::array<std::string_view, kVuccBands> kVuccBandNames = {
+    "6M", "2M", "1.25M", "70CM", "33CM", "23CM", "13CM", "9CM", "6CM", "3CM"};
+
+/// Up to eight characters in lower case as one number, 0 for a longer text.
+constexpr std::uint64_t packLower(std::string_view text) {
+    if (text.size() > 8) return 0;
+    std::uint64_t v = 0;
+    for (char c : text) v = (v << 8) | static_cast<unsigned char>(ascii::toLower(c));
+    return v | (std::uint64_t{text.size()} << 60);  // "6m" is not "06m"
+}
+
+/// The VUCC column of a BAND value in any letter case, or -1. Every record asks: one
+/// comparison of numbers per band, not of texts.
+int vuccBandOf(std::string_view band) {
+    static constexpr std::array<std::uint64_t, kVuccBands> kPacked = [] {
+        std::array<std::uint64_t, kVuccBands> packed{};
+        for (std::size_t b = 0; b < kVuccBands; ++b) packed[b] = packLower(kVuccBandNames[b]);
+        return packed;
+    }();
+    const std::uint64_t v = packLower(band);
+    int found = -1;
+    for (std::size_t b = 0; b < kVuccBands; ++b) found = v == kPacked[b] ? static_cast<int>(b) : found;
+    return v == 0 ? -1 : found;
+}
+
+std::vector<std::string> modeBandColumns() {
+    std::vector<std::string> columns(kAwardCategoryHeads.begin(), kAwardCategoryHeads.end());
+    columns.insert(columns.end(), kAwardBandHeads.begin(), kAwardBandHeads.end());
+    return columns;
+}
+
+std::size_t columnCount(MoreAward award) {
+    return moreAwardColumns(award).size();
+}
+
+// ---- What the award table's own tests say of a record ----
+
+/// The DXCC categories a record counts in (bit per AwardCategory) and its band (index into
+/// the award table's ten, or -1), by the award table's tests.
+struct RecordSlots {
+    std::uint32_t categories = 0;
+    int band = -1;
+};
+
+RecordSlots slotsOf(const Record& r) {
+    const std::uint32_t slots = award_rules::dxccSlots(r);
+    const std::uint32_t bands = slots >> award_rules::kCategorySlots;
+    return {slots & ((1u << award_rules::kCategorySlots) - 1),
+            bands == 0 ? -1 : std::countr_zero(bands)};
+}
+
+// ---- Credits ----
+
+enum Credit : std::uint32_t {
+    kWas = 1u << 0,
+    kWasMode = 1u << 1,
+    kWasSatellite = 1u << 2,
+    kWasBand = 1u << 3,
+    kCqwpx = 1u << 4,
+    kCqwpxMode = 1u << 5,
+    kCqwpxBand = 1u << 6,
+    kWituz = 1u << 7,
+    kWituzBand = 1u << 8,
+    kVuccBand = 1u << 9,
+    kVuccSatellite = 1u << 10,
+    kCqwazBand = 1u << 11,
+};
+constexpr std::array<std::pair<std::string_view, std::uint32_t>, 12> kCreditNames = {{
+    {"WAS", kWas},
+    {"WAS_MODE", kWasMode},
+    {"WAS_SATELLITE", kWasSatellite},
+    {"WAS_BAND", kWasBand},
+    {"CQWPX", kCqwpx},
+    {"CQWPX_MODE", kCqwpxMode},
+    {"CQWPX_BAND", kCqwpxBand},
+    {"WITUZ", kWituz},
+    {"WITUZ_BAND", kWituzBand},
+    {"VUCC_BAND", kVuccBand},
+    {"VUCC_SATELLITE", kVuccSatellite},
+    {"CQWAZ_BAND", kCqwazBand},
+}};
+
+std::uint32_t creditsOf(std::string_view list) {
+    std::uint32_t credits = 0;
+    if (list.empty()) return 0;
+    forEachCredit(list, [&](std::string_view item) {
+        for (const auto& [name, bit] : kCreditNames) {
+            if (ascii::sameNoCase(item, name)) credits |= bit;
+        }
+    });
+    return credits;
+}
+
+/// The credit that grants a column of WAS, WPX or WITUZ: for MIXED, for a mode, for SAT
+/// and for a band; 0 where the award has none.
+struct ModeBandCredits {
+    std::uint32_t mixed, mode, satellite, band;
+};
+constexpr ModeBandCredits kWasCredits = {kWas, kWasMode, kWasSatellite, kWasBand};
+constexpr ModeBandCredits kWpxCredits = {kCqwpx, kCqwpxMode, 0, kCqwpxBand};
+constexpr ModeBandCredits kWituzCredits = {kWituz, 0, 0, kWituzBand};
+
+std::uint32_t creditOfColumn(const ModeBandCredits& c, std::size_t column) {
+    if (column == static_cast<std::size_t>(AwardCategory::Mixed)) return c.mixed;
+    if (column == static_cast<std::size_t>(AwardCategory::Sat)) return c.satellite;
+    if (column < kCategories) return c.mode;
+    return c.band;
+}
+
+// ---- The values of one award ----
+
+/// The rows of one award being counted: a value's row is found by a small key where the
+/// value has one (a state, a zone, a grid), else by its text.
+class AwardRows {
+public:
+    AwardRows(std::size_t columns, std::size_t directKeys)
+        : m_columns(columns), m_directKeys(directKeys) {}
+
+    /// REQUIRES: key < directKeys, the same key for the same value only.
+    std::size_t rowOf(std::string_view value, std::size_t key) {
+        // Made on first use: most logs hold no grid at all.
+        if (m_direct.empty()) m_direct.assign(m_directKeys, -1);
+        std::int32_t& row = m_direct[key];
+        if (row < 0) row = static_cast<std::int32_t>(addRow(value));
+        return static_cast<std::size_t>(row);
+    }
+
+    std::size_t rowOf(std::string_view value) {
+        if (const auto it = m_byText.find(value); it != m_byText.end()) return it->second;
+        const std::size_t row = addRow(value);
+        m_byText.emplace(std::string(value), row);
+        return row;
+    }
+
+    /// The row of a value of at most 15 characters, found by its bytes in a flat table:
+    /// a prefix is looked up on every record.
+    std::size_t rowOfShort(std::string_view value) {
+        const ShortKey key = ShortKey::of(value);
+        if ((m_shortUsed + 1) * 8 > m_short.size() * 7) growShort();
+        const std::size_t mask = m_short.size() - 1;
+        for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+            ShortSlot& slot = m_short[i];
+            if (slot.key.hi == 0) {
+                slot = {key, addRow(value)};
+                ++m_shortUsed;
+                return slot.row;
+            }
+            if (slot.key == key) return slot.row;
+        }
+    }
+
+    void mark(std::size_t row, std::size_t column, std::uint8_t bits) {
+        m_count.status[row * m_columns + column] |= bits;
+    }
+
+    MoreAwardCount& count() { return m_count; }
+
+    MoreAwardCount take() {
+        m_count.columns = m_columns;
+        return std::move(m_count);
+    }
+
+private:
+    std::size_t addRow(std::string_view value) {
+        m_count.values.emplace_back(value);
+        m_count.status.resize(m_count.status.size() + m_columns, 0);
+        return m_count.values.size() - 1;
+    }
+
+    /// Up to 15 bytes and their count, in two words; hi is never 0 in a used slot.
+    struct ShortKey {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+
+        static ShortKey of(std::string_view v) {
+            char bytes[16] = {};
+            std::copy(v.begin(), v.end(), bytes);
+            bytes[15] = static_cast<char>(v.size() + 1);
+            ShortKey k;
+            std::memcpy(&k.lo, bytes, 8);
+            std::memcpy(&k.hi, bytes + 8, 8);
+            return k;
+        }
+        std::size_t hash() const {
+            std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull);
+            h ^= h >> 32;
+            h *= 0xD6E8FEB86659FD93ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+        bool operator==(const ShortKey&) const = default;
+    };
+    struct ShortSlot {
+        ShortKey key;
+        std::size_t row = 0;
+    };
+
+    void growShort() {
+        std::vector<ShortSlot> old(m_short.empty() ? 256 : m_short.size() * 2);
+        old.swap(m_short);
+        const std::size_t mask = m_short.size() - 1;
+        for (const ShortSlot& s : old) {
+            if (s.key.hi == 0) continue;
+            std::size_t i = s.key.hash() & mask;
+            while (m_short[i].key.hi != 0) i = (i + 1) & mask;
+            m_short[i] = s;
+        }
+    }
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    std::size_t m_columns;
+    std::size_t m_directKeys;
+    std::vector<std::int32_t> m_direct;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_byText;
+    std::vector<ShortSlot> m_short;
+    std::size_t m_shortUsed = 0;
+    MoreAwardCount m_count;
+};
+
+constexpr std::size_t kGridKeys = 18 * 18 * 100;
+std::size_t gridKey(std::string_view g) {
+    return (static_cast<std::size_t>(g[0] - 'A') * 18 + static_cast<std::size_t>(g[1] - 'A')) *
+               100 +
+           static_cast<std::size_t>(g[2] - '0') * 10 + static_cast<std::size_t>(g[3] - '0');
+}
+
+/// A zone of one or two digits as a key ("5" and "05" apart), or kZoneKeys for another text.
+constexpr std::size_t kZoneKeys = 10 + 100;
+std::size_t zoneKey(std::string_view z) {
+    if (!ascii::isDigit(z[0])) return kZoneKeys;
+    if (z.size() == 1) return static_cast<std::size_t>(z[0] - '0');
+    if (!ascii::isDigit(z[1])) return kZoneKeys;
+    return 10 + static_cast<std::size_t>(z[0] - '0') * 10 + static_cast<std::size_t>(z[1] - '0');
+}
+
+std::size_t stateKey(std::string_view code) {
+    const auto states = usStates();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].code == code) return i;
+    }
+    return states.size();  // cannot happen: wasStateOf gives listed states only
+}
+
+/// The walk's count of one range of allQso, awards as rows.
+class RangeCounter {
+public:
+    RangeCounter(RecordSink* sink)
+        : m_sink(sink),
+          m_was(columnCount(MoreAward::Was), usStates().size() + 1),
+          m_vucc(columnCount(MoreAward::Vucc), kGridKeys),
+          m_wpx(columnCount(MoreAward::Wpx), 0),
+          m_wituz(columnCount(MoreAward::Wituz), 91),
+          m_waz5(columnCount(MoreAward::FiveBandWaz), kZoneKeys) {}
+
+    void count(const Record& r, std::uint32_t index) {
+        const AwardFields fields(r.text());
+        const RecordSlots slots = slotsOf(r);
+        const std::uint8_t status = MoreAwardCount::kWorked |
+                                    (award_rules::dxccConfirmed(r) ? MoreAwardCount::kConfirmed : 0);
+        const std::uint32_t credits = creditsOf(fields[AwardField::CreditGranted]);
+        m_index = index;
+
+        const int dxcc = award_rules::DxccCode(r).number();
+        if (isWasEntity(dxcc)) {
+            const std::string_view state = wasStateOf(dxcc, fields[AwardField::State]);
+            if (state.empty()) {
+                countLine(m_was, MoreAward::Was);
+            } else {
+                const std::size_t row = m_was.rowOf(state, stateKey(state));
+                markModeBand(m_was, MoreAward::Was, row, state, slots, status, credits,
+                             kWasCredits);
+                // 5BWAS is made from WAS's bands at the end; the sink hears of it here.
+                if (const int c = fiveBandColumn(slots); c >= 0) {
+                    tell(MoreAward::FiveBandWas, static_cast<std::size_t>(c),
+                         withGrant(status, credits & kWasBand), state);
+                }
+            }
+        }
+
+        countVucc(r, fields, status, credits);
+
+        WpxPrefixText prefixText;
+        if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
+            const std::string_view prefix(prefixText.data(), n);
+            const std::size_t row = m_wpx.rowOfShort(prefix);
+            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, slots, status, credits, kWpxCredits);
+        } else {
+            countLine(m_wpx, MoreAward::Wpx);
+        }
+
+        if (const int zone = ituZoneOf(fields[AwardField::Ituz]); zone != 0) {
+            const char digits[2] = {static_cast<char>('0' + zone / 10),
+                                    static_cast<char>('0' + zone % 10)};
+            const std::string_view value =
+                zone < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2);
+            const std::size_t row = m_wituz.rowOf(value, static_cast<std::size_t>(zone));
+            markModeBand(m_wituz, MoreAward::Wituz, row, value, slots, status, credits,
+                         kWituzCredits);
+        }
+
+        if (fiveBandColumn(slots) >= 0) {
+            if (const std::optional<std::string_view> zone = award_rules::wazZone(r)) {
+                const std::size_t key = zoneKey(*zone);
+                const std::size_t row =
+                    key < kZoneKeys ? m_waz5.rowOf(*zone, key) : m_waz5.rowOf(*zone);
+                markFiveBands(m_waz5, MoreAward::FiveBandWaz, row, *zone, slots, status,
+                              credits & kCqwazBand);
+            }
+        }
+    }
+
+    MoreAwardsTally take() {
+        MoreAwardsTally t;
+        t[MoreAward::Was] = m_was.take();
+        t[MoreAward::Vucc] = m_vucc.take();
+        t[MoreAward::Wpx] = m_wpx.take();
+        t[MoreAward::Wituz] = m_wituz.take();
+        t[MoreAward::FiveBandWaz] = m_waz5.take();
+        t[MoreAward::FiveBandDxcc].columns = columnCount(MoreAward::FiveBandDxcc);
+        return t;
+    }
+
+private:
+    static int fiveBandColumn(const RecordSlots& slots) {
+        // By band index of the award table, and -1 (no band) first.
+        static constexpr std::array<int, kAwardBandCount + 1> kColumnOf = [] {
+            std::array<int, kAwardBandCount + 1> of{};
+            of.fill(-1);
+            for (std::size_t c = 0; c < kFiveBands; ++c) of[kFiveBandOf[c] + 1] = static_cast<int>(c);
+            return of;
+        }();
+        return kColumnOf[static_cast<std::size_t>(slots.band + 1)];
+    }
+
+    void tell(MoreAward award, std::size_t column, std::uint8_t bits, std::string_view value) {
+        if (m_sink == nullptr) return;
+        for (std::size_t s = 0; s < 3; ++s) {
+            if ((bits >> s) & 1u) {
+                m_sink->take(moreAwardsSinkTally(award, column, static_cast<AwardStatus>(s)),
+                             m_index, value);
+            }
+        }
+    }
+
+    void mark(AwardRows& rows, MoreAward award, std::size_t row, std::size_t column,
+              std::uint8_t bits, std::string_view value) {
+        rows.mark(row, column, bits);
+        tell(award, column, bits, value);
+    }
+
+    void countLine(AwardRows& rows, MoreAward award) {
+        ++rows.count().lineQsos;
+        if (m_sink != nullptr) m_sink->take(moreAwardsLineTally(award), m_index, {});
+    }
+
+    void markModeBand(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
+                      const RecordSlots& slots, std::uint8_t status, std::uint32_t credits,
+                      const ModeBandCredits& grants) {
+        for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(rest));
+            mark(rows, award, row, c, withGrant(status, credits & creditOfColumn(grants, c)),
+                 value);
+        }
+        if (slots.band >= 0) {
+            const std::size_t c = kCategories + static_cast<std::size_t>(slots.band);
+            mark(rows, award, row, c, withGrant(status, credits & grants.band), value);
+        }
+    }
+
+    void markFiveBands(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
+                       const RecordSlots& slots, std::uint8_t status, std::uint32_t granted) {
+        const int c = fiveBandColumn(slots);
+        if (c < 0) return;
+        mark(rows, award, row, static_cast<std::size_t>(c), withGrant(status, granted), value);
+    }
+
+    static std::uint8_t withGrant(std::uint8_t status, std::uint32_t granted) {
+        return granted != 0 ? status | MoreAwardCount::kGranted : status;
+    }
+
+    void countVucc(const Record& r, const AwardFields& fields, std::uint8_t status,
+                   std::uint32_t credits) {
+        std::size_t column = 0;
+        std::uint32_t granted = 0;
+        if (r.has(Lit::PropSat)) {
+            // A satellite contact counts for satellite only, whatever band it used.
+            column = kVuccSat;
+            granted = credits & kVuccSatellite;
+        } else {
+            const int band = vuccBandOf(ascii::trimSpaceOrTab(fields[AwardField::Band]));
+            if (band < 0) return;
+            column = static_cast<std::size_t>(band);
+            granted = credits & kVuccBand;
+        }
+        const VuccGrids grids =
+            vuccGridsOf(fields[AwardField::VuccGrids], fields[AwardField::Gridsquare]);
+        for (const std::string& grid : grids.valid) {
+            const std::size_t row = m_vucc.rowOf(grid, gridKey(grid));
+            mark(m_vucc, MoreAward::Vucc, row, column, withGrant(status, granted), grid);
+        }
+        if (grids.invalid) countLine(m_vucc, MoreAward::Vucc);
+    }
+
+    RecordSink* m_sink;
+    std::uint32_t m_index = 0;
+    AwardRows m_was;
+    AwardRows m_vucc;
+    AwardRows m_wpx;
+    AwardRows m_wituz;
+    AwardRows m_waz5;
+};
+
+/// Adds up the counts of pieces of the log, piece by piece in log order: a value new to
+/// the sum joins at its end, so the order of first counting stays that of one walk.
+class CountMerger {
+public:
+    void add(const MoreAwardsTally& piece) {
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) add(a, piece.awards[a]);
+    }
+
+    MoreAwardsTally take() { return std::move(m_sum); }
+
+private:
+    void add(std::size_t a, const MoreAwardCount& from) {
+        MoreAwardCount& into = m_sum.awards[a];
+        into.columns = from.columns;
+        auto& rowOf = m_rowOf[a];
+        for (std::size_t r = 0; r < from.values.size(); ++r) {
+            auto [it, added] = rowOf.try_emplace(from.values[r], into.values.size());
+            if (added) {
+                into.values.push_back(from.values[r]);
+                into.status.resize(into.status.size() + into.columns, 0);
+            }
+            for (std::size_t c = 0; c < into.columns; ++c) {
+                into.status[it->second * into.columns + c] |= from.statusAt(r, c);
+            }
+        }
+        into.lineQsos += from.lineQsos;
+    }
+
+    MoreAwardsTally m_sum;
+    std::array<std::unordered_map<std::string, std::size_t>, kMoreAwardCount> m_rowOf;
+};
+
+/// The "5 bands" column: a value holds a status there when it holds it on all five bands.
+void fillFiveBandColumn(MoreAwardCount& count) {
+    for (std::size_t r = 0; r < count.values.size(); ++r) {
+        std::uint8_t all = MoreAwardCount::kWorked | MoreAwardCount::kConfirmed |
+                           MoreAwardCount::kGranted;
+        for (std::size_t c = 0; c < kFiveBands; ++c) all &= count.statusAt(r, c);
+        count.status[r * count.columns + kFiveBands] = all;
+    }
+}
+
+/// 5BWAS is WAS on the five bands.
+MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
+    MoreAwardCount five;
+    five.columns = kFiveBands + 1;
+    for (std::size_t r = 0; r < was.values.size(); ++r) {
+        std::array<std::uint8_t, kFiveBands + 1> status{};
+        bool any = false;
+        for (std::size_t c = 0; c < kFiveBands; ++c) {
+            status[c] = was.statusAt(r, kCategories + kFiveBandOf[c]);
+            any = any || status[c] != 0;
+        }
+        if (!any) continue;
+        five.values.push_back(was.values[r]);
+        five.status.insert(five.status.end(), status.begin(), status.end());
+    }
+    fillFiveBandColumn(five);
+    return five;
+}
+
+// Below this many records the threads would cost more than they save.
+constexpr std::size_t kPiecesPerThread = 4;
+constexpr std::size_t kParallelRecords = 65536;
+
+}  // namespace
+
+std::string_view moreAwardName(MoreAward award) {
+    static constexpr std::array<std::string_view, kMoreAwardCount> kNames = {
+        "WAS", "VUCC", "WPX", "WITUZ", "5BDXCC", "5BWAZ", "5BWAS"};
+    return kNames[static_cast<std::size_t>(award)];
+}
+
+const std::vector<std::string>& moreAwardColumns(MoreAward award) {
+    static const std::vector<std::string> kModeBand = modeBandColumns();
+    static const std::vector<std::string> kVucc = {"6m",   "2m",   "1.25m", "70cm",
+                                                   "33cm", "23cm", "13cm",  "9cm",
+                                                   "6cm",  "3cm",  "SAT"};
+    static const std::vector<std::string> kFive = {"80m", "40m", "20m", "15m", "10m", "5 bands"};
+    switch (award) {
+        case MoreAward::Vucc:
+            return kVucc;
+        case MoreAward::FiveBandDxcc:
+        case MoreAward::FiveBandWaz:
+        case MoreAward::FiveBandWas:
+            return kFive;
+        default:
+            return kModeBand;
+    }
+}
+
+std::int64_t MoreAwardCount::count(std::size_t column, std::uint8_t statusBit) const {
+    std::int64_t n = 0;
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        if ((statusAt(r, column) & statusBit) != 0) ++n;
+    }
+    return n;
+}
+
+namespace {
+constexpr std::size_t kSinkColumns = kModeBandColumns + 1;  // the last: the line
+}  // namespace
+
+std::size_t moreAwardsSinkTally(MoreAward award, std::size_t column, AwardStatus status) {
+    return (static_cast<std::size_t>(award) * kSinkColumns + column) * 3 +
+           static_cast<std::size_t>(status);
+}
+
+std::size_t moreAwardsLineTally(MoreAward award) {
+    return (static_cast<std::size_t>(award) * kSinkColumns + kModeBandColumns) * 3;
+}
+
+Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& selection,
+                                        const WalkState& before, RecordSink* sink) {
+    const auto& records = log.allQso;
+    const std::size_t n = records.size();
+    // The sink hears of records in order: one thread then. Otherwise the log is cut into
+    // more pieces than there are threads, so that a thread held up elsewhere on a busy
+    // machine holds up only its own piece; the calling thread adds the pieces up in order
+    // as they come.
+    const unsigned threads =
+        sink != nullptr || n < kParallelRecords ? 1u : std::max(1u, workerThreads());
+    const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
+
+    // The operator in force before each piece: the last value before it, else the one
+    // the walk starts with.
+    std::vector<std::size_t> begin(pieces + 1);
+    for (std::size_t k = 0; k <= pieces; ++k) begin[k] = n * k / pieces;
+    std::vector<std::string_view> startOperator(pieces, before.recordOperator);
+    if (selection.op) {
+        for (std::size_t k = 1; k < pieces; ++k) {
+            // No operator in the piece before: the one in force before that piece goes on.
+            startOperator[k] = startOperator[k - 1];
+            for (std::size_t i = begin[k]; i > begin[k - 1]; --i) {
+                if (const auto op = records[i - 1].operatorValue()) {
+                    startOperator[k] = *op;
+                    break;
+                }
+            }
+        }
+    }
+
+    std::vector<MoreAwardsTally> parts(pieces);
+    std::vector<std::string_view> endOperator(pieces);
+    auto countPiece = [&](std::size_t k) {
+        RangeCounter counter(sink);
+        std::string_view op = startOperator[k];
+        for (std::size_t i = begin[k]; i < begin[k + 1]; ++i) {
+            if (i + award_rules::kPrefetchAhead < begin[k + 1]) {
+                award_rules::prefetchLine(records[i + award_rules::kPrefetchAhead]);
+            }
+            const Record& r = records[i];
+            if (selection.op) {
+                if (const auto value = r.operatorValue()) op = *value;
+                if (op != *selection.op) continue;
+            }
+            counter.count(r, static_cast<std::uint32_t>(i));
+        }
+        endOperator[k] = op;
+        parts[k] = counter.take();
+    };
+
+    Walked<MoreAwardsTally> result{{}, before};
+    if (pieces == 1) {
+        countPiece(0);
+        result.tally = std::move(parts[0]);
+    } else {
+        CountMerger merger;
+        WorkerPool pool(threads, pieces, countPiece);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            pool.waitFor(k);
+            merger.add(parts[k]);
+            parts[k] = MoreAwardsTally();
+        }
+        pool.join();
+        result.tally = merger.take();
+    }
+    fillFiveBandColumn(result.tally[MoreAward::FiveBandWaz]);
+    result.tally[MoreAward::FiveBandWas] = fiveBandsOf(result.tally[MoreAward::Was]);
+    if (selection.op) result.after.recordOperator = std::string(endOperator[pieces - 1]);
+    return result;
+}
+
+void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards) {
+    MoreAwardCount& five = tally[MoreAward::FiveBandDxcc];
+    five = MoreAwardCount{};
+    five.columns = kFiveBands + 1;
+    std::unordered_map<std::string_view, std::size_t> rowOf;
+    constexpr std::array<AwardStatus, 3> kStatuses = {AwardStatus::Worked, AwardStatus::Confirmed,
+                                                      AwardStatus::Granted};
+    for (std::size_t c = 0; c < kFiveBands; ++c) {
+        const StatusTallies& band = awards.bandCurrent[kFiveBandOf[c]];
+        for (std::size_t s = 0; s < kStatuses.size(); ++s) {
+            for (const std::string& code : band[kStatuses[s]].entries()) {
+                auto [it, added] = rowOf.try_emplace(code, five.values.size());
+                if (added) {
+                    five.values.push_back(code);
+                    five.status.resize(five.status.size() + five.columns, 0);
+                }
+                five.status[it->second * five.columns + c] |= static_cast<std::uint8_t>(1u << s);
+            }
+        }
+    }
+    fillFiveBandColumn(five);
+}
+
+MoreAwardsTally moreAwardsBeside(const LogStore& log, const Selection& selection,
+                                 const WalkState& before, const AwardTally& awards) {
+    MoreAwardsTally tally = countMoreAwards(log, selection, before).tally;
+    withFiveBandDxcc(tally, awards);
+    return tally;
+}
+
+const std::vector<int>& vuccMinimums() {
+    static const std::vector<int> kMinimums = {100, 100, 50, 50, 25, 25, 10, 10, 10, 10, 100};
+    return kMinimums;
+}
+
+GridText moreAwardGrid(MoreAward award, const MoreAwardCount& count) {
+    const std::vector<std::string>& columns = moreAwardColumns(award);
+    const bool toGo = award == MoreAward::Vucc;
+    GridText grid = emptyGrid(toGo ? 5 : 4, columns.size() + 1);
+    grid[0][0] = "(" + std::string(moreAwardName(award)) + ")";
+    static constexpr std::array<const char*, 3> kRows = {"Worked", "Confirmed", "Granted"};
+    for (std::size_t c = 0; c < columns.size(); ++c) grid[0][c + 1] = columns[c];
+    for (std::size_t s = 0; s < kRows.size(); ++s) {
+        grid[s + 1][0] = kRows[s];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            grid[s + 1][c + 1] = plainNumber(
+                count.columns == columns.size()
+                    ? count.count(c, static_cast<std::uint8_t>(1u << s))
+                    : 0);
+        }
+    }
+    if (toGo) {
+        grid[4][0] = "To go";
+        const std::vector<std::int64_t> left = vuccToGo(count);
+        for (std::size_t c = 0; c < left.size(); ++c) grid[4][c + 1] = plainNumber(left[c]);
+    }
+    return grid;
+}
+
+std::vector<std::int64_t> vuccToGo(const MoreAwardCount& vucc) {
+    const std::vector<int>& minimums = vuccMinimums();
+    std::vector<std::int64_t> toGo;
+    for (std::size_t c = 0; c < minimums.size(); ++c) {
+        const std::int64_t confirmed =
+            vucc.columns == minimums.size() ? vucc.count(c, MoreAwardCount::kConfirmed) : 0;
+        toGo.push_back(std::max<std::int64_t>(0, minimums[c] - confirmed));
+    }
+    return toGo;
+}
+
+std::string_view moreAwardLineName(MoreAward award) {
+    switch (award) {
+        case MoreAward::Was:
+            return "no state";
+        case MoreAward::Vucc:
+            return "invalid grid";
+        case MoreAward::Wpx:
+            return "unreadable call";
+        default:
+            return {};
+    }
+}
+
+std::string moreAwardLine(MoreAward award, const MoreAwardCount& count) {
+    const std::string_view name = moreAwardLineName(award);
+    if (name.empty()) return {};
+    return std::to_string(count.lineQsos) + (count.lineQsos == 1 ? " QSO with " : " QSOs with ") +
+           std::string(name);
+}
+
+std::string_view moreAwardRule(MoreAward award) {
+    switch (award) {
+        case MoreAward::Was:
+            return "Confirmed: QSL or LoTW. DC counts as MD.";
+        case MoreAward::Vucc:
+            return "Confirmed: QSL or LoTW. Grids of 4 characters; satellite QSOs count for SAT "
+                   "only.";
+        case MoreAward::Wpx:
+            return "Confirmed: QSL or LoTW. Prefix of the call, portable and mobile endings "
+                   "dropped.";
+        case MoreAward::Wituz:
+            return "Confirmed: QSL or LoTW. ITU zones 1 to 90 from ITUZ.";
+        case MoreAward::FiveBandDxcc:
+            return "As the DXCC Challenge counts current entities. 5 bands: on all five.";
+        case MoreAward::FiveBandWaz:
+            return "Confirmed: QSL or LoTW. Zones as the award table reads CQZ. 5 bands: on all "
+                   "five.";
+        case MoreAward::FiveBandWas:
+            return "Confirmed: QSL or LoTW. DC counts as MD. 5 bands: on all five.";
+        case MoreAward::kCount:
+            break;
+    }
+    return {};
+}
+
+std::string moreAwardsCaption(std::string_view selectedOperator) {
+    return "More awards by Operator: " + std::string(selectedOperator);
+}
+
+Walked<MoreAwardsSummary> moreAwardsSummary(const LogStore& log, const Selection& selection,
+                                            const WalkState& before, const Progress& progress) {
+    Walked<AwardTally> awards = countAwards(log, selection, before, progress);
+    MoreAwardsTally tally = moreAwardsBeside(log, selection, before, awards.tally);
+    return {{moreAwardsCaption(selection.operatorItem()), std::move(awards.tally), std::move(tally)},
+            awards.after};
+}
+
+}  // namespace tallyrig

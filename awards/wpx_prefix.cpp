@@ -1,0 +1,145 @@
+#include "awards/wpx_prefix.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/ascii.h"
+
+namespace tallyrig {
+
+namespace {
+
+using ascii::isDigit;
+// The call is upper-cased first.
+constexpr bool isLetter(char c) {
+    return ascii::isUpper(c);
+}
+
+constexpr std::array<std::string_view, 9> kDroppedEndings = {"P", "M",  "MM",  "AM", "A",
+                                                             "E", "J", "QRP", "R"};
+
+bool isDroppedEnding(std::string_view part) {
+    for (std::string_view e : kDroppedEndings) {
+        if (part == e) return true;
+    }
+    return false;
+}
+
+/// The length of the prefix of a call without "/": the longest start of the form
+/// [0-9]?[A-Z]{1,3}[0-9]{1,4} followed by a letter; 0 when there is none. A call without a
+/// digit has none here (its prefix is its first two letters and "0").
+std::size_t plainPrefixLength(std::string_view call) {
+    std::size_t best = 0;
+    const std::size_t lead = !call.empty() && isDigit(call[0]) ? 1 : 0;
+    for (std::size_t letters = 1; letters <= 3; ++letters) {
+        std::size_t i = lead;
+        std::size_t n = 0;
+        while (n < letters && i < call.size() && isLetter(call[i])) ++i, ++n;
+        if (n < letters) break;
+        for (std::size_t digits = 0; digits < 4 && i < call.size() && isDigit(call[i]);) {
+            ++i, ++digits;
+            if (i < call.size() && isLetter(call[i])) best = std::max(best, i);
+        }
+    }
+    return best;
+}
+
+/// Builds the prefix text in a fixed buffer: a prefix longer than it is none.
+class PrefixOut {
+public:
+    explicit PrefixOut(WpxPrefixText& out) : m_out(out) {}
+
+    std::size_t put(std::string_view text, std::string_view more = {}) {
+        if (text.size() + more.size() > m_out.size()) return 0;
+        std::copy(text.begin(), text.end(), m_out.begin());
+        std::copy(more.begin(), more.end(), m_out.begin() + static_cast<std::ptrdiff_t>(text.size()));
+        return text.size() + more.size();
+    }
+
+private:
+    WpxPrefixText& m_out;
+};
+
+/// The prefix of a call without "/".
+std::size_t plainPrefix(std::string_view call, PrefixOut out) {
+    bool hasDigit = false;
+    for (char c : call) hasDigit = hasDigit || isDigit(c);
+    if (!hasDigit) {
+        if (call.size() < 2 || !isLetter(call[0]) || !isLetter(call[1])) return 0;
+        return out.put(call.substr(0, 2), "0");
+    }
+    const std::size_t n = plainPrefixLength(call);
+    return n == 0 ? 0 : out.put(call.substr(0, n));
+}
+
+/// The prefix a portable designator stands for: up to its last digit, or with "0" added
+/// when it has no digit. A designator whose digits come before any letter ("4X") has its
+/// "0" added too: a prefix is never digits alone.
+std::size_t designatorPrefix(std::string_view part, PrefixOut out) {
+    const std::size_t last = part.find_last_of("0123456789");
+    if (last != std::string_view::npos) {
+        const std::string_view upTo = part.substr(0, last + 1);
+        for (char c : upTo) {
+            if (isLetter(c)) return out.put(upTo);
+        }
+    }
+    return out.put(part, "0");
+}
+
+// Calls are short: one this long holds no prefix that fits kMaxWpxPrefix anyway, or is
+// read through a text of its own.
+constexpr std::size_t kShortCall = 64;
+
+std::size_t prefixOfUpper(std::string_view text, WpxPrefixText& out) {
+    // Endings are dropped from the end; what is left is read by its first two parts, so
+    // those two, and whether every part after the first is an ending, are all that counts.
+    std::string_view left;
+    std::string_view right;
+    std::size_t count = 0;
+    bool onlyEndingsAfterFirst = true;
+    std::string_view rest = text;
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        if (const std::string_view part = rest.substr(0, slash); !part.empty()) {
+            if (count == 0) {
+                left = part;
+            } else {
+                if (count == 1) right = part;
+                onlyEndingsAfterFirst = onlyEndingsAfterFirst && isDroppedEnding(part);
+            }
+            ++count;
+        }
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    if (count == 0) return 0;
+    if (onlyEndingsAfterFirst) return plainPrefix(left, PrefixOut(out));
+
+    if (right.size() == 1 && isDigit(right[0])) {
+        // A call-area ending: the call's own prefix with the new area.
+        const std::size_t n = plainPrefix(left, PrefixOut(out));
+        if (n == 0 || !isDigit(out[n - 1])) return 0;
+        out[n - 1] = right[0];
+        return n;
+    }
+    return designatorPrefix(right.size() < left.size() ? right : left, PrefixOut(out));
+}
+
+}  // namespace
+
+std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out) {
+    call = ascii::trimSpaceOrTab(call);
+    if (call.size() > kShortCall) return prefixOfUpper(ascii::upperCopy(call), out);
+    std::array<char, kShortCall> upper;
+    for (std::size_t i = 0; i < call.size(); ++i) upper[i] = ascii::toUpper(call[i]);
+    return prefixOfUpper(std::string_view(upper.data(), call.size()), out);
+}
+
+std::optional<std::string> wpxPrefix(std::string_view call) {
+    WpxPrefixText text;
+    const std::size_t n = wpxPrefixInto(call, text);
+    if (n == 0) return std::nullopt;
+    return std::string(text.data(), n);
+}
+
+}  // namespace tallyrig

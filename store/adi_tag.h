@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "base/ascii.h"
+
+namespace tallyrig {
+
+/// One tag of an ADI text as written, read from its "<": <NAME:LENGTH>, <NAME:LENGTH:TYPE>,
+/// a mark (<EOR>, <EOH>) or something that only looks like a tag.
+struct AdiTag {
+    enum class Kind : std::uint8_t {
+        Field,      ///< a usable name and decimal length (<EOR:0> is one too)
+        Mark,       ///< <EOR> or <EOH>, in any case
+        Bare,       ///< no length and no mark (<APP_X>, an e-mail address in a header)
+        BadName,    ///< a length, but an empty name or one with control characters or edge blanks
+        BadLength,  ///< a usable name, but no digits, other characters or too large a number
+        NotClosed,  ///< no ">" before the next "<", a line end or the end of the text
+    };
+    Kind kind = Kind::NotClosed;
+    /// Just past the ">"; for NotClosed, where the reading stopped.
+    std::size_t end = 0;
+    std::string_view inside;  ///< between "<" and ">"
+    std::string_view name;
+    std::string_view lengthText;  ///< the digits as written
+    std::string_view type;        ///< the type indicator without its colon; empty when none
+    std::size_t length = 0;
+
+    bool isFieldOrMark() const { return kind == Kind::Field || kind == Kind::Mark; }
+};
+
+inline bool isAdiMarkName(std::string_view name) {
+    return ascii::sameNoCase(name, "EOR") || ascii::sameNoCase(name, "EOH");
+}
+
+/// A field name: not empty, no control characters, no blank at either end.
+inline bool isAdiFieldName(std::string_view name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
+/// The length digits as a number; false for no digits, another character or an overflow.
+inline bool readAdiLength(std::string_view digits, std::size_t& out) {
+    if (digits.empty()) return false;
+    std::size_t n = 0;
+    for (char c : digits) {
+        if (!ascii::isDigit(c)) return false;
+        const auto d = static_cast<std::size_t>(c - '0');
+        if (n > (std::numeric_limits<std::size_t>::max() - d) / 10) return false;
+        n = n * 10 + d;
+    }
+    out = n;
+    return true;
+}
+
+/// Reads the tag whose "<" is at text[lt], in one pass to its ">". A tag longer than
+/// `longest` bytes counts as not closed.
+inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
+                         std::size_t longest = std::string_view::npos) {
+    using Kind = AdiTag::Kind;
+    constexpr std::size_t npos = std::string_view::npos;
+    std::size_t gt = lt + 1;
+    std::size_t colon = npos;
+    std::size_t colon2 = npos;
+    bool controlInName = false;  // checked on the way, so that a name is read once
+    const std::size_t stop = longest < text.size() - lt ? lt + longest : text.size();
+    for (; gt < stop; ++gt) {
+        const char c = text[gt];
+        if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
+        if (c == ':') {
+            if (colon == npos) {
+                colon = gt;
+            } else if (colon2 == npos) {
+                colon2 = gt;
+            }
+        } else if (colon == npos) {
+            const auto u = static_cast<unsigned char>(c);
+            controlInName |= u < 0x20 || u == 0x7F;
+        }
+    }
+    // Each return names every member: a tag is read for every field of a log, and a
+    // tag cleared first and filled after costs a good part of the reading.
+    if (gt >= stop || text[gt] != '>') return AdiTag{Kind::NotClosed, gt, {}, {}, {}, {}, 0};
+    const std::string_view inside = text.substr(lt + 1, gt - lt - 1);
+    if (colon == npos) {
+        return AdiTag{isAdiMarkName(inside) ? Kind::Mark : Kind::Bare, gt + 1, inside, inside, {}, {}, 0};
+    }
+    const std::string_view name = text.substr(lt + 1, colon - lt - 1);
+    const std::size_t lengthEnd = colon2 == npos ? gt : colon2;
+    const std::string_view lengthText = text.substr(colon + 1, lengthEnd - colon - 1);
+    const std::string_view type =
+        colon2 == npos ? std::string_view() : text.substr(colon2 + 1, gt - colon2 - 1);
+    std::size_t length = 0;
+    Kind kind = Kind::Field;
+    if (controlInName || name.empty() || name.front() == ' ' || name.back() == ' ') {
+        kind = Kind::BadName;
+    } else if (!readAdiLength(lengthText, length)) {
+        kind = Kind::BadLength;
+    }
+    return AdiTag{kind, gt + 1, inside, name, lengthText, type, length};
+}
+
+}  // namespace tallyrig
