@@ -173,7 +173,7 @@ public:
 
     bool holds(std::string_view name) {
         if (!m_read) {
-            m_list = readOneOrTwoDigit(m_r.text(), m_r.pos(m_prefix), m_k);
+            m_list = readShortLengthValue(m_r.text(), m_r.pos(m_prefix), m_k);
             m_read = true;
         }
         return listHolds(m_list, name);
@@ -245,7 +245,7 @@ inline std::uint32_t grantedSlots(std::uint32_t names, bool currentPass) {
 
 /// The DXCC credit list of a record, when it has one.
 inline std::optional<std::string_view> dxccCreditList(const Record& r) {
-    return readOneOrTwoDigit(r.text(), r.pos(Prefix::CreditGranted), 16);
+    return readShortLengthValue(r.text(), r.pos(Prefix::CreditGranted), 16);
 }
 
 struct TextHash {
@@ -327,7 +327,7 @@ inline std::optional<std::string_view> iotaReference(const Record& r) {
 inline std::optional<std::string_view> usacaCounty(const Record& r) {
     if (!r.has(Lit::Cnty)) return std::nullopt;
     if (!r.has(Lit::Dxcc110) && !r.has(Lit::Dxcc6) && !r.has(Lit::Dxcc291)) return std::nullopt;
-    return readOneOrTwoDigit(r.text(), r.pos(Prefix::Cnty), 6);
+    return readShortLengthValue(r.text(), r.pos(Prefix::Cnty), 6);
 }
 
 /// The application credit names that grant IOTA and USA-CA.

@@ -98,7 +98,7 @@ void AwardTableWindow::setUpGrids() {
         const AwardGridLayout& l = kAwardGridLayouts[i];
         auto* grid = new GridView(centralWidget());
         grid->setObjectName(QStringLiteral("MSFlexGrid%1").arg(i + 1));
-        connect(grid, &GridView::cellActivated, this, [this, i](int row, int column) {
+        connect(grid, &GridView::cellChosen, this, [this, i](int row, int column) {
             if (const auto place = progressPlaceOfAwardCell(i, row, column)) openProgress(*place);
         });
         grid->moveTwips(0, l.top);

@@ -108,7 +108,7 @@ void MoreAwardsWindow::createControls() {
 
         auto* grid = new GridView(area);
         grid->setObjectName(QStringLiteral("MSFlexGrid%1").arg(a + 1));
-        connect(grid, &GridView::cellActivated, this, [this, award](int row, int column) {
+        connect(grid, &GridView::cellChosen, this, [this, award](int row, int column) {
             // Worked, Confirmed and Granted lead to their column; heads and "To go" nowhere.
             if (row < 1 || row > 3 || column < 1) return;
             openProgress(award, static_cast<std::size_t>(column - 1));

@@ -18,45 +18,57 @@ constexpr std::array<const char*, kBandSlots> kSlotNames = {
     "6m", "10m", "12m", "15m", "17m", "20m", "30m", "40m", "80m", "160m", "SAT", "OtherBand"};
 constexpr std::array<const char*, kModeGroups> kGroupNames = {"CW", "DIG", "PHO", "OtherMode"};
 
-int bandSlot(const Record& r) {
+std::size_t bandSlot(const Record& r) {
     for (std::size_t s = 0; s < kBandLits.size(); ++s) {
-        if (r.has(kBandLits[s])) return static_cast<int>(s);
+        if (r.has(kBandLits[s])) return s;
     }
-    return r.has(Lit::PropSat) ? kSlotSat : kSlotOtherBand;
+    return r.has(Lit::PropSat) ? kSatSlot : kOtherBandSlot;
 }
 
-int modeGroup(const Record& r) {
-    if (r.has(Lit::ModeCw)) return kCw;
+ModeGroup modeGroup(const Record& r) {
+    if (r.has(Lit::ModeCw)) return ModeGroup::Cw;
     for (Lit lit : kDigLits) {
-        if (r.has(lit)) return kDig;
+        if (r.has(lit)) return ModeGroup::Dig;
     }
-    if (r.has(Lit::ModeSsb) || r.has(Lit::ModeFm)) return kPho;
-    return kOtherMode;
+    if (r.has(Lit::ModeSsb) || r.has(Lit::ModeFm)) return ModeGroup::Pho;
+    return ModeGroup::Other;
 }
 
-void count(LogStore& store, BandModeTally& tally, bool filter) {
-    tally = BandModeTally{};
-    OperatorSlot slot(store, store.selectedOperator);
-    for (const Record& r : store.allQso) {
+// The walk without a sink is the one the windows run: it tests for none per record.
+template <bool kWithSink>
+void count(const LogStore& store, OperatorSlot& slot, bool filter, BandModeTally& tally,
+           RecordSink* sink) {
+    // Held here: the slot's update is a call, after which the store's vector would be
+    // read again.
+    const Record* const records = store.allQso.data();
+    const std::size_t count = store.allQso.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Record& r = records[i];
         if (!slot.update(r) && filter) continue;
-        ++tally.bandModeCount[static_cast<std::size_t>(modeGroup(r))]
-                             [static_cast<std::size_t>(bandSlot(r))];
+        const ModeGroup g = modeGroup(r);
+        const std::size_t s = bandSlot(r);
+        ++tally.cell(g, s);
+        if constexpr (kWithSink) {
+            sink->take(bandModeTallyIndex(g, s), static_cast<std::uint32_t>(i), {});
+        }
     }
 }
 
 }  // namespace
 
-void Check(LogStore& store, BandModeTally& tally) { count(store, tally, false); }
-
-void Check_2(LogStore& store, BandModeTally& tally) { count(store, tally, true); }
-
-void countBandMode(LogStore& store, BandModeTally& tally) {
-    if (store.selectedOperator == "All") {
-        Check(store, tally);
+Walked<BandModeTally> countBandMode(const LogStore& store, const Selection& selection,
+                                    const WalkState& walk, RecordSink* sink) {
+    Walked<BandModeTally> result{{}, walk};
+    OperatorSlot slot(store, walk.recordOperator, selection.operatorCounted());
+    const bool filter = !selection.allOperators();
+    if (sink != nullptr) {
+        count<true>(store, slot, filter, result.tally, sink);
     } else {
-        Check_2(store, tally);
+        count<false>(store, slot, filter, result.tally, nullptr);
     }
-    computeTotals(tally);
+    result.after.recordOperator = std::string(slot.value());
+    computeTotals(result.tally);
+    return result;
 }
 
 void computeTotals(BandModeTally& tally) {
@@ -98,14 +110,23 @@ GridText bandModeGrid(const BandModeTally& tally) {
     return grid;
 }
 
-std::string bandModeCaption(const std::string& selectedOperator) {
-    return "QSOs summary by Operator: " + selectedOperator;
+std::string bandModeCaption(const std::string& operatorItem) {
+    return "QSOs summary by Operator: " + operatorItem;
 }
 
 std::string unknownDxccLine(std::int64_t unknownQsoCount) {
     const std::string n = unknownQsoCount < 0 ? std::to_string(unknownQsoCount)
                                               : " " + std::to_string(unknownQsoCount);
     return n + " QSO with unknown DXCC (all operator) in this Logbook";
+}
+
+Walked<BandModeSummary> bandModeSummary(const LogStore& store, const Selection& selection,
+                                        const WalkState& walk) {
+    Walked<BandModeTally> counted = countBandMode(store, selection, walk);
+    BandModeSummary summary{bandModeCaption(selection.operatorItem()),
+                            unknownDxccLine(store.unknownQsoCount), bandModeGrid(counted.tally),
+                            counted.tally};
+    return {std::move(summary), std::move(counted.after)};
 }
 
 }  // namespace tallyrig

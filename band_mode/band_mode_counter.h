@@ -1,17 +1,23 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "store/grid_text.h"
 #include "store/log_store.h"
+#include "store/record_sink.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
-enum ModeGroup { kCw, kDig, kPho, kOtherMode, kModeGroups };
+enum class ModeGroup : std::uint8_t { Cw, Dig, Pho, Other };
+inline constexpr std::size_t kModeGroups = 4;
 /// Band slots 0..9 are 6m..160m, then SAT and OtherBand.
-enum BandSlot { kSlotSat = 10, kSlotOtherBand = 11, kBandSlots = 12 };
+inline constexpr std::size_t kBandSlots = 12;
+inline constexpr std::size_t kSatSlot = 10;
+inline constexpr std::size_t kOtherBandSlot = 11;
 
 /// The main window's band/mode count.
 struct BandModeTally {
@@ -19,26 +25,50 @@ struct BandModeTally {
     std::array<std::int64_t, kModeGroups> modeTotal{};
     std::array<std::int64_t, kBandSlots> bandTotal{};
     std::int64_t grandTotal = 0;
+
+    std::int64_t& cell(ModeGroup g, std::size_t slot) {
+        return bandModeCount[static_cast<std::size_t>(g)][slot];
+    }
+    std::int64_t cell(ModeGroup g, std::size_t slot) const {
+        return bandModeCount[static_cast<std::size_t>(g)][slot];
+    }
 };
 
-/// Counts every record of allQso (the operator extraction still runs on each).
-void Check(LogStore& store, BandModeTally& tally);
-/// Counts the records attributed to store.selectedOperator.
-void Check_2(LogStore& store, BandModeTally& tally);
-/// Check when selectedOperator is exactly "All", else Check_2; then the totals.
-void countBandMode(LogStore& store, BandModeTally& tally);
-/// The totals CheckShow forms before it writes the grid.
+/// The sink's tally of a cell: group * kBandSlots + slot.
+constexpr std::size_t bandModeTallyIndex(ModeGroup g, std::size_t slot) {
+    return static_cast<std::size_t>(g) * kBandSlots + slot;
+}
+
+/// Counts the records of allQso for the selection's operators, with the totals. Every
+/// record's operator extraction runs, for all operators too, so the walk always hands on
+/// the operator of the last record. A record without a usable OPERATOR field counts for
+/// the operator extracted before it. sink, when given, hears each record counted under
+/// bandModeTallyIndex of its cell.
+Walked<BandModeTally> countBandMode(const LogStore& store, const Selection& selection,
+                                    const WalkState& walk, RecordSink* sink = nullptr);
+/// The totals of the cells as they stand.
 void computeTotals(BandModeTally& tally);
 
 /// The main grid as set up: headers only, value cells empty (15 x 6).
 GridText bandModeHeaderGrid();
-/// The main grid after CheckShow.
+/// The main grid of a counted tally.
 GridText bandModeGrid(const BandModeTally& tally);
 /// "QSOs summary by Operator: " and the operator.
-std::string bandModeCaption(const std::string& selectedOperator);
+std::string bandModeCaption(const std::string& operatorItem);
 /// Label1: the unknown-line count with a leading blank, then the fixed text.
 std::string unknownDxccLine(std::int64_t unknownQsoCount);
 
 inline constexpr const char* kModeLegend = "DIG: RTTY/PSK/FT8/JT9/JT65/MFSK  PHO: SSB/FM";
+
+/// What the main window shows for a selection and the report prints.
+struct BandModeSummary {
+    std::string caption;
+    std::string unknownLine;
+    GridText grid;
+    BandModeTally tally;
+};
+
+Walked<BandModeSummary> bandModeSummary(const LogStore& store, const Selection& selection,
+                                        const WalkState& walk);
 
 }  // namespace tallyrig

@@ -12,6 +12,6 @@ namespace tallyrig {
 ChartTable modeChartTable(const BandModeTally& tally);
 
 /// "Mode chart by Operator: " and the operator.
-std::string modeChartCaption(const std::string& selectedOperator);
+std::string modeChartCaption(const std::string& operatorItem);
 
 }  // namespace tallyrig

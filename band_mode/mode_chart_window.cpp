@@ -7,7 +7,7 @@
 
 namespace tallyrig {
 
-ModeChartWindow::ModeChartWindow(const BandModeTally& tally, const std::string& selectedOperator,
+ModeChartWindow::ModeChartWindow(const BandModeTally& tally, const std::string& operatorItem,
                                  QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
@@ -15,7 +15,7 @@ ModeChartWindow::ModeChartWindow(const BandModeTally& tally, const std::string& 
     setWindowTitle(QStringLiteral("Mode Chart"));
     layOut();
     buildChart(tally);
-    setWindowTitle(logText(modeChartCaption(selectedOperator)));
+    setWindowTitle(logText(modeChartCaption(operatorItem)));
     centreOnScreen(this);
 }
 

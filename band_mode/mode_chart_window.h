@@ -14,7 +14,7 @@ class ModeChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ModeChartWindow(const BandModeTally& tally, const std::string& selectedOperator,
+    ModeChartWindow(const BandModeTally& tally, const std::string& operatorItem,
                     QWidget* parent = nullptr);
 
     ChartView* chartView = nullptr;  // MSChart1

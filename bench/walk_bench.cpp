@@ -21,51 +21,56 @@ template <typename Walk>
 void runWalk(benchmark::State& state, const std::string& op, Walk walk) {
     LogStore& store = walkStore();
     catSeconds();
-    store.selectedOperator = op;
-    runAgainstCat(state, [&] { walk(store); });
+    const Selection selection = Selection::fromOperatorItem(op);
+    const WalkState start = store.loadedWalkState();
+    runAgainstCat(state, [&] { walk(store, selection, start); });
 }
 
 void BM_BandModeAll(benchmark::State& state) {
-    BandModeTally tally;
-    runWalk(state, "All", [&](LogStore& s) { countBandMode(s, tally); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countBandMode(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_BandModeAll);
 
 void BM_BandModeOperator(benchmark::State& state) {
-    BandModeTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countBandMode(s, tally); });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countBandMode(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_BandModeOperator);
 
 void BM_AwardsAll(benchmark::State& state) {
-    const WalkState before;
-    runWalk(state, "All", [&](LogStore& s) {
-        benchmark::DoNotOptimize(countAwards(s, Selection{}, before));
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countAwards(s, sel, w));
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsAll);
 
 void BM_AwardsOperator(benchmark::State& state) {
-    const Selection one = Selection::fromOperatorItem(someOperator(walkStore()));
-    WalkState slots;  // carried from walk to walk, as the program does
-    runWalk(state, one.operatorItem(),
-            [&](LogStore& s) { slots = countAwards(s, one, slots).after; });
+    // The walk state carried from walk to walk, as the program does.
+    WalkState slots = walkStore().loadedWalkState();
+    runWalk(state, someOperator(walkStore()),
+            [&slots](const LogStore& s, const Selection& sel, const WalkState&) {
+                slots = countAwards(s, sel, slots).after;
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsOperator);
 
 // The awards beyond the award table, all in their one walk.
 void BM_MoreAwardsAll(benchmark::State& state) {
-    runWalk(state, "All", [&](LogStore& s) {
-        benchmark::DoNotOptimize(countMoreAwards(s, {}, WalkState{s.recordOperator, "", ""}));
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countMoreAwards(s, sel, w));
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_MoreAwardsAll);
 
 void BM_MoreAwardsOperator(benchmark::State& state) {
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) {
-        benchmark::DoNotOptimize(countMoreAwards(s, Selection::fromOperatorItem(s.selectedOperator),
-                                                 WalkState{s.recordOperator, "", ""}));
-    });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countMoreAwards(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_MoreAwardsOperator);
 
@@ -78,49 +83,57 @@ public:
 };
 
 void BM_AwardsWithSink(benchmark::State& state) {
-    const WalkState before;
     CountingSink sink;
-    runWalk(state, "All", [&](LogStore& s) {
-        benchmark::DoNotOptimize(countAwards(s, Selection{}, before, {}, &sink));
+    runWalk(state, "All", [&sink](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countAwards(s, sel, w, {}, &sink));
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_AwardsWithSink);
 
 void BM_ContinentsAll(benchmark::State& state) {
-    ContinentTally tally;
-    runWalk(state, "All", [&](LogStore& s) { countContinents(s, tally); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countContinents(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ContinentsAll);
 
 void BM_ContinentsOperator(benchmark::State& state) {
-    ContinentTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { countContinents(s, tally); });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countContinents(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_ContinentsOperator);
 
 void BM_QslAll(benchmark::State& state) {
-    QslTally tally;
-    runWalk(state, "All", [&](LogStore& s) { CheckQSL(s, tally, {}); });
+    runWalk(state, "All", [](const LogStore& s, const Selection& sel, const WalkState& w) {
+        benchmark::DoNotOptimize(countQsl(s, sel, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_QslAll);
 
 void BM_QslOperator(benchmark::State& state) {
-    QslTally tally;
-    runWalk(state, someOperator(walkStore()), [&](LogStore& s) { CheckQSL_2(s, tally); });
+    runWalk(state, someOperator(walkStore()),
+            [](const LogStore& s, const Selection& sel, const WalkState& w) {
+                benchmark::DoNotOptimize(countQsl(s, sel, w));
+            });
 }
 TALLYRIG_LOG_BENCHMARK(BM_QslOperator);
 
 void BM_Year(benchmark::State& state) {
-    LogStore& store = walkStore();
-    const auto& years = store.yearList.entries();
-    store.selectedYear = years.size() > 1 ? years[years.size() / 2] : "Year";
-    YearTally tally;
-    runWalk(state, "All", [&](LogStore& s) { countYear(s, tally); });
+    const auto& years = walkStore().yearList.entries();
+    Selection ofYear;
+    ofYear.year = years.size() > 1 ? years[years.size() / 2] : "Year";
+    runWalk(state, "All", [&ofYear](const LogStore& s, const Selection&, const WalkState& w) {
+        benchmark::DoNotOptimize(countYear(s, ofYear, w));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_Year);
 
 void BM_UniqueCallsigns(benchmark::State& state) {
-    runWalk(state, "All", [&](LogStore& s) { benchmark::DoNotOptimize(countUniqueCallsigns(s)); });
+    runWalk(state, "All", [](const LogStore& s, const Selection&, const WalkState&) {
+        benchmark::DoNotOptimize(countUniqueCallsigns(s));
+    });
 }
 TALLYRIG_LOG_BENCHMARK(BM_UniqueCallsigns);
 

@@ -4,12 +4,10 @@
 
 #include "ui/application.h"
 #include "ui/dialogs.h"
-#include "callsigns/unique_callsigns.h"
 
 namespace tallyrig {
 
-void showUniqueCallsigns(QWidget* parent, const LogStore& store, const Progress& progress) {
-    const UniqueCallsigns counted = countUniqueCallsigns(store, progress);
+void showUniqueCallsigns(QWidget* parent, const UniqueCallsigns& counted) {
     // Records left out are said under the count, never dropped in silence.
     QString detail;
     if (counted.unreadableCount > 0) {
@@ -17,7 +15,6 @@ void showUniqueCallsigns(QWidget* parent, const LogStore& store, const Progress&
                      .arg(counted.unreadableCount);
     }
     showMessage(parent, logText(uniqueCallsignText(counted.uniqueCount)), detail);
-    if (progress) progress(0, store.allQsoCount());
 }
 
 }  // namespace tallyrig

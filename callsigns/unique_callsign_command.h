@@ -1,15 +1,13 @@
 #pragma once
 
-#include "store/log_store.h"
-#include "store/progress.h"
+#include "callsigns/unique_callsigns.h"
 
 class QWidget;
 
 namespace tallyrig {
 
-/// "Total unique callsign (All operator)": counts the distinct callsigns of every
-/// operator while progress shows the walk, tells the count in a message box, and sets
-/// progress back to 0 once the box is closed.
-void showUniqueCallsigns(QWidget* parent, const LogStore& store, const Progress& progress);
+/// "Total unique callsign (All operator)": tells the count in a message box, with the
+/// records left out under it.
+void showUniqueCallsigns(QWidget* parent, const UniqueCallsigns& counted);
 
 }  // namespace tallyrig

@@ -112,7 +112,8 @@ constexpr std::size_t kParallelRecords = 65536;
 
 }  // namespace
 
-UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& progress) {
+UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& progress,
+                                     RecordSink* sink) {
     const std::int64_t total = store.allQsoCount();
     if (progress) progress(0, total);
     const auto& records = store.allQso;
@@ -123,6 +124,17 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
         const Record& r = records[at];
         return readCallsign(r.text(), r.pos(Prefix::Call), 6);
     };
+    if (sink != nullptr) {
+        // In record order, which the shares below do not keep.
+        for (std::size_t at = 0; at < n; ++at) {
+            const auto call = callOf(at);
+            if (call) {
+                sink->take(kUniqueCallsignTally, static_cast<std::uint32_t>(at), *call);
+            } else {
+                sink->take(kUnreadableCallTally, static_cast<std::uint32_t>(at), {});
+            }
+        }
+    }
     // Equal callsigns have equal hashes, so each share of the hash values can be counted
     // on its own: no callsign is counted by two threads.
     auto shareOf = [threads](std::string_view call) {

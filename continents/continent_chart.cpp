@@ -9,14 +9,14 @@ ChartTable continentChartTable(const ContinentTally& tally) {
     for (std::size_t slot = 0; slot < ContinentTally::kSatSlot; ++slot) {
         std::vector<std::int64_t>& row = table.counts.emplace_back();
         for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
-            row.push_back(tally.at(c, slot));
+            row.push_back(tally.counts[c][slot]);
         }
     }
     return table;
 }
 
-std::string continentChartCaption(const std::string& selectedOperator) {
-    return "Continent chart by Operator: " + selectedOperator;
+std::string continentChartCaption(const std::string& operatorItem) {
+    return "Continent chart by Operator: " + operatorItem;
 }
 
 }  // namespace tallyrig

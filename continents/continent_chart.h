@@ -12,6 +12,6 @@ namespace tallyrig {
 ChartTable continentChartTable(const ContinentTally& tally);
 
 /// "Continent chart by Operator: " and the operator.
-std::string continentChartCaption(const std::string& selectedOperator);
+std::string continentChartCaption(const std::string& operatorItem);
 
 }  // namespace tallyrig

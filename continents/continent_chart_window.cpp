@@ -8,14 +8,14 @@
 namespace tallyrig {
 
 ContinentChartWindow::ContinentChartWindow(const ContinentTally& tally,
-                                           const std::string& selectedOperator, QWidget* parent)
+                                           const std::string& operatorItem, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Continent Chart"));
     layOut();
     buildChart(tally);
-    setWindowTitle(logText(continentChartCaption(selectedOperator)));
+    setWindowTitle(logText(continentChartCaption(operatorItem)));
     centreOnScreen(this);
 }
 

@@ -15,7 +15,7 @@ class ContinentChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ContinentChartWindow(const ContinentTally& tally, const std::string& selectedOperator,
+    ContinentChartWindow(const ContinentTally& tally, const std::string& operatorItem,
                          QWidget* parent = nullptr);
 
     ChartView* chartView = nullptr;  // MSChart1

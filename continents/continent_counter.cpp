@@ -8,28 +8,7 @@ namespace tallyrig {
 
 namespace {
 
-using Counter = std::int64_t ContinentTally::*;
 using T = ContinentTally;
-
-constexpr std::array<std::array<Counter, T::kSlots>, T::kContinents> kCounters = {{
-    {&T::AF6, &T::AF10, &T::AF12, &T::AF15, &T::AF17, &T::AF20, &T::AF30, &T::AF40, &T::AF80,
-     &T::AF160, &T::AFsat, &T::AFother},
-    {&T::AN6, &T::AN10, &T::AN12, &T::AN15, &T::AN17, &T::AN20, &T::AN30, &T::AN40, &T::AN80,
-     &T::AN160, &T::ANsat, &T::ANother},
-    {&T::AS6, &T::AS10, &T::AS12, &T::AS15, &T::AS17, &T::AS20, &T::AS30, &T::AS40, &T::AS80,
-     &T::AS160, &T::ASsat, &T::ASother},
-    {&T::EU6, &T::EU10, &T::EU12, &T::EU15, &T::EU17, &T::EU20, &T::EU30, &T::EU40, &T::EU80,
-     &T::EU160, &T::EUsat, &T::EUother},
-    {&T::NA6, &T::NA10, &T::NA12, &T::NA15, &T::NA17, &T::NA20, &T::NA30, &T::NA40, &T::NA80,
-     &T::NA160, &T::NAsat, &T::NAother},
-    {&T::OC6, &T::OC10, &T::OC12, &T::OC15, &T::OC17, &T::OC20, &T::OC30, &T::OC40, &T::OC80,
-     &T::OC160, &T::OCsat, &T::OCother},
-    {&T::SA6, &T::SA10, &T::SA12, &T::SA15, &T::SA17, &T::SA20, &T::SA30, &T::SA40, &T::SA80,
-     &T::SA160, &T::SAsat, &T::SAother},
-}};
-
-constexpr std::array<Counter, T::kContinents> kTotals = {
-    &T::AFtotal, &T::ANtotal, &T::AStotal, &T::EUtotal, &T::NAtotal, &T::OCtotal, &T::SAtotal};
 
 // Tried in this order: the first literal found decides.
 constexpr std::array<Lit, T::kSatSlot + 1> kSlotLits = {
@@ -51,16 +30,25 @@ std::size_t slotOf(const Record& r) {
     return T::kOtherSlot;
 }
 
-void count(LogStore& store, ContinentTally& tally, bool byOperator) {
-    tally = ContinentTally{};
-    OperatorSlot slot(store, store.selectedOperator);
-    for (const Record& r : store.allQso) {
+// The walk without a sink is the one the windows run: it tests for none per record.
+template <bool kWithSink>
+void count(const LogStore& store, OperatorSlot& slot, bool byOperator, ContinentTally& tally,
+           RecordSink* sink) {
+    // Held here: the slot's update is a call, after which the store's vector would be
+    // read again.
+    const Record* const records = store.allQso.data();
+    const std::size_t count = store.allQso.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Record& r = records[i];
         if (!slot.update(r) && byOperator) continue;
         if (!r.has(Lit::Cont)) continue;
-        const std::size_t slot = slotOf(r);
+        const std::size_t s = slotOf(r);
         for (std::size_t c = 0; c < kContinentLits.size(); ++c) {
             if (r.has(kContinentLits[c])) {
-                ++tally.at(c, slot);
+                ++tally.counts[c][s];
+                if constexpr (kWithSink) {
+                    sink->take(continentTallyIndex(c, s), static_cast<std::uint32_t>(i), {});
+                }
                 break;
             }
         }
@@ -69,42 +57,27 @@ void count(LogStore& store, ContinentTally& tally, bool byOperator) {
 
 }  // namespace
 
-std::int64_t& ContinentTally::at(std::size_t c, std::size_t s) {
-    return this->*kCounters[c][s];
-}
-std::int64_t ContinentTally::at(std::size_t c, std::size_t s) const {
-    return this->*kCounters[c][s];
-}
-std::int64_t& ContinentTally::total(std::size_t c) {
-    return this->*kTotals[c];
-}
-std::int64_t ContinentTally::total(std::size_t c) const {
-    return this->*kTotals[c];
-}
-
-void Check(LogStore& store, ContinentTally& tally) {
-    count(store, tally, false);
-}
-
-void Check_2(LogStore& store, ContinentTally& tally) {
-    count(store, tally, true);
+Walked<ContinentTally> countContinents(const LogStore& store, const Selection& selection,
+                                       const WalkState& walk, RecordSink* sink) {
+    Walked<ContinentTally> result{{}, walk};
+    OperatorSlot slot(store, walk.recordOperator, selection.operatorCounted());
+    const bool byOperator = !selection.allOperators();
+    if (sink != nullptr) {
+        count<true>(store, slot, byOperator, result.tally, sink);
+    } else {
+        count<false>(store, slot, byOperator, result.tally, nullptr);
+    }
+    result.after.recordOperator = std::string(slot.value());
+    computeTotals(result.tally);
+    return result;
 }
 
 void computeTotals(ContinentTally& tally) {
     for (std::size_t c = 0; c < T::kContinents; ++c) {
         std::int64_t sum = 0;
-        for (std::size_t s = 0; s < T::kSlots; ++s) sum += tally.at(c, s);
-        tally.total(c) = sum;
+        for (std::size_t s = 0; s < T::kSlots; ++s) sum += tally.counts[c][s];
+        tally.totals[c] = sum;
     }
-}
-
-void countContinents(LogStore& store, ContinentTally& tally) {
-    if (store.selectedOperator == "All") {
-        Check(store, tally);
-    } else {
-        Check_2(store, tally);
-    }
-    computeTotals(tally);
 }
 
 GridText continentHeaderGrid() {
@@ -120,23 +93,23 @@ GridText continentGrid(const ContinentTally& tally) {
     GridText grid = continentHeaderGrid();
     for (std::size_t c = 0; c < T::kContinents; ++c) {
         for (std::size_t s = 0; s < T::kSlots; ++s) {
-            grid[s + 1][c + 1] = plainNumber(tally.at(c, s));
+            grid[s + 1][c + 1] = plainNumber(tally.counts[c][s]);
         }
-        grid[13][c + 1] = plainNumber(tally.total(c));
+        grid[13][c + 1] = plainNumber(tally.totals[c]);
     }
     return grid;
 }
 
-std::string continentCaption(const std::string& selectedOperator) {
-    return "Continent summary by Operator: " + selectedOperator;
+std::string continentCaption(const std::string& operatorItem) {
+    return "Continent summary by Operator: " + operatorItem;
 }
 
-ContinentSummary continentSummary(LogStore& store) {
-    ContinentSummary summary;
-    countContinents(store, summary.tally);
-    summary.caption = continentCaption(store.selectedOperator);
-    summary.grid = continentGrid(summary.tally);
-    return summary;
+Walked<ContinentSummary> continentSummary(const LogStore& store, const Selection& selection,
+                                          const WalkState& walk) {
+    Walked<ContinentTally> counted = countContinents(store, selection, walk);
+    ContinentSummary summary{continentCaption(selection.operatorItem()),
+                             continentGrid(counted.tally), counted.tally};
+    return {std::move(summary), std::move(counted.after)};
 }
 
 }  // namespace tallyrig

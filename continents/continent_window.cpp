@@ -13,22 +13,19 @@
 
 namespace tallyrig {
 
-ContinentWindow::ContinentWindow(LogStore& store, QWidget* parent)
+ContinentWindow::ContinentWindow(const ContinentSummary& summary, std::string operatorItem,
+                                 QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      m_operator(store.selectedOperator) {
+      m_operator(std::move(operatorItem)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Continent Summary"));
     setFont(appFont());
     createControls();
     createMenus();
     layOut();
-    if (store.selectedOperator != "All") {
-        Check_2(store);
-    } else {
-        Check(store);
-    }
+    showSummary(summary);
 }
 
 void ContinentWindow::createControls() {
@@ -69,20 +66,10 @@ void ContinentWindow::layOut() {
     m_continentGrid->growToShowEveryCell();
 }
 
-void ContinentWindow::Check(LogStore& store) {
-    tallyrig::Check(store, tally);
-    CheckShow();
-}
-
-void ContinentWindow::Check_2(LogStore& store) {
-    tallyrig::Check_2(store, tally);
-    CheckShow();
-}
-
-void ContinentWindow::CheckShow() {
-    computeTotals(tally);
-    m_continentGrid->setCells(continentGrid(tally));
-    setWindowTitle(logText(continentCaption(m_operator)));
+void ContinentWindow::showSummary(const ContinentSummary& summary) {
+    tally = summary.tally;
+    m_continentGrid->setCells(summary.grid);
+    setWindowTitle(logText(summary.caption));
     // Hiding the main window and showing this one is the opener's hand-over.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     centreOnScreen(this);

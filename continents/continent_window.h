@@ -5,7 +5,6 @@
 #include <string>
 
 #include "continents/continent_counter.h"
-#include "store/log_store.h"
 
 class QLabel;
 
@@ -19,7 +18,9 @@ class ContinentWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ContinentWindow(LogStore& store, QWidget* parent = nullptr);
+    /// Lays out summary, counted by its opener for operatorItem ("All" or one operator).
+    ContinentWindow(const ContinentSummary& summary, std::string operatorItem,
+                    QWidget* parent = nullptr);
 
     /// The counts shown; the chart reads them.
     ContinentTally tally;
@@ -37,10 +38,7 @@ private:
     void createMenus();
     void layOut();
 
-    // The count for all operators or for selectedOperator; either ends in CheckShow.
-    void Check(LogStore& store);
-    void Check_2(LogStore& store);
-    void CheckShow();
+    void showSummary(const ContinentSummary& summary);
 
     std::string m_operator;
     QPointer<QWidget> m_chart;

@@ -40,7 +40,7 @@ std::int64_t referenceLength(std::string_view t) {
 void checkReadersAt(std::size_t p, std::size_t k) {
     const std::string_view one = readOneDigit(g_line, p, k);
     FUZZ_CHECK(inside(one) && one.size() <= 9);
-    const auto two = readOneOrTwoDigit(g_line, p, k);
+    const auto two = readShortLengthValue(g_line, p, k);
     FUZZ_CHECK(inside(two) && (!two || two->size() <= 99));
     if (p == 0) FUZZ_CHECK(!two);
     const auto call = readCallsign(g_line, p, k);
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(at == containsText(line, prefixText(p)));
         checkReadersAt(at, prefixText(p).size());
     }
-    FUZZ_CHECK(r.operatorValue() == readOneOrTwoDigit(line, containsText(line, "<OPERATOR:"), 10));
+    FUZZ_CHECK(r.operatorValue() ==
+               readShortLengthValue(line, containsText(line, "<OPERATOR:"), 10));
 
     // The readers at positions no search would give, past the end included.
     const std::size_t step = size / 32 + 1;

@@ -46,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanLogText(store, log);
     ReportOptions options;
     options.logFile = file;
-    options.op = op;
+    options.operatorName = op;
     options.year = year;
     options.json = true;
     options.progress = true;
-    const JsonValue doc = buildReport(store, options);
+    const Report report = countReport(store, options);
+    const JsonValue doc = reportJson(report);
     std::string error;
     const nlohmann::json parsed = readJsonStrict(toJson(doc), error);
     FUZZ_CHECK(parsed.is_object());
@@ -58,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(parsed.value("operator", nlohmann::json()) == singleByteReading(op));
     const nlohmann::json progress = parsed.value("progress", nlohmann::json());
     FUZZ_CHECK(progress.is_array() && progress.size() == kProgressAwardCount);
-    FUZZ_CHECK(!reportText(doc).empty());
+    FUZZ_CHECK(!reportText(report).empty());
     return 0;
 }

@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The report runs every walk again, in the app's order, on the fresh load.
     ReportOptions options;
     options.logFile = "fuzz.adi";
-    options.op = op;
+    options.operatorName = op;
     if (year != "Year") options.year = year;
-    const JsonValue doc = buildReport(fresh, options);
+    const Report report = countReport(fresh, options);
+    const JsonValue doc = reportJson(report);
     const std::string json = toJson(doc);
     std::string error;
     const nlohmann::json parsed = readJsonStrict(json, error);
@@ -53,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < operators.size(); ++i) {
         FUZZ_CHECK(listed[i] == singleByteReading(operators[i]));
     }
-    FUZZ_CHECK(!reportText(doc).empty());
+    FUZZ_CHECK(!reportText(report).empty());
     return 0;
 }

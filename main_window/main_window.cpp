@@ -234,50 +234,16 @@ void MainWindow::createMenus() {
 
 void MainWindow::plugInSummaries() {
     // Each later window plugs in here with one line.
-    setSummaryOpener(Summary::Award, [this] {
-        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
-        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-        Walked<AwardSummary> awards = awardSummary(store, selection, before, progress());
-        store.recordOperator = awards.after.recordOperator;
-        // The awards beside the table's, for its progress, over the records it counted.
-        auto countMore = [this, selection, before](const AwardTally& counted) {
-            return moreAwardsBeside(store, selection, before, counted);
-        };
-        openSummary(new AwardTableWindow(std::move(awards.tally), selection, countMore));
-    });
-    setSummaryOpener(Summary::MoreAwards, [this] {
-        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
-        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-        Walked<MoreAwardsSummary> more = moreAwardsSummary(store, selection, before, progress());
-        store.recordOperator = more.after.recordOperator;
-        openSummary(new MoreAwardsWindow(std::move(more.tally), selection));
-    });
-    setSummaryOpener(Summary::Continent, [this] { openSummary(new ContinentWindow(store)); });
-    setSummaryOpener(Summary::QslReceived, [this] {
-        if (!store.logPath.empty()) openSummary(new QslSummaryWindow(store, progress()));
-    });
-    setSummaryOpener(Summary::QslRequested, [this] {
-        if (store.logPath.empty()) return;
-        hide();  // before the walk, which shows no progress
-        openSummary(new QslRequestedWindow(store));
-    });
-    setSummaryOpener(Summary::Year, [this] {
-        openSummary(new YearSummaryWindow(store, [this] { resetYearSelector(); }));
-    });
+    setSummaryOpener(Summary::Award, [this] { openAwardSummary(); });
+    setSummaryOpener(Summary::MoreAwards, [this] { openMoreAwards(); });
+    setSummaryOpener(Summary::Continent, [this] { openContinentSummary(); });
+    setSummaryOpener(Summary::QslReceived, [this] { openQslSummary(); });
+    setSummaryOpener(Summary::QslRequested, [this] { openQslRequested(); });
+    setSummaryOpener(Summary::Year, [this] { openYearSummary(); });
     setSummaryOpener(Summary::UnknownQsos,
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
-    setSummaryOpener(Summary::UniqueCallsigns,
-                     [this] { showUniqueCallsigns(this, store, progress()); });
-    setSummaryOpener(Summary::Timeline, [this] {
-        const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
-        const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-        // Entities go without names where the country file cannot be read.
-        const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
-        Walked<TimelineSource> timelines = countAwardTimelines(
-            store, selection, before, countryFile.ok() ? &*countryFile : nullptr, progress());
-        store.recordOperator = timelines.after.recordOperator;
-        openSummary(new TimelineWindow(store, std::move(timelines.tally), selection.operatorItem()));
-    });
+    setSummaryOpener(Summary::UniqueCallsigns, [this] { countUniqueCallsigns(); });
+    setSummaryOpener(Summary::Timeline, [this] { openTimeline(); });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {
@@ -312,19 +278,20 @@ void MainWindow::load() {
     // The bytes just read decide; a log in the form goes on as it always has, and so does
     // one the user chose to open as it is, while it stays as it was then.
     if (const LogForm form = checkLogForm(bytesOf(text));
-        !form.ok() && !(readOpenAsItIs(store.settingsPath) == fileStamp(store.logPath))) {
-        offerConversion(store.logPath, bytesOf(text), form, &text);
+        !form.ok() && !(readOpenAsItIs(settingsPath) == fileStamp(logPath))) {
+        offerConversion(logPath, bytesOf(text), form, &text);
     }
     setWindowTitle(QString::fromLatin1(kApplicationName) + QStringLiteral("   ") +
-                   logText(store.logTitle));
+                   logText(logTitle));
     paintNow();
-    const Status scanned = scanReadLog(store, std::move(text), store.logPath);
+    const Status scanned = scanReadLog(store, std::move(text), logPath);
     if (!scanned.ok()) {
         // As when the file cannot be opened: no log, and the caption without its name.
         setWindowTitle(QString::fromLatin1(kApplicationName));
         showMessage(this, QString::fromLatin1(kFileNotFound), logText(scanned.message()));
         return;
     }
+    m_walk = store.loadedWalkState();
     fillSelectors();
     show();
 }
@@ -355,11 +322,11 @@ std::string MainWindow::settingsFile() const {
 }
 
 void MainWindow::loadSettings() {
-    store.settingsPath = settingsFile();
+    settingsPath = settingsFile();
     m_presetPath = presetSettingsPath(m_appFolder, m_presetFolder);
-    const LogChoice choice = readSettings(m_presetPath.empty() ? store.settingsPath : m_presetPath);
-    store.logPath = choice.fileName;
-    store.logTitle = choice.fileTitle;
+    const LogChoice choice = readSettings(m_presetPath.empty() ? settingsPath : m_presetPath);
+    logPath = choice.fileName;
+    logTitle = choice.fileTitle;
     m_settingsRead = true;
     if (!m_startLog.empty()) useLog(m_startLog);
 }
@@ -369,8 +336,8 @@ void MainWindow::openAtStart(std::string path) {
 }
 
 void MainWindow::useLog(const std::string& path) {
-    store.logPath = path;
-    store.logTitle = fileName(path);
+    logPath = path;
+    logTitle = fileName(path);
 }
 
 MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
@@ -391,8 +358,8 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     if (answer != 0) {
         // Not remembered when the settings cannot be written: the offer then comes back,
         // and closing tells why the settings were not kept.
-        if (!store.settingsPath.empty())
-            (void)writeOpenAsItIs(store.settingsPath, fileStamp(path), m_presetPath);
+        if (!settingsPath.empty())
+            (void)writeOpenAsItIs(settingsPath, fileStamp(path), m_presetPath);
         return Conversion::AsItIs;
     }
 
@@ -434,15 +401,51 @@ MainWindow::Conversion MainWindow::offerConversion(const std::string& path,
     return Conversion::Converted;
 }
 
+void MainWindow::runOffThread(const std::function<void(const Progress&)>& work) {
+    QEventLoop loop;
+    std::exception_ptr thrown;
+    // Queued to this window, so the reports reach the bar in order and on its thread.
+    const Progress report = [this](std::int64_t done, std::int64_t total) {
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { showProgress(done, total); }, Qt::QueuedConnection);
+    };
+    std::jthread worker([&] {
+        try {
+            work(report);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        // After every report: the loop ends once the bar has shown them all.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (thrown) std::rethrow_exception(thrown);
+}
+
+void MainWindow::showProgress(std::int64_t done, std::int64_t total) {
+    m_progressBar->setRange(0, clampToInt(total));
+    m_progressBar->setValue(clampToInt(done));
+}
+
 bool MainWindow::convertWithProgress(const std::string& path, std::string_view bytes,
                                      std::string& out, std::string& failure) {
-    // The converter runs on a worker so that the window keeps painting and the bar moves.
+    // The converter tells how far it is often: the bar reads the latest on a timer.
     std::atomic<std::int64_t> done{0};
     std::atomic<std::int64_t> total{static_cast<std::int64_t>(bytes.size())};
-    std::atomic<bool> finished{false};
     ConvertResult result;
-    QEventLoop loop;
-    std::jthread worker([&] {
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        // Until the converter tells how far it is, the bar shows that it is busy.
+        if (done <= 0) {
+            m_progressBar->setRange(0, 0);
+        } else {
+            m_progressBar->setRange(0, clampToInt(total));
+            m_progressBar->setValue(clampToInt(done));
+        }
+    });
+    tick.start(30);
+    runOffThread([&](const Progress&) {
         try {
             result = convertLogText(bytes, out, [&](std::int64_t d, std::int64_t t) {
                 done = d;
@@ -455,22 +458,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
             result.status = AdiStatus::OutOfMemory;
             result.problem = "the log is too large for the memory available";
         }
-        finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] {
-        // Until the converter tells how far it is, the bar shows that it is busy.
-        if (done <= 0) {
-            m_progressBar->setRange(0, 0);
-        } else {
-            m_progressBar->setRange(0, clampToInt(total));
-            m_progressBar->setValue(clampToInt(done));
-        }
-    });
-    tick.start(30);
-    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
     tick.stop();
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
@@ -482,7 +470,7 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
 }
 
 bool MainWindow::openLog(LogText& text) {
-    const Status result = readLogFile(store.logPath, text);
+    const Status result = readLogFile(logPath, text);
     if (result.ok()) return true;
     showMessage(this, QString::fromLatin1(kFileNotFound), logText(result.message()));
     return false;
@@ -514,12 +502,8 @@ void MainWindow::selectOperator(int index) {
 
 void MainWindow::operatorChosen(int index) {
     if (index < 0 || index >= m_operatorSelector->count()) return;
-    store.selectedOperator = itemBytes(m_operatorSelector, index);
-    if (store.selectedOperator == "All") {
-        Check();
-    } else {
-        Check_2();
-    }
+    operatorItem = itemBytes(m_operatorSelector, index);
+    countBandModeAndShow();
 }
 
 void MainWindow::selectYear(int index) {
@@ -530,8 +514,8 @@ void MainWindow::selectYear(int index) {
 
 void MainWindow::yearChosen(int index) {
     if (index < 0 || index >= m_yearSelector->count()) return;
-    store.selectedYear = itemBytes(m_yearSelector, index);
-    if (store.selectedYear == "Year") return;
+    yearItem = itemBytes(m_yearSelector, index);
+    if (yearItem == "Year") return;
     const auto& open = m_openers[static_cast<std::size_t>(Summary::Year)];
     if (!open) return;
     // The year summary covers all operators: the main summary follows suit.
@@ -543,35 +527,115 @@ void MainWindow::resetYearSelector() {
     selectYear(0);
 }
 
-void MainWindow::Check() {
-    tallyrig::Check(store, bandModeTally);
-    show();
-    CheckShow();
+Selection MainWindow::selection() const {
+    Selection s = Selection::fromOperatorItem(operatorItem);
+    if (!yearItem.empty() && yearItem != "Year") s.year = yearItem;
+    return s;
 }
 
-void MainWindow::Check_2() {
-    tallyrig::Check_2(store, bandModeTally);
+void MainWindow::countBandModeAndShow() {
+    Walked<BandModeSummary> summary;
+    runOffThread([&](const Progress&) { summary = bandModeSummary(store, selection(), m_walk); });
+    m_walk = std::move(summary.after);
+    bandModeTally = summary.tally.tally;
     show();
-    CheckShow();
+    showBandMode(summary.tally);
 }
 
-void MainWindow::CheckShow() {
-    computeTotals(bandModeTally);
-    m_bandModeGrid->setCells(bandModeGrid(bandModeTally));
-    m_unknownDxccLabel->setText(logText(unknownDxccLine(store.unknownQsoCount)));
+void MainWindow::showBandMode(const BandModeSummary& summary) {
+    m_bandModeGrid->setCells(summary.grid);
+    m_unknownDxccLabel->setText(logText(summary.unknownLine));
     m_loadingNoticeLabel->clear();
-    setWindowTitle(logText(bandModeCaption(store.selectedOperator)));
+    setWindowTitle(logText(summary.caption));
     show();
+}
+
+void MainWindow::openAwardSummary() {
+    const Selection chosen = selection();
+    Walked<AwardSummary> summary;
+    runOffThread([&](const Progress& progress) {
+        summary = awardSummary(store, chosen, m_walk, progress);
+    });
+    // The awards beside the table's, for its progress, over the records it counted.
+    auto countMore = [this, chosen, before = m_walk](const AwardTally& counted) {
+        return moreAwardsBeside(store, chosen, before, counted);
+    };
+    m_walk = std::move(summary.after);
+    openSummary(new AwardTableWindow(std::move(summary.tally), chosen, countMore));
+}
+
+void MainWindow::openMoreAwards() {
+    const Selection chosen = selection();
+    Walked<MoreAwardsSummary> summary;
+    runOffThread([&](const Progress& progress) {
+        summary = moreAwardsSummary(store, chosen, m_walk, progress);
+    });
+    m_walk = std::move(summary.after);
+    openSummary(new MoreAwardsWindow(std::move(summary.tally), chosen));
+}
+
+void MainWindow::openTimeline() {
+    const Selection chosen = selection();
+    Walked<TimelineSource> timelines;
+    runOffThread([&](const Progress& progress) {
+        // Entities go without names where the country file cannot be read.
+        const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
+        timelines = countAwardTimelines(store, chosen, m_walk,
+                                        countryFile.ok() ? &*countryFile : nullptr, progress);
+    });
+    m_walk = std::move(timelines.after);
+    openSummary(new TimelineWindow(store, std::move(timelines.tally), chosen.operatorItem()));
+}
+
+void MainWindow::countUniqueCallsigns() {
+    UniqueCallsigns counted;
+    runOffThread([&](const Progress& progress) {
+        counted = tallyrig::countUniqueCallsigns(store, progress);
+    });
+    showUniqueCallsigns(this, counted);
+    // Back to 0 once the count has been read.
+    showProgress(0, store.allQsoCount());
+}
+
+void MainWindow::openContinentSummary() {
+    Walked<ContinentSummary> summary;
+    runOffThread([&](const Progress&) { summary = continentSummary(store, selection(), m_walk); });
+    m_walk = std::move(summary.after);
+    openSummary(new ContinentWindow(summary.tally, operatorItem));
+}
+
+void MainWindow::openQslSummary() {
+    if (logPath.empty()) return;
+    // The walk runs first, with this window and its progress bar still in view.
+    Walked<QslSummary> summary;
+    runOffThread([&](const Progress& progress) {
+        summary = qslSummary(store, selection(), m_walk, progress);
+    });
+    m_walk = std::move(summary.after);
+    openSummary(new QslSummaryWindow(summary.tally));
+}
+
+void MainWindow::openQslRequested() {
+    if (logPath.empty()) return;
+    hide();  // before the walk, which shows no progress
+    Walked<QslRequestedSummary> summary;
+    runOffThread(
+        [&](const Progress&) { summary = qslRequestedSummary(store, selection(), m_walk); });
+    m_walk = std::move(summary.after);
+    openSummary(new QslRequestedWindow(summary.tally));
+}
+
+void MainWindow::openYearSummary() {
+    Walked<YearSummary> summary;
+    runOffThread([&](const Progress&) { summary = yearSummary(store, selection(), m_walk); });
+    m_walk = std::move(summary.after);
+    openSummary(new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); }));
 }
 
 Progress MainWindow::progress() {
-    QPointer<QProgressBar> bar = m_progressBar;
-    return [bar](std::int64_t done, std::int64_t total) {
-        if (bar == nullptr) return;
-        bar->setRange(0, clampToInt(total));
-        bar->setValue(clampToInt(done));
-        // Paint, but take no input: the walk runs inside the handler of a command.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QPointer<MainWindow> self = this;
+    return [self](std::int64_t done, std::int64_t total) {
+        if (self != nullptr) self->showProgress(done, total);
     };
 }
 
@@ -617,8 +681,8 @@ void MainWindow::chooseLog() {
 }
 
 void MainWindow::openModeChart() {
-    if (store.logPath.empty()) return;
-    openSummary(new ModeChartWindow(bandModeTally, store.selectedOperator));
+    if (logPath.empty()) return;
+    openSummary(new ModeChartWindow(bandModeTally, operatorItem));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -639,9 +703,9 @@ void MainWindow::closeSummaries() {
 
 void MainWindow::saveSettings() {
     if (!m_settingsRead) return;
-    store.settingsPath = settingsFile();
+    settingsPath = settingsFile();
     // A failed write is not told (the program is closing); the old file stays as it was.
-    (void)writeSettings(store.settingsPath, {store.logPath, store.logTitle}, m_presetPath);
+    (void)writeSettings(settingsPath, {logPath, logTitle}, m_presetPath);
 }
 
 }  // namespace tallyrig

@@ -13,6 +13,7 @@
 #include "store/log_scanner.h"
 #include "store/log_store.h"
 #include "store/progress.h"
+#include "store/selection.h"
 
 class QAction;
 class QComboBox;
@@ -29,7 +30,7 @@ struct LogForm;
 enum class Summary {
     Award,            // View, "Award summary"
     Continent,        // View, "Continent summary"
-    QslReceived,      // View, "QSL summary"; does nothing when store.logPath is empty
+    QslReceived,      // View, "QSL summary"; does nothing when logPath is empty
     QslRequested,     // View, "QSL summary (requested)"; likewise
     UniqueCallsigns,  // View, "Total unique callsign (All operator)"
     UnknownQsos,      // Option, "Show unknown QSOs"
@@ -69,7 +70,19 @@ public:
     /// The band/mode count shown in the grid; the mode chart reads it.
     BandModeTally bandModeTally;
 
-    /// Drives ProgressBar1 from a walk and keeps the windows painted meanwhile.
+    /// The log this run reads, its name in the caption, and the file that remembers it.
+    std::string logPath;
+    std::string logTitle;
+    std::string settingsPath;
+    /// The selectors' choices as their items' bytes: "" before the log is loaded, then the
+    /// operator ("All" or one) and the year ("Year" or one).
+    std::string operatorItem;
+    std::string yearItem;
+    /// What the summaries count: the operator chosen, and the year chosen where there is one.
+    Selection selection() const;
+
+    /// Drives ProgressBar1, on this window's thread. The walks run on a worker and reach
+    /// the bar through runOffThread.
     Progress progress();
 
     /// Shows w, a window without parent, in place of this one: w deletes itself when it
@@ -97,7 +110,7 @@ private:
     void loadSettings();
     bool openLog(LogText& text);
     // A log not in the form (form is what checkLogForm found in bytes): the offer to convert
-    // it. When Converted, store.logPath, store.logTitle and text (when given) are the converted
+    // it. When Converted, logPath, logTitle and text (when given) are the converted
     // log's; otherwise nothing changed.
     enum class Conversion { AsItIs, Converted, Failed };
     Conversion offerConversion(const std::string& path, std::string_view bytes,
@@ -107,10 +120,23 @@ private:
     void useLog(const std::string& path);
     void fillSelectors();
 
-    // The band/mode summary: the count for all operators or for selectedOperator.
-    void Check();
-    void Check_2();
-    void CheckShow();
+    // The band/mode summary of the operator chosen: counted, then shown.
+    void countBandModeAndShow();
+    void showBandMode(const BandModeSummary& summary);
+    // The summaries the openers count, each carrying the walk state on.
+    void openContinentSummary();
+    void openQslSummary();
+    void openQslRequested();
+    void openYearSummary();
+    void openAwardSummary();
+    void openMoreAwards();
+    void openTimeline();
+    void countUniqueCallsigns();
+    // Runs work on a worker thread while this window keeps painting and holds back input;
+    // each report of the Progress it is handed reaches ProgressBar1 in order. Returns when
+    // work has, rethrowing what it threw.
+    void runOffThread(const std::function<void(const Progress&)>& work);
+    void showProgress(std::int64_t done, std::int64_t total);
 
     // Handlers.
     void selectOperator(int index);
@@ -128,6 +154,8 @@ private:
     std::string m_presetFolder;
     std::string m_presetPath;  // the preset read at start, "" when the user's own was read
     std::string m_startLog;
+    // What the last walk left, where the next one starts: the load sets it.
+    WalkState m_walk;
     bool m_loaded = false;
     bool m_settingsRead = false;
     std::array<std::function<void()>, kSummaryCount> m_openers;

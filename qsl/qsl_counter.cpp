@@ -1,48 +1,62 @@
 #include "qsl/qsl_counter.h"
 
+#include <array>
 #include <optional>
 
 #include "store/operator_slot.h"
 
 namespace tallyrig {
 
-void countQsl(LogStore& store, QslTally& tally, bool byOperator, const Progress& progress) {
-    tally = QslTally{};
+namespace {
+
+constexpr std::array<Lit, 6> kFlagLits = {Lit::QslSent,  Lit::QslRcvd,  Lit::LotwSent,
+                                          Lit::LotwRcvd, Lit::EqslSent, Lit::EqslRcvd};
+
+// The walk without a sink is the one the windows run: it tests for none per record.
+template <bool kWithSink>
+void count(const LogStore& store, OperatorSlot* slot, const Progress& progress, QslTally& tally,
+           RecordSink* sink) {
     const std::int64_t total = store.allQsoCount();
-    if (progress) progress(0, total);
-    // Only the per-operator walks run the operator extraction.
-    std::optional<OperatorSlot> slot;
-    if (byOperator) slot.emplace(store, store.selectedOperator);
     std::int64_t i = 0;
     for (const Record& r : store.allQso) {
         ++i;
         if (progress && i % kProgressStep == 0) progress(i, total);
-        if (slot && !slot->update(r)) continue;
+        if (slot != nullptr && !slot->update(r)) continue;
         tally.qslSent += r.has(Lit::QslSent);
         tally.qslRcvd += r.has(Lit::QslRcvd);
         tally.lotwSent += r.has(Lit::LotwSent);
         tally.lotwRcvd += r.has(Lit::LotwRcvd);
         tally.eqslSent += r.has(Lit::EqslSent);
         tally.eqslRcvd += r.has(Lit::EqslRcvd);
+        if constexpr (kWithSink) {
+            for (std::size_t f = 0; f < kFlagLits.size(); ++f) {
+                if (r.has(kFlagLits[f])) sink->take(f, static_cast<std::uint32_t>(i - 1), {});
+            }
+        }
     }
-    slot.reset();
+}
+
+}  // namespace
+
+Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
+                          const WalkState& walk, const Progress& progress, RecordSink* sink) {
+    Walked<QslTally> result{{}, walk};
+    const std::int64_t total = store.allQsoCount();
     if (progress) progress(0, total);
-}
-
-void CheckQSL(LogStore& store, QslTally& tally, const Progress& progress) {
-    countQsl(store, tally, false, progress);
-}
-
-void CheckQSL_2(LogStore& store, QslTally& tally) {
-    countQsl(store, tally, true, {});
-}
-
-void CheckQSL2(LogStore& store, QslTally& tally) {
-    countQsl(store, tally, false, {});
-}
-
-void CheckQSL_22(LogStore& store, QslTally& tally) {
-    countQsl(store, tally, true, {});
+    // Only the per-operator walks run the operator extraction.
+    std::optional<OperatorSlot> slot;
+    if (!selection.allOperators()) {
+        slot.emplace(store, walk.recordOperator, selection.operatorCounted());
+    }
+    OperatorSlot* const filter = slot ? &*slot : nullptr;
+    if (sink != nullptr) {
+        count<true>(store, filter, progress, result.tally, sink);
+    } else {
+        count<false>(store, filter, progress, result.tally, nullptr);
+    }
+    if (slot) result.after.recordOperator = std::string(slot->value());
+    if (progress) progress(0, total);
+    return result;
 }
 
 }  // namespace tallyrig

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "store/log_store.h"
 #include "store/progress.h"
+#include "store/record_sink.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
@@ -19,19 +22,17 @@ struct QslTally {
     bool operator==(const QslTally&) const = default;
 };
 
-/// The one QSL walk over allQso. With byOperator, each record's operator extraction
-/// updates store.recordOperator and only records attributed to store.selectedOperator
-/// count; without it the slot is left alone. progress, when set, hears (0, total) at
-/// the start and the end and the record number every kProgressStep records.
-void countQsl(LogStore& store, QslTally& tally, bool byOperator, const Progress& progress);
+/// The sink's tally numbering: the flags in QslTally's order.
+enum class QslFlag : std::uint8_t { QslSent, QslRcvd, LotwSent, LotwRcvd, EqslSent, EqslRcvd };
 
-/// All operators, driving the progress indicator.
-void CheckQSL(LogStore& store, QslTally& tally, const Progress& progress);
-/// store.selectedOperator only.
-void CheckQSL_2(LogStore& store, QslTally& tally);
-/// All operators, for the requested sheet.
-void CheckQSL2(LogStore& store, QslTally& tally);
-/// store.selectedOperator only, for the requested sheet.
-void CheckQSL_22(LogStore& store, QslTally& tally);
+/// The one QSL walk over allQso. For one operator each record's operator extraction runs
+/// and only the records attributed to that operator count, the walk handing on the operator
+/// extracted last; for all operators the extraction does not run and the walk state goes on
+/// as it came. progress, when set, hears (0, total) at the start and the end and the record
+/// number every kProgressStep records. sink, when given, hears each flag a counted record
+/// carries, under its QslFlag.
+Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
+                          const WalkState& walk, const Progress& progress = {},
+                          RecordSink* sink = nullptr);
 
 }  // namespace tallyrig

@@ -21,10 +21,10 @@ std::array<std::pair<std::string_view, std::string_view>, 10> QslRequestedSheet:
 }
 
 QslRequestedSheet qslRequestedSheet(const QslTally& t, std::int64_t allQsoCount,
-                                    const std::string& selectedOperator) {
+                                    const std::string& operatorItem) {
     const std::int64_t oqrs = t.qslSent - t.qslRcvd;
     QslRequestedSheet s;
-    s.caption = qslCaption(selectedOperator);
+    s.caption = qslCaption(operatorItem);
     s.totalQso = numberText(allQsoCount);
     s.requested = numberText(t.qslSent);
     s.sase = numberText(t.qslRcvd);
@@ -48,15 +48,13 @@ OqrsSplit oqrsSplit(std::string_view oqrsLabel, std::string_view typed) {
     return split;
 }
 
-QslRequestedSummary qslRequestedSummary(LogStore& store, const Progress& /*progress*/) {
-    QslRequestedSummary summary;
-    if (store.selectedOperator == "All") {
-        CheckQSL2(store, summary.tally);
-    } else {
-        CheckQSL_22(store, summary.tally);
-    }
-    summary.sheet = qslRequestedSheet(summary.tally, store.allQsoCount(), store.selectedOperator);
-    return summary;
+Walked<QslRequestedSummary> qslRequestedSummary(const LogStore& store, const Selection& selection,
+                                                const WalkState& walk) {
+    Walked<QslTally> counted = countQsl(store, selection, walk);
+    QslRequestedSummary summary{
+        qslRequestedSheet(counted.tally, store.allQsoCount(), selection.operatorItem()),
+        counted.tally};
+    return {std::move(summary), std::move(counted.after)};
 }
 
 }  // namespace tallyrig

@@ -32,7 +32,7 @@ struct QslRequestedSheet {
 };
 
 QslRequestedSheet qslRequestedSheet(const QslTally& tally, std::int64_t allQsoCount,
-                                    const std::string& selectedOperator);
+                                    const std::string& operatorItem);
 
 /// The three labels recomputed whenever the bureau box changes.
 struct OqrsSplit {
@@ -50,9 +50,8 @@ struct QslRequestedSummary {
     QslTally tally;
 };
 
-/// What the requested sheet shows on opening: CheckQSL2 when selectedOperator is exactly
-/// "All", else CheckQSL_22. Neither walk drives the progress indicator, so progress is
-/// accepted for symmetry with qslSummary and never called.
-QslRequestedSummary qslRequestedSummary(LogStore& store, const Progress& progress = {});
+/// What the requested sheet shows on opening: countQsl for the selection, without progress.
+Walked<QslRequestedSummary> qslRequestedSummary(const LogStore& store, const Selection& selection,
+                                                const WalkState& walk);
 
 }  // namespace tallyrig

@@ -44,7 +44,7 @@ QRect twipsRect(int left, int top, int width, int height) {
 
 }  // namespace
 
-QslRequestedWindow::QslRequestedWindow(LogStore& store, QWidget* parent)
+QslRequestedWindow::QslRequestedWindow(const QslRequestedSummary& summary, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form12"));
@@ -57,9 +57,8 @@ QslRequestedWindow::QslRequestedWindow(LogStore& store, QWidget* parent)
     setAutoFillBackground(true);
     createControls();
     centreOnScreen(this);
-    const QslRequestedSummary summary = qslRequestedSummary(store);
     tally = summary.tally;
-    CheckQSLShow2(summary.sheet);
+    showSheet(summary.sheet);
 }
 
 QLabel* QslRequestedWindow::captionLabel(const char* name, const char* text, int left, int top,
@@ -130,7 +129,7 @@ void QslRequestedWindow::createControls() {
     valueLabel("Label21", 3360, 3240);
 }
 
-void QslRequestedWindow::CheckQSLShow2(const QslRequestedSheet& sheet) {
+void QslRequestedWindow::showSheet(const QslRequestedSheet& sheet) {
     for (const auto& [name, caption] : sheet.labels()) {
         auto* l = findChild<QLabel*>(logText(name), Qt::FindDirectChildrenOnly);
         if (l != nullptr) l->setText(logText(caption));

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include "qsl/qsl_requested.h"
-#include "store/log_store.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,14 +16,15 @@ class QslRequestedWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit QslRequestedWindow(LogStore& store, QWidget* parent = nullptr);
+    /// Lays out summary, counted by its opener.
+    explicit QslRequestedWindow(const QslRequestedSummary& summary, QWidget* parent = nullptr);
 
     /// The counts shown.
     QslTally tally;
 
 private:
     void createControls();
-    void CheckQSLShow2(const QslRequestedSheet& sheet);
+    void showSheet(const QslRequestedSheet& sheet);
     /// The change handler of the OQRS bureau box: recomputes the direct count and both
     /// shares from the texts shown.
     void oqrsBuroChanged();

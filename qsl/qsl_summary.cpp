@@ -22,22 +22,19 @@ GridText qslGrid(const QslTally& t, std::int64_t allQsoCount) {
     };
 }
 
-std::string qslCaption(const std::string& selectedOperator) {
-    return "QSL summary by Operator: " + selectedOperator;
+std::string qslCaption(const std::string& operatorItem) {
+    return "QSL summary by Operator: " + operatorItem;
 }
 
-QslSummary qslSummary(LogStore& store, const Progress& progress) {
-    QslSummary summary;
-    if (store.selectedOperator == "All") {
-        CheckQSL(store, summary.tally, progress);
-    } else {
-        if (progress) progress(0, store.allQsoCount());
-        CheckQSL_2(store, summary.tally);
-        if (progress) progress(0, store.allQsoCount());
-    }
-    summary.caption = qslCaption(store.selectedOperator);
-    summary.grid = qslGrid(summary.tally, store.allQsoCount());
-    return summary;
+Walked<QslSummary> qslSummary(const LogStore& store, const Selection& selection,
+                              const WalkState& walk, const Progress& progress) {
+    const bool all = selection.allOperators();
+    if (!all && progress) progress(0, store.allQsoCount());
+    Walked<QslTally> counted = countQsl(store, selection, walk, all ? progress : Progress{});
+    if (!all && progress) progress(0, store.allQsoCount());
+    QslSummary summary{qslCaption(selection.operatorItem()),
+                       qslGrid(counted.tally, store.allQsoCount()), counted.tally};
+    return {std::move(summary), std::move(counted.after)};
 }
 
 }  // namespace tallyrig

@@ -21,7 +21,7 @@ QslRatios qslRatios(const QslTally& tally, std::int64_t allQsoCount);
 /// The QSL summary grid (4 x 5): headers, counts and ratios.
 GridText qslGrid(const QslTally& tally, std::int64_t allQsoCount);
 /// "QSL summary by Operator: " and the operator; the requested sheet has the same caption.
-std::string qslCaption(const std::string& selectedOperator);
+std::string qslCaption(const std::string& operatorItem);
 
 struct QslSummary {
     std::string caption;
@@ -29,9 +29,10 @@ struct QslSummary {
     QslTally tally;
 };
 
-/// What the QSL summary shows on opening: CheckQSL (with progress) when selectedOperator is
-/// exactly "All", else CheckQSL_2. progress hears (0, total) before and after either walk,
-/// as the indicator's range is set before counting and its value reset after.
-QslSummary qslSummary(LogStore& store, const Progress& progress = {});
+/// What the QSL summary shows on opening: countQsl for the selection. progress hears
+/// (0, total) before and after either walk, as the indicator's range is set before counting
+/// and its value reset after; only the walk of all operators tells it how far it is.
+Walked<QslSummary> qslSummary(const LogStore& store, const Selection& selection,
+                              const WalkState& walk, const Progress& progress = {});
 
 }  // namespace tallyrig

@@ -6,7 +6,7 @@
 
 namespace tallyrig {
 
-QslSummaryWindow::QslSummaryWindow(LogStore& store, const Progress& progress, QWidget* parent)
+QslSummaryWindow::QslSummaryWindow(const QslSummary& summary, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form8"));
@@ -14,10 +14,8 @@ QslSummaryWindow::QslSummaryWindow(LogStore& store, const Progress& progress, QW
     setFont(appFont());
     m_qslGrid = new GridView(this);
     m_qslGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    // The walk runs first, with the main window and its progress bar still in view.
-    const QslSummary summary = qslSummary(store, progress);
     layOut();
-    CheckQSLShow(summary);
+    showSummary(summary);
 }
 
 void QslSummaryWindow::layOut() {
@@ -26,7 +24,7 @@ void QslSummaryWindow::layOut() {
     centreOnScreen(this);
 }
 
-void QslSummaryWindow::CheckQSLShow(const QslSummary& summary) {
+void QslSummaryWindow::showSummary(const QslSummary& summary) {
     tally = summary.tally;
     m_qslGrid->setCells(summary.grid);
     m_qslGrid->setSizeTwips(5500, 970);

@@ -3,8 +3,6 @@
 #include <QWidget>
 
 #include "qsl/qsl_summary.h"
-#include "store/log_store.h"
-#include "store/progress.h"
 
 namespace tallyrig {
 
@@ -16,15 +14,15 @@ class QslSummaryWindow : public QWidget {
     Q_OBJECT
 
 public:
-    /// progress follows the walk over every record when all operators are counted.
-    QslSummaryWindow(LogStore& store, const Progress& progress, QWidget* parent = nullptr);
+    /// Lays out summary, counted by its opener.
+    explicit QslSummaryWindow(const QslSummary& summary, QWidget* parent = nullptr);
 
     /// The counts shown.
     QslTally tally;
 
 private:
     void layOut();
-    void CheckQSLShow(const QslSummary& summary);
+    void showSummary(const QslSummary& summary);
 
     GridView* m_qslGrid = nullptr;  // MSFlexGrid1
 };

@@ -1,16 +1,19 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
 #include "awards/more_awards.h"
-#include "base/ascii.h"
 #include "band_mode/band_mode_counter.h"
 #include "base/command_line.h"
 #include "base/message_text.h"
 #include "callsigns/unique_callsigns.h"
+#include "base/ascii.h"
 #include "continents/continent_counter.h"
 #include "main_window/award_timeline.h"
 #include "report/timeline_report.h"
@@ -60,31 +63,38 @@ constexpr const char* kUsage =
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
-/// The operator selector's choice handling: the band/mode count for the chosen entry.
-JsonValue pickOperator(LogStore& store, const std::string& op, BandModeTally& tally) {
-    store.selectedOperator = op;
-    countBandMode(store, tally);
-    JsonValue section = JsonValue::object();
-    section.set("caption", JsonValue::string(bandModeCaption(store.selectedOperator)));
-    section.set("unknownLine", JsonValue::string(unknownDxccLine(store.unknownQsoCount)));
-    section.set("grid", JsonValue::grid(bandModeGrid(tally)));
-    return section;
+// The requested sheet's values in the document's order.
+constexpr std::array<std::pair<const char*, std::string QslRequestedSheet::*>, 10> kSheetValues = {{
+    {"totalQso", &QslRequestedSheet::totalQso},
+    {"requested", &QslRequestedSheet::requested},
+    {"requestedShare", &QslRequestedSheet::requestedShare},
+    {"sase", &QslRequestedSheet::sase},
+    {"saseShare", &QslRequestedSheet::saseShare},
+    {"oqrs", &QslRequestedSheet::oqrs},
+    {"oqrsShare", &QslRequestedSheet::oqrsShare},
+    {"lotwSent", &QslRequestedSheet::lotwSent},
+    {"lotwRcvd", &QslRequestedSheet::lotwRcvd},
+    {"lotwRcvdShare", &QslRequestedSheet::lotwRcvdShare},
+}};
+
+std::vector<std::string> statusOf(const AwardProgress& award, const ProgressRow& row) {
+    std::vector<std::string> status;
+    for (std::size_t c = 0; c < award.columns.size(); ++c) {
+        status.push_back(statusLetters(row.status[c]));
+    }
+    return status;
 }
 
-/// The selectors as set at the end of the scan, then the operator's pick: the main grid's
-/// section as the last of these counts left it.
-JsonValue startUp(LogStore& store, const ReportOptions& options, BandModeTally& tally) {
-    JsonValue bandMode = pickOperator(store, "All", tally);
-    store.selectedYear = "Year";
-    if (options.op != "All") bandMode = pickOperator(store, options.op, tally);
-    return bandMode;
+JsonValue gridsJson(const std::vector<GridText>& grids) {
+    JsonValue v = JsonValue::array();
+    for (const GridText& g : grids) v.push(JsonValue::grid(g));
+    return v;
 }
 
-/// "a, b, c": what a refused name could have been.
-std::string listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
-    return text;
+JsonValue captionAndGrid(const std::string& caption, const GridText& grid) {
+    return JsonValue::object()
+        .set("caption", JsonValue::string(caption))
+        .set("grid", JsonValue::grid(grid));
 }
 
 JsonValue valueAndName(const ProgressRow& row) {
@@ -100,11 +110,7 @@ JsonValue progressSection(const std::vector<AwardProgress>& awards) {
         JsonValue rows = JsonValue::array();
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
-            std::vector<std::string> status;
-            for (std::size_t c = 0; c < award.columns.size(); ++c) {
-                status.push_back(statusLetters(row.status[c]));
-            }
-            rows.push(valueAndName(row).set("status", JsonValue::strings(status)));
+            rows.push(valueAndName(row).set("status", JsonValue::strings(statusOf(award, row))));
         }
         JsonValue notWorked;  // null: nothing lists what the award can be made of
         if (award.hasNeeds) {
@@ -164,97 +170,137 @@ std::string pad(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
+// The text report's pieces. Names are the document's keys, so both forms read alike.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out) : m_out(out) {}
+
+    void value(const std::string& indent, const std::string& name, const std::string& text) {
+        m_out += indent + name + ": " + text + "\n";
+    }
+    void number(const std::string& indent, const std::string& name, std::int64_t n) {
+        value(indent, name, std::to_string(n));
+    }
+    void list(const std::string& indent, const std::string& name,
+              const std::vector<std::string>& items) {
+        std::string line = indent + name + ":";
+        for (const std::string& item : items) line += " " + item;
+        m_out += line + "\n";
+    }
+    /// A titled table; a grid named "grid" goes without its title.
+    void grid(const std::string& indent, const std::string& name, const GridText& grid) {
+        if (grid.empty()) {
+            list(indent, name, {});
+            return;
+        }
+        if (name != "grid") m_out += indent + name + ":\n";
+        table(grid, indent + "  ");
+        m_out += "\n";
+    }
+    /// Grids numbered from 1.
+    void grids(const std::string& indent, const std::string& name,
+               const std::vector<GridText>& grids) {
+        const bool allEmpty = std::all_of(grids.begin(), grids.end(),
+                                          [](const GridText& g) { return g.empty(); });
+        if (grids.empty() || allEmpty) {
+            // Rows without cells: one empty line each.
+            GridText rows(grids.size());
+            grid(indent, name, rows);
+            return;
+        }
+        for (std::size_t i = 0; i < grids.size(); ++i) {
+            m_out += indent + name + " " + std::to_string(i + 1) + ":\n";
+            table(grids[i], indent + "  ");
+            m_out += "\n";
+        }
+    }
+    void title(const std::string& indent, const std::string& name) { m_out += indent + name + "\n"; }
+    void end() { m_out += "\n"; }
+    void line(const std::string& text) { m_out += text + "\n"; }
+
+    /// Columns as wide as their widest cell and two blanks, the line's end trimmed.
+    void table(const GridText& grid, const std::string& indent) {
+        std::vector<std::size_t> widths;
+        for (const auto& row : grid) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (widths.size() <= c) widths.push_back(0);
+                widths[c] = std::max(widths[c], row[c].size());
+            }
+        }
+        for (const auto& row : grid) {
+            std::string line = indent;
+            for (std::size_t c = 0; c < row.size(); ++c) line += pad(row[c], widths[c] + 2);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            m_out += line + "\n";
+        }
+    }
+
+private:
+    std::string& m_out;
+};
 
 /// Per award a table of value, name and the status letters of every column, then what
 /// each column has not worked yet.
-void renderProgress(std::string& out, const JsonValue& section) {
-    out += "progress\n";
-    for (const JsonValue& award : section.items()) {
-        const auto& m = award.members();  // award, columns, rows, notWorked
-        out += "  " + m[0].second.asString() + "\n";
-        JsonValue table = JsonValue::array();
-        JsonValue head = JsonValue::strings({"value", "name"});
-        for (const JsonValue& column : m[1].second.items()) head.push(column);
-        table.push(std::move(head));
-        for (const JsonValue& row : m[2].second.items()) {
-            JsonValue line = JsonValue::array();
-            line.push(row.members()[0].second).push(row.members()[1].second);
-            for (const JsonValue& status : row.members()[2].second.items()) line.push(status);
-            table.push(std::move(line));
+void writeProgress(TextWriter& text, const std::vector<AwardProgress>& awards) {
+    text.line("progress");
+    for (const AwardProgress& award : awards) {
+        text.line("  " + award.title);
+        GridText table;
+        std::vector<std::string> head = {"value", "name"};
+        head.insert(head.end(), award.columns.begin(), award.columns.end());
+        table.push_back(std::move(head));
+        for (std::size_t r = 0; r < award.loggedRows; ++r) {
+            const ProgressRow& row = award.rows[r];
+            std::vector<std::string> line = {row.value, row.name};
+            for (std::string& status : statusOf(award, row)) line.push_back(std::move(status));
+            table.push_back(std::move(line));
         }
-        renderGrid(out, table, "    ");
-        for (const auto& [column, values] : m[3].second.members()) {
-            std::string line = "    not worked on " + column + " (" +
-                               std::to_string(values.items().size()) + "):";
-            for (const JsonValue& v : values.items()) line += " " + v.members()[0].second.asString();
-            out += line + "\n";
+        text.table(table, "    ");
+        if (award.hasNeeds) {
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                const std::vector<std::size_t> rows =
+                    filteredRows(award, c, ProgressFilter::NotWorked);
+                std::string line = "    not worked on " + award.columns[c] + " (" +
+                                   std::to_string(rows.size()) + "):";
+                for (std::size_t r : rows) line += " " + award.rows[r].value;
+                text.line(line);
+            }
         }
-        out += "\n";
+        text.end();
     }
 }
 
 /// Per award its grid in the award table's form, VUCC's "to go" row, and its line.
-void renderMoreAwards(std::string& out, const JsonValue& section) {
-    out += "moreAwards\n";
-    for (const JsonValue& award : section.items()) {
-        const auto& m = award.members();  // award, columns, worked, confirmed, granted, lines, toGo
-        out += "  " + m[0].second.asString() + "\n";
-        JsonValue table = JsonValue::array();
-        JsonValue head = JsonValue::strings({"(" + m[0].second.asString() + ")"});
-        for (const JsonValue& column : m[1].second.items()) head.push(column);
-        table.push(std::move(head));
-        auto row = [&](const char* name, const JsonValue& counts) {
-            JsonValue line = JsonValue::strings({name});
-            for (const JsonValue& n : counts.items()) {
-                line.push(JsonValue::string(std::to_string(n.asNumber())));
+void writeMoreAwards(TextWriter& text, const MoreAwardsTally& tally) {
+    text.line("moreAwards");
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        const MoreAwardCount& count = tally[award];
+        const std::vector<std::string>& columns = moreAwardColumns(award);
+        const std::string name(moreAwardName(award));
+        text.line("  " + name);
+        GridText table;
+        std::vector<std::string> head = {"(" + name + ")"};
+        head.insert(head.end(), columns.begin(), columns.end());
+        table.push_back(std::move(head));
+        for (std::size_t s = 0; s < 3; ++s) {
+            std::vector<std::string> row = {s == 0 ? "Worked" : s == 1 ? "Confirmed" : "Granted"};
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                row.push_back(std::to_string(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
             }
-            table.push(std::move(line));
-        };
-        row("Worked", m[2].second);
-        row("Confirmed", m[3].second);
-        row("Granted", m[4].second);
-        if (m[6].second.kind() == JsonValue::Kind::Array) row("To go", m[6].second);
-        renderGrid(out, table, "    ");
-        for (const auto& [name, n] : m[5].second.members()) {
-            out += "    " + name + ": " + std::to_string(n.asNumber()) + "\n";
+            table.push_back(std::move(row));
         }
-        out += "\n";
-    }
-}
-
-void renderValue(std::string& out, const std::string& name, const JsonValue& v,
-                 const std::string& indent) {
-    switch (v.kind()) {
-        case JsonValue::Kind::Null:
-            return;
-        case JsonValue::Kind::Number:
-            out += indent + name + ": " + std::to_string(v.asNumber()) + "\n";
-            return;
-        case JsonValue::Kind::String:
-            out += indent + name + ": " + v.asString() + "\n";
-            return;
-        case JsonValue::Kind::Array:
-            if (v.isGrid() && !v.items().empty()) {
-                if (!name.empty() && name != "grid") out += indent + name + ":\n";
-                renderGrid(out, v, indent + "  ");
-                out += "\n";
-            } else if (!v.items().empty() && v.items().front().kind() == JsonValue::Kind::Array) {
-                for (std::size_t i = 0; i < v.items().size(); ++i) {
-                    out += indent + name + " " + std::to_string(i + 1) + ":\n";
-                    renderGrid(out, v.items()[i], indent + "  ");
-                    out += "\n";
-                }
-            } else {
-                std::string line = indent + name + ":";
-                for (const JsonValue& item : v.items()) line += " " + item.asString();
-                out += line + "\n";
-            }
-            return;
-        case JsonValue::Kind::Object:
-            out += indent + name + "\n";
-            for (const auto& [key, member] : v.members()) renderValue(out, key, member, indent + "  ");
-            out += "\n";
-            return;
+        if (award == MoreAward::Vucc) {
+            std::vector<std::string> row = {"To go"};
+            for (std::int64_t n : vuccToGo(count)) row.push_back(std::to_string(n));
+            table.push_back(std::move(row));
+        }
+        text.table(table, "    ");
+        if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
+            text.line("    " + std::string(line) + ": " + std::to_string(count.lineQsos));
+        }
+        text.end();
     }
 }
 
@@ -271,24 +317,6 @@ std::string shellWord(const std::string& s) {
 
 }  // namespace
 
-void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent) {
-    std::vector<std::size_t> widths;
-    for (const JsonValue& row : grid.items()) {
-        for (std::size_t c = 0; c < row.items().size(); ++c) {
-            if (widths.size() <= c) widths.push_back(0);
-            widths[c] = std::max(widths[c], row.items()[c].asString().size());
-        }
-    }
-    for (const JsonValue& row : grid.items()) {
-        std::string line = indent;
-        for (std::size_t c = 0; c < row.items().size(); ++c) {
-            line += pad(row.items()[c].asString(), widths[c] + 2);
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
-    }
-}
-
 std::string formNote(const std::string& path, const LogForm& form) {
     const bool standardInput = path == "-";
     const std::string start = "tallyrig-report: note: " +
@@ -302,95 +330,122 @@ std::string formNote(const std::string& path, const LogForm& form) {
            shellWord(convertedLogPath(path)) + " (or run with --convert)\n";
 }
 
-JsonValue buildReport(LogStore& store, const ReportOptions& options,
-                      const CountryFile* countryFile) {
-    JsonValue doc = JsonValue::object();
-    doc.set("file", JsonValue::string(options.logFile));
-    doc.set("operator", JsonValue::string(options.op));
+Report countReport(const LogStore& store, const ReportOptions& options,
+                   const CountryFile* countryFile) {
+    Report report;
+    report.file = options.logFile;
+    report.operatorName = options.operatorName;
+    report.allQsoCount = store.allQsoCount();
+    report.currentQsoCount = store.currentQsoCount();
+    report.unknownQsoCount = store.unknownQsoCount;
+    report.operators = operatorItems(store);
+    report.years = yearItems(store);
 
-    JsonValue log = JsonValue::object();
-    log.set("allQsoCount", JsonValue::number(store.allQsoCount()));
-    log.set("currentQsoCount", JsonValue::number(store.currentQsoCount()));
-    log.set("unknownQsoCount", JsonValue::number(store.unknownQsoCount));
-    log.set("operators", JsonValue::strings(operatorItems(store)));
-    log.set("years", JsonValue::strings(yearItems(store)));
-    doc.set("log", std::move(log));
+    // The walks in the order the app runs them, each starting where the one before left
+    // the walk state: the selectors set to their first items at the end of the scan, then
+    // the operator chosen, then every summary window opened in menu order.
+    const Selection all;
+    const Selection chosen = Selection::fromOperatorItem(options.operatorName);
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, store.loadedWalkState());
+    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    report.bandMode = std::move(bandMode.tally);
+    WalkState walk = std::move(bandMode.after);
 
-    BandModeTally tally;
-    doc.set("bandMode", startUp(store, options, tally));
-
-    const Selection awardSelection = Selection::fromOperatorItem(store.selectedOperator);
-    const WalkState awardsBefore{store.recordOperator, store.recordYear, store.recordDxcc};
-    Walked<AwardSummary> awardWalk = awardSummary(store, awardSelection, awardsBefore);
-    store.recordOperator = awardWalk.after.recordOperator;
-    const AwardSummary& awards = awardWalk.tally;
-    JsonValue awardGrids = JsonValue::array();
-    for (const GridText& g : awards.grids) awardGrids.push(JsonValue::grid(g));
-    doc.set("awards", JsonValue::object()
-                          .set("caption", JsonValue::string(awards.caption))
-                          .set("grids", std::move(awardGrids)));
-    // The awards beyond the table count the records it counted; they leave the slot alone.
+    Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
+    report.awards = std::move(awards.tally);
+    // The awards beyond the table count the records it counted, from the same walk state.
     std::optional<MoreAwardsTally> more;
     if (options.progress || options.moreAwards) {
-        more = moreAwardsBeside(store, awardSelection, awardsBefore, awards.tally);
+        more = moreAwardsBeside(store, chosen, walk, report.awards.tally);
     }
-    // Read from the award count's own tallies: another walk would move the operator slot.
+    walk = std::move(awards.after);
+    // Read from the award count's own tallies, not from a walk of its own.
     if (options.progress) {
-        std::vector<AwardProgress> progress = awardProgress(awards.tally, countryFile);
-        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) progress.push_back(std::move(p));
-        doc.set("progress", progressSection(progress));
+        report.progress = awardProgress(report.awards.tally, countryFile);
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) {
+            report.progress->push_back(std::move(p));
+        }
     }
-    if (options.moreAwards) doc.set("moreAwards", moreAwardsSection(*more));
+    if (options.moreAwards) report.moreAwards = std::move(more);
 
-    const ContinentSummary continents = continentSummary(store);
-    doc.set("continents", JsonValue::object()
-                              .set("caption", JsonValue::string(continents.caption))
-                              .set("grid", JsonValue::grid(continents.grid)));
+    Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
+    report.continents = std::move(continents.tally);
+    Walked<QslSummary> qsl = qslSummary(store, chosen, continents.after);
+    report.qsl = std::move(qsl.tally);
+    Walked<QslRequestedSummary> requested = qslRequestedSummary(store, chosen, qsl.after);
+    report.qslRequested = std::move(requested.tally.sheet);
+    walk = std::move(requested.after);
 
-    const QslSummary qsl = qslSummary(store);
-    doc.set("qsl", JsonValue::object()
-                       .set("caption", JsonValue::string(qsl.caption))
-                       .set("grid", JsonValue::grid(qsl.grid)));
+    report.uniqueCallsigns = uniqueCallsignMessage(store);
 
-    const QslRequestedSheet sheet = qslRequestedSummary(store).sheet;
-    JsonValue requested = JsonValue::object();
-    requested.set("caption", JsonValue::string(sheet.caption));
-    for (const auto& [key, text] : {
-             std::pair{"totalQso", &sheet.totalQso}, {"requested", &sheet.requested},
-             {"requestedShare", &sheet.requestedShare}, {"sase", &sheet.sase},
-             {"saseShare", &sheet.saseShare}, {"oqrs", &sheet.oqrs},
-             {"oqrsShare", &sheet.oqrsShare}, {"lotwSent", &sheet.lotwSent},
-             {"lotwRcvd", &sheet.lotwRcvd}, {"lotwRcvdShare", &sheet.lotwRcvdShare}}) {
-        requested.set(key, JsonValue::string(*text));
-    }
-    doc.set("qslRequested", std::move(requested));
-
-    doc.set("uniqueCallsigns", JsonValue::string(uniqueCallsignMessage(store)));
-
-    JsonValue year;  // null without --year
     // Picking "Year" itself opens nothing.
     if (options.year && *options.year != "Year") {
-        // Picking a year first sets the operator selector back to "All".
-        pickOperator(store, "All", tally);
-        store.selectedYear = *options.year;
-        const YearSummary summary = yearSummary(store);
-        JsonValue grids = JsonValue::array();
-        for (const GridText& g : summary.grids) grids.push(JsonValue::grid(g));
-        year = JsonValue::object();
-        year.set("caption", JsonValue::string(summary.caption)).set("grids", std::move(grids));
+        // Picking a year first sets the operator selector back to "All", which counts again.
+        walk = countBandMode(store, all, walk).after;
+        Selection ofYear;
+        ofYear.year = *options.year;
+        report.year = yearSummary(store, ofYear, walk).tally;
+    }
+    return report;
+}
+
+JsonValue reportJson(const Report& report) {
+    JsonValue doc = JsonValue::object();
+    doc.set("file", JsonValue::string(report.file));
+    doc.set("operator", JsonValue::string(report.operatorName));
+    doc.set("log", JsonValue::object()
+                       .set("allQsoCount", JsonValue::number(report.allQsoCount))
+                       .set("currentQsoCount", JsonValue::number(report.currentQsoCount))
+                       .set("unknownQsoCount", JsonValue::number(report.unknownQsoCount))
+                       .set("operators", JsonValue::strings(report.operators))
+                       .set("years", JsonValue::strings(report.years)));
+    doc.set("bandMode", JsonValue::object()
+                            .set("caption", JsonValue::string(report.bandMode.caption))
+                            .set("unknownLine", JsonValue::string(report.bandMode.unknownLine))
+                            .set("grid", JsonValue::grid(report.bandMode.grid)));
+    doc.set("awards", JsonValue::object()
+                          .set("caption", JsonValue::string(report.awards.caption))
+                          .set("grids", gridsJson(report.awards.grids)));
+    if (report.progress) doc.set("progress", progressSection(*report.progress));
+    if (report.moreAwards) doc.set("moreAwards", moreAwardsSection(*report.moreAwards));
+    doc.set("continents", captionAndGrid(report.continents.caption, report.continents.grid));
+    doc.set("qsl", captionAndGrid(report.qsl.caption, report.qsl.grid));
+    JsonValue requested = JsonValue::object();
+    requested.set("caption", JsonValue::string(report.qslRequested.caption));
+    for (const auto& [key, text] : kSheetValues) {
+        requested.set(key, JsonValue::string(report.qslRequested.*text));
+    }
+    doc.set("qslRequested", std::move(requested));
+    doc.set("uniqueCallsigns", JsonValue::string(report.uniqueCallsigns));
+    JsonValue year;  // null without a year
+    if (report.year) {
+        year = JsonValue::object()
+                   .set("caption", JsonValue::string(report.year->caption))
+                   .set("grids", gridsJson({report.year->grids.begin(), report.year->grids.end()}));
     }
     doc.set("year", std::move(year));
     return doc;
 }
 
-Status buildTimelineReport(LogStore& store, const ReportOptions& options,
+JsonValue buildReport(const LogStore& store, const ReportOptions& options,
+                      const CountryFile* countryFile) {
+    return reportJson(countReport(store, options, countryFile));
+}
+
+std::string alignedTable(const GridText& grid, const std::string& indent) {
+    std::string out;
+    TextWriter(out).table(grid, indent);
+    return out;
+}
+
+Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
                            const CountryFile* countryFile, std::string& out) {
-    BandModeTally tally;
-    startUp(store, options, tally);
-    const Selection selection = Selection::fromOperatorItem(store.selectedOperator);
-    const WalkState before{store.recordOperator, store.recordYear, store.recordDxcc};
-    const Walked<TimelineSource> walked = countAwardTimelines(store, selection, before, countryFile);
-    store.recordOperator = walked.after.recordOperator;
+    // The walks before the award table's, as countReport runs them.
+    const Selection chosen = Selection::fromOperatorItem(options.operatorName);
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, Selection{}, store.loadedWalkState());
+    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    const Walked<TimelineSource> walked =
+        countAwardTimelines(store, chosen, bandMode.after, countryFile);
 
     std::vector<std::string> names;
     const TimelineAward* award = nullptr;
@@ -398,10 +453,16 @@ Status buildTimelineReport(LogStore& store, const ReportOptions& options,
         names.push_back(a.title);
         if (ascii::sameNoCase(a.title, options.award)) award = &a;
     }
+    // "a, b, c": what a refused name could have been.
+    auto listed = [&names] {
+        std::string text;
+        for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+        return text;
+    };
     if (award == nullptr) {
         return Status(StatusCode::BadInput, "--award " + quotedName(options.award) +
                                                 " is no award of the timeline; the awards are " +
-                                                listed(names));
+                                                listed());
     }
     names.clear();
     std::size_t column = award->columns.size();
@@ -412,24 +473,63 @@ Status buildTimelineReport(LogStore& store, const ReportOptions& options,
     if (column == award->columns.size()) {
         return Status(StatusCode::BadInput, "--column " + quotedName(options.column) +
                                                 " is no column of " + award->title +
-                                                "; its columns are " + listed(names));
+                                                "; its columns are " + listed());
     }
     const Timeline timeline = buildTimeline(store, walked.tally.sink, *award, column);
     out = options.json ? toJson(timelineJson(timeline))
-                       : timelineText(timeline, *award, selection.operatorItem());
+                       : timelineText(timeline, *award, chosen.operatorItem());
     return {};
 }
 
-std::string reportText(const JsonValue& report) {
+std::string reportText(const Report& report) {
     std::string out;
-    for (const auto& [key, value] : report.members()) {
-        if (key == "progress") {
-            renderProgress(out, value);
-        } else if (key == "moreAwards") {
-            renderMoreAwards(out, value);
-        } else {
-            renderValue(out, key, value, "");
-        }
+    TextWriter text(out);
+    text.value("", "file", report.file);
+    text.value("", "operator", report.operatorName);
+
+    text.title("", "log");
+    text.number("  ", "allQsoCount", report.allQsoCount);
+    text.number("  ", "currentQsoCount", report.currentQsoCount);
+    text.number("  ", "unknownQsoCount", report.unknownQsoCount);
+    text.list("  ", "operators", report.operators);
+    text.list("  ", "years", report.years);
+    text.end();
+
+    text.title("", "bandMode");
+    text.value("  ", "caption", report.bandMode.caption);
+    text.value("  ", "unknownLine", report.bandMode.unknownLine);
+    text.grid("  ", "grid", report.bandMode.grid);
+    text.end();
+
+    text.title("", "awards");
+    text.value("  ", "caption", report.awards.caption);
+    text.grids("  ", "grids", report.awards.grids);
+    text.end();
+
+    if (report.progress) writeProgress(text, *report.progress);
+    if (report.moreAwards) writeMoreAwards(text, *report.moreAwards);
+
+    for (const auto& [name, caption, grid] :
+         {std::tuple{"continents", &report.continents.caption, &report.continents.grid},
+          {"qsl", &report.qsl.caption, &report.qsl.grid}}) {
+        text.title("", name);
+        text.value("  ", "caption", *caption);
+        text.grid("  ", "grid", *grid);
+        text.end();
+    }
+
+    text.title("", "qslRequested");
+    text.value("  ", "caption", report.qslRequested.caption);
+    for (const auto& [key, value] : kSheetValues) text.value("  ", key, report.qslRequested.*value);
+    text.end();
+
+    text.value("", "uniqueCallsigns", report.uniqueCallsigns);
+
+    if (report.year) {
+        text.title("", "year");
+        text.value("  ", "caption", report.year->caption);
+        text.grids("  ", "grids", {report.year->grids.begin(), report.year->grids.end()});
+        text.end();
     }
     return out;
 }
@@ -452,7 +552,7 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
     options.progress = line.has("--progress");
     options.moreAwards = line.has("--more-awards");
     if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
-    if (const std::string* op = line.value("--operator")) options.op = *op;
+    if (const std::string* op = line.value("--operator")) options.operatorName = *op;
     if (const std::string* year = line.value("--year")) options.year = *year;
     options.timeline = line.has("--timeline");
     for (const char* name : {"--award", "--column"}) {
@@ -579,8 +679,8 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                 return fail(built.message());
             }
         } else {
-            const JsonValue doc = buildReport(store, options, countryFile);
-            out = options.json ? toJson(doc) : reportText(doc);
+            const Report report = countReport(store, options, countryFile);
+            out = options.json ? toJson(reportJson(report)) : reportText(report);
         }
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.

@@ -4,16 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "awards/award_progress.h"
+#include "awards/award_summary.h"
+#include "awards/more_awards.h"
+#include "band_mode/band_mode_counter.h"
+#include "continents/continent_counter.h"
+#include "qsl/qsl_requested.h"
+#include "qsl/qsl_summary.h"
 #include "base/status.h"
 #include "report/json_value.h"
 #include "store/log_form.h"
 #include "store/log_store.h"
+#include "year/year_counter.h"
 
 namespace tallyrig {
 
 struct ReportOptions {
     std::string logFile;
-    std::string op = "All";
+    /// The operator selector's item the per-operator summaries count: "All" or one operator.
+    std::string operatorName = "All";
     std::optional<std::string> year;
     bool json = false;
     /// Read the log through the converter first.
@@ -33,24 +42,52 @@ struct ReportOptions {
 
 class CountryFile;
 
-/// Runs every count in the order the app would on the loaded store, and gathers what
-/// each window shows right after its own step. countryFile (may be null) names the DXCC
-/// entities of the progress section and lists the current ones.
-JsonValue buildReport(LogStore& store, const ReportOptions& options,
+/// Every summary of one log, as each window shows it right after its own step.
+struct Report {
+    std::string file;
+    std::string operatorName;
+    std::int64_t allQsoCount = 0;
+    std::int64_t currentQsoCount = 0;
+    std::int64_t unknownQsoCount = 0;
+    std::vector<std::string> operators;  // the operator selector's items
+    std::vector<std::string> years;      // the year selector's items
+    BandModeSummary bandMode;
+    AwardSummary awards;
+    /// With --progress only.
+    std::optional<std::vector<AwardProgress>> progress;
+    /// With --more-awards only.
+    std::optional<MoreAwardsTally> moreAwards;
+    ContinentSummary continents;
+    QslSummary qsl;
+    QslRequestedSheet qslRequested;
+    std::string uniqueCallsigns;
+    /// With --year only, and not for "Year" itself.
+    std::optional<YearSummary> year;
+};
+
+/// Runs every count in the order the app would on the loaded store. countryFile (may be
+/// null) names the DXCC entities of the progress section and lists the current ones.
+Report countReport(const LogStore& store, const ReportOptions& options,
+                   const CountryFile* countryFile = nullptr);
+
+/// The report as one JSON document.
+JsonValue reportJson(const Report& report);
+/// countReport, then reportJson.
+JsonValue buildReport(const LogStore& store, const ReportOptions& options,
                       const CountryFile* countryFile = nullptr);
+
+/// A readable text form of the same report: titles, captions and aligned tables.
+std::string reportText(const Report& report);
 
 /// The timeline of options.award and options.column, counted as the report's award table
 /// is (after the start-up band/mode count and the operator's); out gets it as JSON or text.
 /// Refuses an award or column the count does not have.
-Status buildTimelineReport(LogStore& store, const ReportOptions& options,
+Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
                            const CountryFile* countryFile, std::string& out);
 
-/// Appends grid (an array of rows of strings) to out, its columns aligned, each line
-/// after indent.
-void renderGrid(std::string& out, const JsonValue& grid, const std::string& indent);
-
-/// A readable text form of the same document: titles, captions and aligned tables.
-std::string reportText(const JsonValue& report);
+/// grid's rows as text, each after indent, every column as wide as its widest cell and two
+/// blanks.
+std::string alignedTable(const GridText& grid, const std::string& indent);
 
 /// The note on standard error for a log not in the form: the reason, and the
 /// tallyrig-convert command that fixes it.

@@ -56,9 +56,9 @@ std::string timelineText(const Timeline& timeline, const TimelineAward& award,
     }
     out += "worked " + std::to_string(timeline.workedTotal()) + ", confirmed " +
            std::to_string(timeline.confirmedTotal()) + "\n\n";
-    renderGrid(out, JsonValue::grid(timelineYearGrid(timeline)), "  ");
+    out += alignedTable(timelineYearGrid(timeline), "  ");
     out += "\n";
-    renderGrid(out, JsonValue::grid(timelineValueGrid(timeline, award)), "  ");
+    out += alignedTable(timelineValueGrid(timeline, award), "  ");
     return out;
 }
 

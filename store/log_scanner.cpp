@@ -112,9 +112,9 @@ class Scanner {
 public:
     explicit Scanner(LogStore& store)
         : m_store(store),
-          m_operator(store.recordOperator),
-          m_year(store.recordYear),
-          m_dxcc(store.recordDxcc),
+          m_operator(store.scanEnd.recordOperator),
+          m_year(store.scanEnd.recordYear),
+          m_dxcc(store.scanEnd.recordDxcc),
           m_dxccLength(-1) {}
 
     enum class Kept { No, All, AllAndCurrent };
@@ -168,9 +168,9 @@ public:
         // Views may point into the very strings they replace: copy first.
         std::string op(m_operator), year(m_year);
         std::string dxcc = m_dxccLength < 0 ? std::string(m_dxcc) : padDxccCode(m_dxcc, m_dxccLength);
-        s.recordOperator = std::move(op);
-        s.recordYear = std::move(year);
-        s.recordDxcc = std::move(dxcc);
+        s.scanEnd.recordOperator = std::move(op);
+        s.scanEnd.recordYear = std::move(year);
+        s.scanEnd.recordDxcc = std::move(dxcc);
     }
 
 private:

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/text_buffer.h"
 #include "store/distinct_tally.h"
 #include "store/record.h"
-#include "base/text_buffer.h"
+#include "store/selection.h"
 
 namespace tallyrig {
 
-/// The loaded log: the record lines sorted by the scanner, the operator and year lists,
-/// the user's choices and the three slots shared by every walk. The lines themselves
-/// live in the buffer holding the file as read; every Record points into it.
+/// The loaded log: the record lines sorted by the scanner, the operator and year lists and
+/// the walk state the scan leaves. The lines themselves live in the buffer holding the file
+/// as read; every Record points into it.
 class LogStore {
 public:
     LogStore() = default;
@@ -33,15 +34,12 @@ public:
     DistinctTally operatorList;
     DistinctTally yearList;
 
-    std::string recordOperator;
-    std::string recordYear;
-    std::string recordDxcc;
+    /// The field values the scan read last; a later scan goes on from them.
+    WalkState scanEnd;
 
-    std::string logPath;
-    std::string logTitle;
-    std::string settingsPath;
-    std::string selectedOperator;
-    std::string selectedYear;
+    /// Where the first walk after the scan starts. The walks only read the store: each
+    /// caller carries the walk state on from one walk to the next.
+    const WalkState& loadedWalkState() const { return scanEnd; }
 
     std::int64_t allQsoCount() const { return static_cast<std::int64_t>(allQso.size()); }
     std::int64_t currentQsoCount() const { return static_cast<std::int64_t>(currentIndex.size()); }
@@ -69,9 +67,7 @@ public:
         unknownQsoCount = 0;
         operatorList.clear();
         yearList.clear();
-        recordOperator.clear();
-        recordYear.clear();
-        recordDxcc.clear();
+        scanEnd = {};
         m_texts.clear();
         m_textSize = 0;
     }

@@ -2,14 +2,13 @@
 
 namespace tallyrig {
 
-OperatorSlot::OperatorSlot(LogStore& store, std::string_view selected)
+OperatorSlot::OperatorSlot(const LogStore& store, std::string_view start,
+                           std::string_view selected)
     : m_store(store),
       m_selected(selected),
       m_selectedId(store.operatorList.indexOf(selected)),
-      m_id(store.operatorList.indexOf(store.recordOperator)),
-      m_text(store.recordOperator) {}
-
-OperatorSlot::~OperatorSlot() { m_store.recordOperator = std::string(value()); }
+      m_id(store.operatorList.indexOf(start)),
+      m_text(start) {}
 
 bool OperatorSlot::update(const Record& r) {
     const std::int32_t id = r.operatorId();

@@ -190,7 +190,7 @@ std::size_t Record::pos(Prefix p) const {
 }
 
 std::optional<std::string_view> Record::operatorValue() const {
-    return readOneOrTwoDigit(text(), pos(Prefix::Operator), 10);
+    return readShortLengthValue(text(), pos(Prefix::Operator), 10);
 }
 
 }  // namespace tallyrig

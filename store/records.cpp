@@ -61,8 +61,8 @@ std::optional<std::string_view> valueOf(std::string_view line, std::string_view 
 
 }  // namespace
 
-std::optional<std::string_view> readOneOrTwoDigit(std::string_view line, std::size_t p,
-                                                  std::size_t k) {
+std::optional<std::string_view> readShortLengthValue(std::string_view line, std::size_t p,
+                                                     std::size_t k) {
     if (p == 0) return std::nullopt;
     if (midText(line, p + k + 1, 1) == ">") return valueOf(line, midText(line, p + k, 1), p + k + 2);
     if (midText(line, p + k + 2, 1) == ">") return valueOf(line, midText(line, p + k, 2), p + k + 3);

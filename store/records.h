@@ -30,12 +30,12 @@ std::string_view readFixed(std::string_view line, std::size_t p, std::size_t k, 
 /// A length that reads as negative cannot occur here (one character).
 std::string_view readOneDigit(std::string_view line, std::size_t p, std::size_t k);
 
-/// One-or-two-digit reader: no value when p is 0, for three or more length digits,
-/// a type indicator, or a length that reads as negative.
-std::optional<std::string_view> readOneOrTwoDigit(std::string_view line, std::size_t p,
-                                                  std::size_t k);
+/// The value of a field whose length has one or two digits: none when p is 0, for three
+/// or more length digits, a type indicator, or a length that reads as negative.
+std::optional<std::string_view> readShortLengthValue(std::string_view line, std::size_t p,
+                                                     std::size_t k);
 
-/// The callsign reader: like readOneOrTwoDigit, but whenever the character after the
+/// The callsign reader: like readShortLengthValue, but whenever the character after the
 /// first length digit is not ">", two length characters are read without testing the next.
 std::optional<std::string_view> readCallsign(std::string_view line, std::size_t p,
                                              std::size_t k);

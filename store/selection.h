@@ -20,6 +20,10 @@ struct Selection {
         return s;
     }
     bool allOperators() const { return !op.has_value(); }
+    /// The operator counted, empty for all operators; views op.
+    std::string_view operatorCounted() const {
+        return op ? std::string_view(*op) : std::string_view();
+    }
     /// The operator selector's text for this choice.
     std::string operatorItem() const { return op.value_or("All"); }
 };

@@ -86,8 +86,7 @@ void TimelineWindow::createControls() {
     m_valueGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
     m_valueGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_valueGrid->keepHeaderRowInView();
-    connect(m_valueGrid, &GridView::cellActivated, this,
-            [this](int row, int) { activateValue(row); });
+    connect(m_valueGrid, &GridView::cellChosen, this, [this](int row, int) { activateValue(row); });
     // The head row takes clicks where it is the grid's own row 0, before any scrolling.
     connect(m_valueGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (row == 0) sortValues(column);

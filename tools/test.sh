@@ -10,8 +10,9 @@ jobs=${TALLYRIG_JOBS:-$(nproc)}
 
 bash tools/setup.sh
 
+# A warning fails the build here, as it does in CI.
 configure() {
-    cmake --preset "$1" >/dev/null
+    cmake --preset "$1" -DTALLYRIG_WARNINGS_AS_ERRORS=ON >/dev/null
 }
 
 # Configures, builds and tests one preset; prints ctest's summary, and the whole ctest

@@ -282,14 +282,14 @@ void GridView::mousePressEvent(QMouseEvent* event) {
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableWidget::mouseDoubleClickEvent(event);
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && at.isValid()) emit cellActivated(at.row(), at.column());
+    if (event->button() == Qt::LeftButton && at.isValid()) emit cellChosen(at.row(), at.column());
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
     // Enter stays the window's where no one listens for it.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0 &&
-        currentColumn() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&GridView::cellActivated))) {
-        emit cellActivated(currentRow(), currentColumn());
+        currentColumn() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&GridView::cellChosen))) {
+        emit cellChosen(currentRow(), currentColumn());
         event->accept();
         return;
     }

@@ -62,8 +62,9 @@ public:
     bool writeCsv(const QString& path);
 
 signals:
-    /// A double click on a cell, or Enter on the current one.
-    void cellActivated(int row, int column);
+    /// A double click on a cell, or Enter on the current one. Named apart from
+    /// QTableWidget::cellActivated, which keeps its own meaning.
+    void cellChosen(int row, int column);
 
 protected:
     void updateGeometries() override;

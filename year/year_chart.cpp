@@ -8,14 +8,14 @@ ChartTable yearChartTable(const YearCounters& counters) {
     for (std::string_view name : kYearContinentNames) table.seriesNames.emplace_back(name);
     for (std::size_t b = 0; b < kYearBands; ++b) {
         std::vector<std::int64_t> row;
-        for (std::size_t c = 0; c < kYearContinents; ++c) row.push_back(bandCounter(counters, c, b));
+        for (std::size_t c = 0; c < kYearContinents; ++c) row.push_back(counters.counts[c][b]);
         table.counts.push_back(std::move(row));
     }
     return table;
 }
 
-std::string yearChartCaption(const std::string& selectedYear) {
-    return selectedYear + " summary chart by Operator: All";
+std::string yearChartCaption(const std::string& year) {
+    return year + " summary chart by Operator: All";
 }
 
 }  // namespace tallyrig

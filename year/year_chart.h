@@ -11,7 +11,7 @@ namespace tallyrig {
 /// counters. The satellite, other-band and total counters are not charted.
 ChartTable yearChartTable(const YearCounters& counters);
 
-/// selectedYear followed by " summary chart by Operator: All".
-std::string yearChartCaption(const std::string& selectedYear);
+/// The year followed by " summary chart by Operator: All".
+std::string yearChartCaption(const std::string& year);
 
 }  // namespace tallyrig

@@ -7,14 +7,14 @@
 
 namespace tallyrig {
 
-YearChartWindow::YearChartWindow(const YearCounters& counters, const std::string& selectedYear,
+YearChartWindow::YearChartWindow(const YearCounters& counters, const std::string& year,
                                  QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Continent summary"));
     layOut();
-    setWindowTitle(logText(yearChartCaption(selectedYear)));
+    setWindowTitle(logText(yearChartCaption(year)));
     buildChart(counters);
     centreOnScreen(this);
 }

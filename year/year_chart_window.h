@@ -14,8 +14,8 @@ class YearChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    /// Charts counters as they are now; selectedYear is the year they were counted for.
-    YearChartWindow(const YearCounters& counters, const std::string& selectedYear,
+    /// Charts counters as they are now; year is the year they were counted for.
+    YearChartWindow(const YearCounters& counters, const std::string& year,
                     QWidget* parent = nullptr);
 
     ChartView* chartView = nullptr;  // MSChart1

@@ -9,38 +9,6 @@ namespace tallyrig {
 
 namespace {
 
-using C = YearCounters;
-using Counter = std::int64_t C::*;
-
-constexpr Counter kBandCounter[kYearContinents][kYearBands] = {
-    {&C::totalAF6M, &C::totalAF10M, &C::totalAF12M, &C::totalAF15M, &C::totalAF17M, &C::totalAF20M,
-     &C::totalAF30M, &C::totalAF40M, &C::totalAF80M, &C::totalAF160M},
-    {&C::totalAN6M, &C::totalAN10M, &C::totalAN12M, &C::totalAN15M, &C::totalAN17M, &C::totalAN20M,
-     &C::totalAN30M, &C::totalAN40M, &C::totalAN80M, &C::totalAN160M},
-    {&C::totalAS6M, &C::totalAS10M, &C::totalAS12M, &C::totalAS15M, &C::totalAS17M, &C::totalAS20M,
-     &C::totalAS30M, &C::totalAS40M, &C::totalAS80M, &C::totalAS160M},
-    {&C::totalEU6M, &C::totalEU10M, &C::totalEU12M, &C::totalEU15M, &C::totalEU17M, &C::totalEU20M,
-     &C::totalEU30M, &C::totalEU40M, &C::totalEU80M, &C::totalEU160M},
-    {&C::totalNA6M, &C::totalNA10M, &C::totalNA12M, &C::totalNA15M, &C::totalNA17M, &C::totalNA20M,
-     &C::totalNA30M, &C::totalNA40M, &C::totalNA80M, &C::totalNA160M},
-    {&C::totalOC6M, &C::totalOC10M, &C::totalOC12M, &C::totalOC15M, &C::totalOC17M, &C::totalOC20M,
-     &C::totalOC30M, &C::totalOC40M, &C::totalOC80M, &C::totalOC160M},
-    {&C::totalSA6M, &C::totalSA10M, &C::totalSA12M, &C::totalSA15M, &C::totalSA17M, &C::totalSA20M,
-     &C::totalSA30M, &C::totalSA40M, &C::totalSA80M, &C::totalSA160M},
-};
-constexpr Counter kSatCounter[kYearContinents] = {&C::totalAFSAT, &C::totalANSAT, &C::totalASSAT,
-                                                  &C::totalEUSAT, &C::totalNASAT, &C::totalOCSAT,
-                                                  &C::totalSASAT};
-constexpr Counter kContinentTotal[kYearContinents] = {
-    &C::totalAF, &C::totalAN, &C::totalAS, &C::totalEU, &C::totalNA, &C::totalOC, &C::totalSA};
-constexpr Counter kBandTotal[kYearBands] = {&C::total6M,  &C::total10M, &C::total12M, &C::total15M,
-                                            &C::total17M, &C::total20M, &C::total30M, &C::total40M,
-                                            &C::total80M, &C::total160M};
-constexpr std::int64_t YearTally::*kOtherBandCounter[kYearContinents] = {
-    &YearTally::totalAFOther, &YearTally::totalANOther, &YearTally::totalASOther,
-    &YearTally::totalEUOther, &YearTally::totalNAOther, &YearTally::totalOCOther,
-    &YearTally::totalSAOther};
-
 constexpr std::array<Lit, kYearContinents> kContinentLits = {
     Lit::ContAf, Lit::ContAn, Lit::ContAs, Lit::ContEu, Lit::ContNa, Lit::ContOc, Lit::ContSa};
 
@@ -48,7 +16,7 @@ constexpr std::array<Lit, kYearContinents> kContinentLits = {
 constexpr std::array<Lit, 5> kDigLits = {Lit::ModePsk, Lit::ModeRtty, Lit::ModeFt8, Lit::ModeJt9,
                                          Lit::ModeJt65};
 
-constexpr std::size_t kOtherBand = kYearBands;
+constexpr std::size_t kOtherBand = kYearOtherBandRow;
 constexpr std::size_t kNoContinent = kYearContinents;
 
 // The one-digit reader: the length is the one character at p + k, the value starts two
@@ -158,47 +126,24 @@ private:
     std::bitset<257 + 256 * 256> m_zones;
 };
 
-Counter modeCounter(const Record& r) {
-    if (r.has(Lit::ModeCw)) return &C::totalCW;
+YearMode modeOf(const Record& r) {
+    if (r.has(Lit::ModeCw)) return YearMode::Cw;
     for (Lit lit : kDigLits) {
-        if (r.has(lit)) return &C::totalDIG;
+        if (r.has(lit)) return YearMode::Dig;
     }
-    if (r.has(Lit::ModeFm) || r.has(Lit::ModeSsb)) return &C::totalPHO;
-    return &C::totalOthers;
+    if (r.has(Lit::ModeFm) || r.has(Lit::ModeSsb)) return YearMode::Pho;
+    return YearMode::Others;
+}
+
+// The padded DXCC code of r as the year lists it.
+std::string dxccCode(const Record& r) {
+    const std::string_view line = r.text();
+    const std::size_t d = r.pos(Prefix::Dxcc);
+    const std::size_t n = lengthDigit(line, d + 6);
+    return padDxccCode(midText(line, d + 8, n), static_cast<std::int64_t>(n));
 }
 
 }  // namespace
-
-std::int64_t& bandCounter(YearCounters& counters, std::size_t c, std::size_t b) {
-    return counters.*kBandCounter[c][b];
-}
-std::int64_t bandCounter(const YearCounters& counters, std::size_t c, std::size_t b) {
-    return counters.*kBandCounter[c][b];
-}
-std::int64_t& satCounter(YearCounters& counters, std::size_t c) {
-    return counters.*kSatCounter[c];
-}
-std::int64_t satCounter(const YearCounters& counters, std::size_t c) {
-    return counters.*kSatCounter[c];
-}
-std::int64_t& continentTotal(YearCounters& counters, std::size_t c) {
-    return counters.*kContinentTotal[c];
-}
-std::int64_t continentTotal(const YearCounters& counters, std::size_t c) {
-    return counters.*kContinentTotal[c];
-}
-std::int64_t& bandTotal(YearCounters& counters, std::size_t b) {
-    return counters.*kBandTotal[b];
-}
-std::int64_t bandTotal(const YearCounters& counters, std::size_t b) {
-    return counters.*kBandTotal[b];
-}
-std::int64_t& otherBandCounter(YearTally& tally, std::size_t c) {
-    return tally.*kOtherBandCounter[c];
-}
-std::int64_t otherBandCounter(const YearTally& tally, std::size_t c) {
-    return tally.*kOtherBandCounter[c];
-}
 
 bool TextSearchTally::contains(std::string_view value) const {
     if (value.size() == 3 && value.find_first_of("\r\n") == std::string_view::npos) {
@@ -215,12 +160,15 @@ bool TextSearchTally::add(std::string_view value) {
     return true;
 }
 
-void CheckYear(LogStore& store, YearTally& tally) {
-    tally = YearTally{};
-    // The year slot is followed as a view into the records and written back at the end;
-    // the DXCC slot is worked out once, from the last record of the year.
-    const std::string startYear = store.recordYear;
-    std::string_view year = startYear;
+namespace {
+
+// The walk without a sink is the one the windows run: it tests for none per record.
+template <bool kWithSink>
+WalkState countYearOf(const LogStore& store, std::string_view selected, const WalkState& walk,
+                      YearTally& tally, RecordSink* sink) {
+    // The year is followed as a view into the records; the DXCC code is worked out once,
+    // from the last record of the year.
+    std::string_view year = walk.recordYear;
     const Record* lastOfYear = nullptr;
     ListedValues listed;
     const std::size_t count = store.allQso.size();
@@ -229,8 +177,9 @@ void CheckYear(LogStore& store, YearTally& tally) {
         const Record& r = store.allQso[i];
         const std::string_view line = r.text();
         if (r.has(Lit::QsoDate)) year = midText(line, r.pos(Prefix::QsoDate) + 14, 4);
-        if (!sameYear(year, store.selectedYear)) continue;
+        if (!sameYear(year, selected)) continue;
         lastOfYear = &r;
+        const auto record = static_cast<std::uint32_t>(i);
 
         if (r.has(Lit::Cqz)) {
             const std::string_view zone = oneDigitValue(line, r.pos(Prefix::Cqz), 5);
@@ -239,6 +188,7 @@ void CheckYear(LogStore& store, YearTally& tally) {
                 tally.yearWazList.add(zone);
                 listed.setZone(z);
             }
+            if constexpr (kWithSink) sink->take(kYearWazTally, record, zone);
         }
 
         const std::size_t d = r.pos(Prefix::Dxcc);
@@ -249,49 +199,58 @@ void CheckYear(LogStore& store, YearTally& tally) {
             tally.yearDxccList.add(padDxccCode(value, static_cast<std::int64_t>(n)));
             listed.setDxcc(code);
         }
+        if constexpr (kWithSink) sink->take(kYearDxccTally, record, dxccCode(r));
 
         const std::size_t c = continentOf(r);
         if (c != kNoContinent) {
             const std::size_t b = bandOf(r);
-            if (b == kOtherBand) {
-                ++otherBandCounter(tally, c);
-            } else {
-                ++bandCounter(tally.counters, c, b);
-            }
+            ++tally.counters.counts[c][b];
+            if constexpr (kWithSink) sink->take(yearCellTally(c, b), record, {});
             // Counted in its band as well: the band and satellite rows overlap.
-            if (r.has(Lit::PropSat)) ++satCounter(tally.counters, c);
+            if (r.has(Lit::PropSat)) {
+                ++tally.counters.counts[c][kYearSatRow];
+                if constexpr (kWithSink) sink->take(yearCellTally(c, kYearSatRow), record, {});
+            }
         }
-        ++(tally.counters.*modeCounter(r));
+        const YearMode m = modeOf(r);
+        ++tally.counters.mode(m);
+        if constexpr (kWithSink) {
+            sink->take(kYearModeTally + static_cast<std::size_t>(m), record, {});
+        }
     }
-    store.recordYear = std::string(year);
-    if (lastOfYear != nullptr) {
-        const std::string_view line = lastOfYear->text();
-        const std::size_t d = lastOfYear->pos(Prefix::Dxcc);
-        const std::size_t n = lengthDigit(line, d + 6);
-        store.recordDxcc = padDxccCode(midText(line, d + 8, n), static_cast<std::int64_t>(n));
-    }
+    WalkState after = walk;
+    after.recordYear = std::string(year);
+    if (lastOfYear != nullptr) after.recordDxcc = dxccCode(*lastOfYear);
+    return after;
+}
+
+}  // namespace
+
+Walked<YearTally> countYear(const LogStore& store, const Selection& selection,
+                            const WalkState& walk, RecordSink* sink) {
+    Walked<YearTally> result;
+    const std::string_view selected =
+        selection.year ? std::string_view(*selection.year) : std::string_view();
+    result.after = sink != nullptr
+                       ? countYearOf<true>(store, selected, walk, result.tally, sink)
+                       : countYearOf<false>(store, selected, walk, result.tally, nullptr);
+    formYearSums(result.tally);
+    return result;
 }
 
 void formYearSums(YearTally& tally) {
     YearCounters& k = tally.counters;
-    k.totalSAT = 0;
-    k.total_total = 0;
-    for (std::size_t b = 0; b < kYearBands; ++b) {
-        bandTotal(k, b) = 0;
-        for (std::size_t c = 0; c < kYearContinents; ++c) bandTotal(k, b) += bandCounter(k, c, b);
-    }
+    k.rowTotals.fill(0);
+    k.grandTotal = 0;
     for (std::size_t c = 0; c < kYearContinents; ++c) {
-        k.totalSAT += satCounter(k, c);
-        std::int64_t sum = satCounter(k, c) + otherBandCounter(tally, c);
-        for (std::size_t b = 0; b < kYearBands; ++b) sum += bandCounter(k, c, b);
-        continentTotal(k, c) = sum;
-        k.total_total += sum;
+        std::int64_t sum = 0;
+        for (std::size_t row = 0; row < kYearRows; ++row) {
+            k.rowTotals[row] += k.counts[c][row];
+            sum += k.counts[c][row];
+        }
+        k.continentTotals[c] = sum;
+        k.grandTotal += sum;
     }
-}
-
-void countYear(LogStore& store, YearTally& tally) {
-    CheckYear(store, tally);
-    formYearSums(tally);
 }
 
 std::array<GridText, 3> yearHeaderGrids() {
@@ -321,27 +280,22 @@ std::array<GridText, 3> yearGrids(const YearTally& tally) {
     std::array<GridText, 3> grids = yearHeaderGrids();
     const YearCounters& k = tally.counters;
     GridText& bands = grids[0];
-    std::int64_t otherSum = 0;
     for (std::size_t c = 0; c < kYearContinents; ++c) {
-        for (std::size_t b = 0; b < kYearBands; ++b) {
-            bands[b + 1][c + 1] = plainNumber(bandCounter(k, c, b));
+        for (std::size_t row = 0; row < kYearRows; ++row) {
+            bands[row + 1][c + 1] = plainNumber(k.counts[c][row]);
         }
-        bands[11][c + 1] = plainNumber(satCounter(k, c));
-        bands[12][c + 1] = plainNumber(otherBandCounter(tally, c));
-        bands[13][c + 1] = plainNumber(continentTotal(k, c));
-        otherSum += otherBandCounter(tally, c);
+        bands[13][c + 1] = plainNumber(k.continentTotals[c]);
     }
-    for (std::size_t b = 0; b < kYearBands; ++b) bands[b + 1][8] = plainNumber(bandTotal(k, b));
-    bands[11][8] = plainNumber(k.totalSAT);
-    bands[12][8] = plainNumber(otherSum);
-    bands[13][8] = plainNumber(k.total_total);
+    for (std::size_t row = 0; row < kYearRows; ++row) bands[row + 1][8] = plainNumber(k.rowTotals[row]);
+    bands[13][8] = plainNumber(k.grandTotal);
 
     GridText& modes = grids[1];
-    modes[1][1] = plainNumber(k.totalCW);
-    modes[1][2] = plainNumber(k.totalDIG);
-    modes[1][3] = plainNumber(k.totalPHO);
-    modes[1][4] = plainNumber(k.totalOthers);
-    modes[1][5] = plainNumber(k.totalCW + k.totalDIG + k.totalPHO + k.totalOthers);
+    std::int64_t allModes = 0;
+    for (std::size_t m = 0; m < kYearModes; ++m) {
+        modes[1][m + 1] = plainNumber(k.modes[m]);
+        allModes += k.modes[m];
+    }
+    modes[1][5] = plainNumber(allModes);
 
     GridText& worked = grids[2];
     worked[1][1] = plainNumber(tally.yearDxccCount());
@@ -349,14 +303,17 @@ std::array<GridText, 3> yearGrids(const YearTally& tally) {
     return grids;
 }
 
-std::string yearCaption(const std::string& selectedYear) {
-    return selectedYear + " summary by Operator: All";
+std::string yearCaption(const std::string& year) {
+    return year + " summary by Operator: All";
 }
 
-YearSummary yearSummary(LogStore& store) {
-    YearTally tally;
-    countYear(store, tally);
-    return {yearCaption(store.selectedYear), yearGrids(tally)};
+Walked<YearSummary> yearSummary(const LogStore& store, const Selection& selection,
+                                const WalkState& walk) {
+    Walked<YearTally> counted = countYear(store, selection, walk);
+    std::array<GridText, 3> grids = yearGrids(counted.tally);
+    YearSummary summary{yearCaption(selection.year.value_or(std::string())), std::move(grids),
+                        std::move(counted.tally)};
+    return {std::move(summary), std::move(counted.after)};
 }
 
 }  // namespace tallyrig

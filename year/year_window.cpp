@@ -27,17 +27,17 @@ GridView* grid(QWidget* parent, const char* name) {
 
 }  // namespace
 
-YearSummaryWindow::YearSummaryWindow(LogStore& store, std::function<void()> whenClosed,
-                                     QWidget* parent)
+YearSummaryWindow::YearSummaryWindow(const YearSummary& summary, std::string year,
+                                     std::function<void()> whenClosed, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_store(store),
-      m_whenClosed(std::move(whenClosed)) {
+      m_whenClosed(std::move(whenClosed)),
+      m_year(std::move(year)) {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Form9"));
     layOut();
     setUpGrids();
-    CheckYear();
+    showSummary(summary);
     centreOnScreen(this);
 }
 
@@ -87,19 +87,12 @@ void YearSummaryWindow::setUpGrids() {
     }
 }
 
-void YearSummaryWindow::CheckYear() {
-    m_year = m_store.selectedYear;
-    tallyrig::CheckYear(m_store, yearTally);
-    YearShow();
-}
-
-void YearSummaryWindow::YearShow() {
-    formYearSums(yearTally);
-    const std::array<GridText, 3> grids = yearGrids(yearTally);
-    m_bandContinentGrid->setCells(grids[0]);
-    m_modeGrid->setCells(grids[1]);
-    m_entityZoneGrid->setCells(grids[2]);
-    setWindowTitle(logText(yearCaption(m_store.selectedYear)));
+void YearSummaryWindow::showSummary(const YearSummary& summary) {
+    yearTally = summary.tally;
+    m_bandContinentGrid->setCells(summary.grids[0]);
+    m_modeGrid->setCells(summary.grids[1]);
+    m_entityZoneGrid->setCells(summary.grids[2]);
+    setWindowTitle(logText(summary.caption));
     // Shown by its opener, which hides itself first.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }

@@ -99,8 +99,8 @@ Outcome outcomeOf(const Walked<AwardTally>& counted) {
 Outcome countOn(LogStore& store, const std::string& selected, unsigned threads) {
     const Outcome counted =
         outcomeOf(countAwardsOnThreads(store, Selection::fromOperatorItem(selected),
-                                       slotState(store.recordOperator), {}, threads));
-    store.recordOperator = counted.slot;
+                                       slotState(store.scanEnd.recordOperator), {}, threads));
+    store.scanEnd.recordOperator = counted.slot;
     return counted;
 }
 
@@ -110,10 +110,10 @@ Outcome countOn(LogStore& store, const std::string& selected, unsigned threads) 
 void expectSameOnAnyThreads(LogStore& store, const std::vector<std::string>& selections,
                             const std::vector<unsigned>& threadCounts, const std::string& what) {
     for (const std::string& selected : selections) {
-        const std::string slot = store.recordOperator;
+        const std::string slot = store.scanEnd.recordOperator;
         const Outcome one = countOn(store, selected, 1);
         for (unsigned threads : threadCounts) {
-            store.recordOperator = slot;
+            store.scanEnd.recordOperator = slot;
             const Outcome many = countOn(store, selected, threads);
             EXPECT_EQ(firstDifference(one, many), "")
                 << what << ", selected \"" << selected << "\", slot before \"" << slot << "\", "
@@ -139,7 +139,7 @@ TEST(AwardCountRanges, GeneratedLogsCountTheSameOnAnyNumberOfThreads) {
         LogStore store;
         scanLogText(store, generateLogText(options));
         ASSERT_GT(store.operatorList.count(), 3);
-        store.recordOperator = "QA1XYZ";  // as another walk could have left it
+        store.scanEnd.recordOperator = "QA1XYZ";  // as another walk could have left it
         expectSameOnAnyThreads(store, everySelection(store), {2, 3, 4, 7, 8},
                                "seed " + std::to_string(seed));
     }
@@ -210,7 +210,7 @@ TEST(AwardCountRanges, HostileLittleLogsCountTheSameOnAnyNumberOfThreads) {
         std::vector<std::string> selections = everySelection(store);
         selections.insert(selections.end(), {"QA1", "QA2", ""});
         for (const char* slot : {"", "QA1", "QA2"}) {
-            store.recordOperator = slot;
+            store.scanEnd.recordOperator = slot;
             expectSameOnAnyThreads(store, selections, threadCounts,
                                    std::string("slot ") + slot + ", log:\n" + log);
         }
@@ -228,7 +228,7 @@ TEST(AwardCountRanges, ALargeLogIsSharedOutAndCountsAsOnOneThread) {
 
     const std::string op = store.operatorList.entries().at(1);
     for (const std::string& selected : {std::string("All"), op}) {
-        store.recordOperator = "Q1AB";
+        store.scanEnd.recordOperator = "Q1AB";
         const Outcome one = countOn(store, selected, 1);
         const Outcome shared =
             outcomeOf(countAwards(store, Selection::fromOperatorItem(selected), slotState("Q1AB")));

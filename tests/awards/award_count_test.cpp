@@ -114,7 +114,7 @@ AwardTally countFor(const LogStore& store, const std::string& selected, std::str
 /// store's operator slot, leaving the walk's slot there.
 AwardTally countLog(LogStore& store, const std::string& records, const std::string& selected) {
     scanLogText(store, "export header<EOH>\n" + records);
-    return countFor(store, selected, store.recordOperator);
+    return countFor(store, selected, store.scanEnd.recordOperator);
 }
 
 AwardTally countLog(const std::string& records, const std::string& selected = "All") {
@@ -295,7 +295,9 @@ TEST(AwardCount, OnlyDeletedEntitiesLeaveTheCurrentTalliesEmpty) {
         "<CALL:2>A2<DXCC:3>178<BAND:3>20m\n");
     EXPECT_EQ(t.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].count(), 2);
     for (const auto& [name, count] : tallyCounts(t)) {
-        if (name[0] == 'C') EXPECT_EQ(count, 0) << name;
+        if (name[0] == 'C') {
+            EXPECT_EQ(count, 0) << name;
+        }
     }
 }
 
@@ -309,9 +311,9 @@ TEST(AwardCount, EmptyLogCountsNothing) {
 TEST(AwardCount, EveryRunStartsFromEmptyTallies) {
     LogStore store;
     AwardTally t = countLog(store, "<CALL:2>A1<DXCC:3>291<OPERATOR:3>QA1\n", "All");
-    t = countFor(store, "All", store.recordOperator);
+    t = countFor(store, "All", store.scanEnd.recordOperator);
     EXPECT_EQ(t.dxccAllTime[AwardCategory::Mixed][AwardStatus::Worked].count(), 1);
-    t = countFor(store, "QA2", store.recordOperator);
+    t = countFor(store, "QA2", store.scanEnd.recordOperator);
     EXPECT_TRUE(nonZero(t).empty());
 }
 
@@ -329,7 +331,7 @@ TEST(AwardCount, OperatorMatchIsExactAndTheSlotCarriesOver) {
     // 226 is deleted, so the current pass ends on 227, whose operator the slot keeps.
     EXPECT_EQ(t.dxccCurrent[AwardCategory::Mixed][AwardStatus::Worked].entries(),
               (std::vector<std::string>{"291", "230"}));
-    EXPECT_EQ(store.recordOperator, "QA1X");
+    EXPECT_EQ(store.scanEnd.recordOperator, "QA1X");
 }
 
 TEST(AwardCount, SlotComesInFromTheWalkBefore) {
@@ -367,7 +369,7 @@ TEST(AwardCount, ADeletedRecordBetweenShiftsTheCurrentAttribution) {
                                   "<QSO_DATE:8:D>20200101<CREDIT_GRANTED:7>DXCC_CW\n",
                                   "QA1");
     EXPECT_EQ(nonZero(t), expand({"A MIXED W", "C MIXED WC", "C CW WCG", "C 20m WC"}));
-    EXPECT_EQ(store.recordOperator, "QA1");
+    EXPECT_EQ(store.scanEnd.recordOperator, "QA1");
 }
 
 TEST(AwardCount, EntriesKeepTheOrderOfFirstAddition) {

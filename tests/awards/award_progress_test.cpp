@@ -35,7 +35,7 @@ std::vector<AwardProgress> progressOf(const char* log, const CountryFile* countr
     LogStore store;
     scanLogText(store, log);
     WalkState before;
-    before.recordOperator = store.recordOperator;  // as the scan left it
+    before.recordOperator = store.scanEnd.recordOperator;  // as the scan left it
     return awardProgress(countAwards(store, Selection::fromOperatorItem(op), before).tally,
                          countryFile);
 }

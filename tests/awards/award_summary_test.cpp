@@ -28,9 +28,9 @@ const char* const kFixture =
 /// the walk's slot there as the program carries it.
 AwardSummary summaryFor(LogStore& store, const std::string& item) {
     WalkState before;
-    before.recordOperator = store.recordOperator;
+    before.recordOperator = store.scanEnd.recordOperator;
     Walked<AwardSummary> summary = awardSummary(store, Selection::fromOperatorItem(item), before);
-    store.recordOperator = summary.after.recordOperator;
+    store.scanEnd.recordOperator = summary.after.recordOperator;
     return std::move(summary.tally);
 }
 
@@ -84,7 +84,7 @@ TEST(AwardSummary, OneOperatorCountsOnlyItsRecords) {
     EXPECT_EQ(s.grids[1][1], (Row{"Worked", "1", "1", "0", "0", "0"}));
     // Counted for one operator, RTTY is no WAZ DIGITAL mode.
     EXPECT_EQ(s.grids[5][1], (Row{"Worked", "2", "1", "0", "1", "0", "0"}));
-    EXPECT_EQ(store.recordOperator, "QA2");
+    EXPECT_EQ(store.scanEnd.recordOperator, "QA2");
     // Letter case matters.
     EXPECT_EQ(summaryFor(store, "qa1").grids[0][1], (Row{"Worked", "0", "0", "0", "0", "0"}));
 }

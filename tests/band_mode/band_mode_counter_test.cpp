@@ -2,41 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
 
 struct SlotCase {
     const char* fields;
-    int group;
-    int slot;
+    ModeGroup group;
+    std::size_t slot;
 };
+
+const Selection kAll = Selection::fromOperatorItem("All");
+
+Walked<BandModeTally> countOf(const LogStore& store, const std::string& item,
+                              const WalkState& walk = {}) {
+    return countBandMode(store, Selection::fromOperatorItem(item), walk);
+}
 
 // One record each: which cell it raises.
 TEST(BandModeCounter, EachRecordRaisesExactlyItsCell) {
     const SlotCase cases[] = {
-        {"<BAND:3>20m<MODE:2>CW", kCw, 5},
-        {"<BAND:3>10m<MODE:4>MFSK<SUBMODE:3>FT4", kDig, 1},
-        {"<BAND:3>20m<PROP_MODE:3>SAT<MODE:3>SSB", kPho, 5},
-        {"<BAND:2>2m<PROP_MODE:3>SAT<MODE:2>FM", kPho, kSlotSat},
-        {"<BAND:2>2m<MODE:2>FM", kPho, kSlotOtherBand},
-        {"<BAND:3>20M<MODE:2>AM", kOtherMode, kSlotOtherBand},
-        {"<BAND:3>40m<MODE:3>USB", kOtherMode, 7},
-        {"<BAND:3>40m<MODE:5>PSK31", kOtherMode, 7},
-        {"<BAND:4>160m<MODE:3>FT8<COMMENT:10><MODE:2>CW", kCw, 9},
-        {"<BAND:3>80m<BAND:2>6m<MODE:4>RTTY", kDig, 0},
-        {"", kOtherMode, kSlotOtherBand},
+        {"<BAND:3>20m<MODE:2>CW", ModeGroup::Cw, 5},
+        {"<BAND:3>10m<MODE:4>MFSK<SUBMODE:3>FT4", ModeGroup::Dig, 1},
+        {"<BAND:3>20m<PROP_MODE:3>SAT<MODE:3>SSB", ModeGroup::Pho, 5},
+        {"<BAND:2>2m<PROP_MODE:3>SAT<MODE:2>FM", ModeGroup::Pho, kSatSlot},
+        {"<BAND:2>2m<MODE:2>FM", ModeGroup::Pho, kOtherBandSlot},
+        {"<BAND:3>20M<MODE:2>AM", ModeGroup::Other, kOtherBandSlot},
+        {"<BAND:3>40m<MODE:3>USB", ModeGroup::Other, 7},
+        {"<BAND:3>40m<MODE:5>PSK31", ModeGroup::Other, 7},
+        {"<BAND:4>160m<MODE:3>FT8<COMMENT:10><MODE:2>CW", ModeGroup::Cw, 9},
+        {"<BAND:3>80m<BAND:2>6m<MODE:4>RTTY", ModeGroup::Dig, 0},
+        {"", ModeGroup::Other, kOtherBandSlot},
     };
     for (const SlotCase& c : cases) {
         LogStore store;
         scanLogText(store, std::string("<CALL:3>QA1<DXCC:3>291") + c.fields + "\n");
-        store.selectedOperator = "All";
-        BandModeTally tally;
-        countBandMode(store, tally);
-        EXPECT_EQ(tally.bandModeCount[c.group][c.slot], 1) << c.fields;
+        const BandModeTally tally = countBandMode(store, kAll, {}).tally;
+        EXPECT_EQ(tally.cell(c.group, c.slot), 1) << c.fields;
         EXPECT_EQ(tally.grandTotal, 1) << c.fields;
     }
 }
@@ -49,30 +57,30 @@ TEST(BandModeCounter, OperatorSlotCarriesOverAndComparesExactly) {
                 "<CALL:2>A2<DXCC:1>1<BAND:3>20m\n"  // no operator: counts for QA1
                 "<CALL:2>A3<DXCC:1>1<OPERATOR:3>qa1<BAND:3>20m\n"
                 "<CALL:2>A4<DXCC:1>1<OPERATOR:10>QA1LONGCAL<BAND:3>20m\n");
-    BandModeTally tally;
-    store.selectedOperator = "QA1";
-    countBandMode(store, tally);
-    EXPECT_EQ(tally.bandTotal[5], 2);
-    store.selectedOperator = "QA1LONGCAL";
-    countBandMode(store, tally);
-    EXPECT_EQ(tally.bandTotal[5], 1);
-    // The last walk left QA1LONGCAL in the slot; the next walk's first record has none.
+    const Walked<BandModeTally> first = countOf(store, "QA1", store.loadedWalkState());
+    EXPECT_EQ(first.tally.bandTotal[5], 2);
+    EXPECT_EQ(first.after.recordOperator, "QA1LONGCAL");
+    const Walked<BandModeTally> second = countOf(store, "QA1LONGCAL", first.after);
+    EXPECT_EQ(second.tally.bandTotal[5], 1);
+    // The operator carried in counts for a first record without one.
     LogStore next;
-    next.recordOperator = "QA9";
     scanLogText(next, "<CALL:2>B1<DXCC:1>1<BAND:3>20m\n");
-    next.recordOperator = "QA9";
-    next.selectedOperator = "QA9";
-    countBandMode(next, tally);
-    EXPECT_EQ(tally.grandTotal, 1);
+    WalkState carried;
+    carried.recordOperator = "QA9";
+    const Walked<BandModeTally> third = countOf(next, "QA9", carried);
+    EXPECT_EQ(third.tally.grandTotal, 1);
+    EXPECT_EQ(third.after, carried) << "no record named another operator";
+    // All operators count every record, and the extraction still runs.
+    const Walked<BandModeTally> all = countOf(store, "All", carried);
+    EXPECT_EQ(all.tally.grandTotal, 4);
+    EXPECT_EQ(all.after.recordOperator, "QA1LONGCAL");
 }
 
 TEST(BandModeCounter, GridTextsAndLabels) {
     LogStore store;
     scanLogText(store, "<CALL:2>A1<DXCC:1>1<BAND:3>20m<MODE:2>CW\n<CALL:2>A2\n");
-    store.selectedOperator = "All";
-    BandModeTally tally;
-    countBandMode(store, tally);
-    const GridText g = bandModeGrid(tally);
+    const BandModeSummary summary = bandModeSummary(store, kAll, {}).tally;
+    const GridText& g = summary.grid;
     ASSERT_EQ(g.size(), 15u);
     EXPECT_EQ(g[0], (std::vector<std::string>{"(QSOs)", "CW", "DIG", "PHO", "OtherMode", "Total"}));
     EXPECT_EQ(g[6], (std::vector<std::string>{"20m", "1", "0", "0", "0", "1"}));
@@ -81,7 +89,39 @@ TEST(BandModeCounter, GridTextsAndLabels) {
     EXPECT_EQ(bandModeHeaderGrid()[6][1], "");
     EXPECT_EQ(unknownDxccLine(store.unknownQsoCount),
               " 1 QSO with unknown DXCC (all operator) in this Logbook");
-    EXPECT_EQ(bandModeCaption("All"), "QSOs summary by Operator: All");
+    EXPECT_EQ(summary.unknownLine, " 1 QSO with unknown DXCC (all operator) in this Logbook");
+    EXPECT_EQ(summary.caption, "QSOs summary by Operator: All");
+}
+
+TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
+    LogStore store;
+    scanLogText(store,
+                "<CALL:2>A1<DXCC:1>1<OPERATOR:2>Q1<BAND:3>20m<MODE:2>CW\n"
+                "<CALL:2>A2<DXCC:1>1<BAND:3>20m<MODE:2>CW\n"
+                "<CALL:2>A3<DXCC:1>1<OPERATOR:2>Q2<BAND:2>2m<PROP_MODE:3>SAT<MODE:2>FM\n"
+                "<CALL:2>A4<DXCC:1>1<OPERATOR:2>Q1<BAND:3>40m<MODE:3>FT8\n");
+    for (const char* item : {"All", "Q1", "Q2"}) {
+        HeardRecords sink;
+        const Walked<BandModeTally> counted =
+            countBandMode(store, Selection::fromOperatorItem(item), {}, &sink);
+        EXPECT_EQ(counted.after, countOf(store, item).after) << item;
+        std::int64_t heard = 0;
+        for (std::size_t g = 0; g < kModeGroups; ++g) {
+            for (std::size_t s = 0; s < kBandSlots; ++s) {
+                const auto group = static_cast<ModeGroup>(g);
+                const auto n = static_cast<std::int64_t>(sink.records[bandModeTallyIndex(group, s)].size());
+                EXPECT_EQ(n, counted.tally.cell(group, s)) << item << " " << g << " " << s;
+                heard += n;
+            }
+        }
+        EXPECT_EQ(heard, counted.tally.grandTotal) << item;
+        for (const auto& [tally, values] : sink.values) {
+            EXPECT_EQ(values, std::set<std::string>{""}) << "a QSO tally has no values";
+        }
+    }
+    HeardRecords q1;
+    countBandMode(store, Selection::fromOperatorItem("Q1"), {}, &q1);
+    EXPECT_EQ(q1.records[bandModeTallyIndex(ModeGroup::Cw, 5)], (std::vector<std::uint32_t>{0, 1}));
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(ModeChartTest, ChartsCwDigPhoOfTheTenBandsAndSat) {
 
 TEST(ModeChartTest, OtherModeOtherBandAndTotalsAreNotCharted) {
     BandModeTally tally;
-    tally.bandModeCount[kOtherMode][5] = 9;
-    tally.bandModeCount[kCw][kSlotOtherBand] = 9;
+    tally.cell(ModeGroup::Other, 5) = 9;
+    tally.cell(ModeGroup::Cw, kOtherBandSlot) = 9;
     tally.modeTotal.fill(9);
     tally.grandTotal = 18;
     for (const auto& row : modeChartTable(tally).counts) {

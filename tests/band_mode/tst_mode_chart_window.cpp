@@ -112,8 +112,8 @@ void ModeChartWindowTest::closingBringsTheMainWindowBack() {
 
 void ModeChartWindowTest::countsPast16BitsAreChartedWhole() {
     BandModeTally tally;
-    tally.bandModeCount[kCw][5] = 40000;
-    tally.bandModeCount[kDig][kSlotSat] = 70000;
+    tally.cell(ModeGroup::Cw, 5) = 40000;
+    tally.cell(ModeGroup::Dig, kSatSlot) = 70000;
     ModeChartWindow form(tally, "All");
     const QList<QList<double>> got = chartBars(form.chartView);
     QCOMPARE(got.value(5).value(0), 40000.0);

@@ -41,7 +41,9 @@ TEST(CommandLine, ReadsOptionsValuesAndOperands) {
         EXPECT_EQ(line->has("--json"), c.json) << c.args.front();
         const std::string* cty = line->value("--cty");
         ASSERT_EQ(cty != nullptr, c.cty != nullptr) << c.args.front();
-        if (cty != nullptr) EXPECT_EQ(*cty, c.cty);
+        if (cty != nullptr) {
+            EXPECT_EQ(*cty, c.cty);
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST(WorkerPool, ResultsAreTakenInOrder) {
     for (unsigned threads : {0u, 1u, 4u}) {
         std::vector<std::size_t> squares(100);
         WorkerPool pool(threads, squares.size(), [&](std::size_t i) { squares[i] = i * i; });
-        if (threads == 0) EXPECT_EQ(pool.threads(), 0u);
+        if (threads == 0) {
+            EXPECT_EQ(pool.threads(), 0u);
+        }
         for (std::size_t i = 0; i < squares.size(); ++i) {
             pool.waitFor(i);
             EXPECT_TRUE(pool.isDone(i));

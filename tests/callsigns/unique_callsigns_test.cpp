@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -66,7 +69,6 @@ TEST(UniqueCallsigns, OnlyRecordsOfAllQsoCount) {
                 "<CALL:4>QA1A<DXCC:2>93<OPERATOR:3>QB1<EOR>\r\n"  // deleted entity: in allQso
                 "<CALL:4>QA1B<DXCC:3>291<OPERATOR:3>QB2<EOR>\r\n");
     ASSERT_EQ(store.unknownQsoCount, 2);
-    store.selectedOperator = "QB2";  // the operator chosen changes nothing
     EXPECT_EQ(countUniqueCallsigns(store).uniqueCount, 2);
     EXPECT_EQ(uniqueCallsignMessage(store), " 2 unique callsign");
 }
@@ -134,6 +136,23 @@ TEST(UniqueCallsigns, AgreesWithAPlainListOnManyCalls) {
     ASSERT_GT(plainList.size(), 1000u);
     EXPECT_EQ(countUniqueCallsigns(storeOf(fields)).uniqueCount,
               static_cast<std::int64_t>(plainList.size()) + 40000);
+}
+
+TEST(UniqueCallsigns, SinkHearsEveryRecordWithItsCallsign) {
+    LogStore store;
+    scanLogText(store,
+                "<CALL:4>QA1A<DXCC:3>291<EOR>\r\n"
+                "<CALL:6>QA1A/P<DXCC:3>291<EOR>\r\n"
+                "<CALL:-1>QA1C<DXCC:3>291<EOR>\r\n"
+                "<CALL:4>QA1A<DXCC:3>291<EOR>\r\n");
+    HeardRecords sink;
+    const UniqueCallsigns counted = countUniqueCallsigns(store, {}, &sink);
+    EXPECT_EQ(static_cast<std::int64_t>(sink.values[kUniqueCallsignTally].size()),
+              counted.uniqueCount);
+    EXPECT_EQ(sink.records[kUniqueCallsignTally], (std::vector<std::uint32_t>{0, 1, 3}));
+    EXPECT_EQ(sink.count(kUnreadableCallTally),
+              counted.unreadableCount);
+    EXPECT_EQ(counted.uniqueCount, countUniqueCallsigns(store).uniqueCount);
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 namespace tallyrig {
 namespace {
 
+// Continents in ContinentTally::kCodes order, band slots 6m .. 160m, satellite, other.
+enum : std::size_t { AF, AN, AS, EU, NA, OC, SA };
+enum : std::size_t { B6, B10, B12, B15, B17, B20, B30, B40, B80, B160, SAT, OTHER };
+
 TEST(ContinentChartTest, ChartsTheTenBandsOfEachContinent) {
     ContinentTally tally;
     // Every counter a different number: each must land in its own place or nowhere.
     for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
         for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
-            tally.at(c, s) = static_cast<std::int64_t>(100 * c + s + 1);
+            tally.counts[c][s] = static_cast<std::int64_t>(100 * c + s + 1);
         }
     }
     const ChartTable table = continentChartTable(tally);
@@ -22,22 +26,22 @@ TEST(ContinentChartTest, ChartsTheTenBandsOfEachContinent) {
     for (std::size_t row = 0; row < 10; ++row) {
         ASSERT_EQ(table.counts[row].size(), 7u) << row;
         for (std::size_t column = 0; column < 7; ++column) {
-            EXPECT_EQ(table.counts[row][column], tally.at(column, row))
+            EXPECT_EQ(table.counts[row][column], tally.counts[column][row])
                 << "row " << row << " column " << column;
         }
     }
     // Named fields and places agree: 20m is row 5, EU column 3.
-    EXPECT_EQ(table.counts[5][3], tally.EU20);
-    EXPECT_EQ(table.counts[9][6], tally.SA160);
+    EXPECT_EQ(table.counts[5][3], tally.counts[EU][B20]);
+    EXPECT_EQ(table.counts[9][6], tally.counts[SA][B160]);
 }
 
 TEST(ContinentChartTest, SatelliteOtherBandAndTotalsAreNotCharted) {
     ContinentTally tally;
-    tally.EUsat = 9;
-    tally.AFother = 9;
-    tally.SAother = 9;
-    tally.EUtotal = 18;
-    tally.AFtotal = 9;
+    tally.counts[EU][SAT] = 9;
+    tally.counts[AF][OTHER] = 9;
+    tally.counts[SA][OTHER] = 9;
+    tally.totals[EU] = 18;
+    tally.totals[AF] = 9;
     for (const auto& row : continentChartTable(tally).counts) {
         for (std::int64_t n : row) EXPECT_EQ(n, 0);
     }
@@ -45,8 +49,8 @@ TEST(ContinentChartTest, SatelliteOtherBandAndTotalsAreNotCharted) {
 
 TEST(ContinentChartTest, CountsPast16BitsStayWhole) {
     ContinentTally tally;
-    tally.NA20 = 40000;
-    tally.AS6 = 70000;
+    tally.counts[NA][B20] = 40000;
+    tally.counts[AS][B6] = 70000;
     const ChartTable table = continentChartTable(tally);
     EXPECT_EQ(table.counts[5][4], 40000);
     EXPECT_EQ(table.counts[0][2], 70000);

@@ -2,15 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
 
 using T = ContinentTally;
+
+// Continents in ContinentTally::kCodes order, band slots 6m .. 160m, satellite, other.
+enum : std::size_t { AF, AN, AS, EU, NA, OC, SA };
+enum : std::size_t { B6, B10, B12, B15, B17, B20, B30, B40, B80, B160, SAT, OTHER };
+
+struct Cell {
+    std::size_t continent;
+    std::size_t slot;
+};
+
+const Selection kAll = Selection::fromOperatorItem("All");
+
+Walked<ContinentTally> countOf(const LogStore& store, const std::string& item,
+                               const WalkState& walk) {
+    return countContinents(store, Selection::fromOperatorItem(item), walk);
+}
 
 // A record line with a CALL and a current DXCC entity, then the given fields.
 std::string qso(const std::string& fields) {
@@ -26,47 +45,46 @@ std::string logOf(const std::vector<std::string>& records) {
 std::int64_t sumOfCounters(const ContinentTally& t) {
     std::int64_t sum = 0;
     for (std::size_t c = 0; c < T::kContinents; ++c) {
-        for (std::size_t s = 0; s < T::kSlots; ++s) sum += t.at(c, s);
+        for (std::size_t s = 0; s < T::kSlots; ++s) sum += t.counts[c][s];
     }
     return sum;
 }
 
 struct SlotCase {
     const char* fields;
-    std::int64_t T::*counter;  // nullptr: the record is in no counter
+    std::optional<Cell> cell;  // none: the record is in no counter
 };
 
 TEST(ContinentCounter, EachRecordGoesToOneSlotOrNone) {
     const SlotCase cases[] = {
-        {"<BAND:3>20m<CONT:2>EU", &T::EU20},
-        {"<BAND:2>6m<CONT:2>AF", &T::AF6},
-        {"<BAND:4>160m<CONT:2>SA", &T::SA160},
-        {"<BAND:3>80m<CONT:2>AN", &T::AN80},
-        {"<BAND:3>20M<CONT:2>EU", &T::EUother},
-        {"<band:3>20m<CONT:2>EU", &T::EUother},
-        {"<BAND:3>60m<CONT:2>NA", &T::NAother},
-        {"<BAND:2>2m<PROP_MODE:3>SAT<CONT:2>OC", &T::OCother},
-        {"<BAND:3>SAT<CONT:2>EU", &T::EUsat},
-        {"<BAND:3>SAT<BAND:3>20m<CONT:2>AS", &T::AS20},
-        {"<BAND:3>40m<BAND:3>10m<CONT:2>NA", &T::NA10},
-        {"<CONT:2>EU", &T::EUother},
-        {"<CONT:2>SA<CONT:2>AF<BAND:3>17m", &T::AF17},
-        {"<COMMENT:20>was <BAND:3>15m<CONT:2>OC", &T::OC15},
-        {"<BAND:3>20m<CONT:2>eu", nullptr},
-        {"<BAND:3>20m<CONT:2>XX", nullptr},
-        {"<BAND:3>20m", nullptr},
-        {"<BAND:3>20m<COMMENT:10><CONT:2>EU", &T::EU20},
-        {"<BAND:3>20mCONT:2>EU", nullptr},
+        {"<BAND:3>20m<CONT:2>EU", Cell{EU, B20}},
+        {"<BAND:2>6m<CONT:2>AF", Cell{AF, B6}},
+        {"<BAND:4>160m<CONT:2>SA", Cell{SA, B160}},
+        {"<BAND:3>80m<CONT:2>AN", Cell{AN, B80}},
+        {"<BAND:3>20M<CONT:2>EU", Cell{EU, OTHER}},
+        {"<band:3>20m<CONT:2>EU", Cell{EU, OTHER}},
+        {"<BAND:3>60m<CONT:2>NA", Cell{NA, OTHER}},
+        {"<BAND:2>2m<PROP_MODE:3>SAT<CONT:2>OC", Cell{OC, OTHER}},
+        {"<BAND:3>SAT<CONT:2>EU", Cell{EU, SAT}},
+        {"<BAND:3>SAT<BAND:3>20m<CONT:2>AS", Cell{AS, B20}},
+        {"<BAND:3>40m<BAND:3>10m<CONT:2>NA", Cell{NA, B10}},
+        {"<CONT:2>EU", Cell{EU, OTHER}},
+        {"<CONT:2>SA<CONT:2>AF<BAND:3>17m", Cell{AF, B17}},
+        {"<COMMENT:20>was <BAND:3>15m<CONT:2>OC", Cell{OC, B15}},
+        {"<BAND:3>20m<CONT:2>eu", std::nullopt},
+        {"<BAND:3>20m<CONT:2>XX", std::nullopt},
+        {"<BAND:3>20m", std::nullopt},
+        {"<BAND:3>20m<COMMENT:10><CONT:2>EU", Cell{EU, B20}},
+        {"<BAND:3>20mCONT:2>EU", std::nullopt},
     };
     for (const SlotCase& c : cases) {
         LogStore store;
         scanLogText(store, logOf({c.fields}));
-        ContinentTally tally;
-        Check(store, tally);
-        if (c.counter == nullptr) {
+        const ContinentTally tally = countContinents(store, kAll, {}).tally;
+        if (!c.cell) {
             EXPECT_EQ(sumOfCounters(tally), 0) << c.fields;
         } else {
-            EXPECT_EQ(tally.*c.counter, 1) << c.fields;
+            EXPECT_EQ(tally.counts[c.cell->continent][c.cell->slot], 1) << c.fields;
             EXPECT_EQ(sumOfCounters(tally), 1) << c.fields;
         }
     }
@@ -80,24 +98,22 @@ TEST(ContinentCounter, OnlyStoredRecordsCountDeletedEntitiesIncluded) {
                 "<CALL:3>QA2<DXCC:1>0<BAND:3>20m<CONT:2>EU\n"   // unknown entity
                 "<CALL:3>QA3<BAND:3>20m<CONT:2>EU\n"            // no DXCC field
                 "<DXCC:3>291<BAND:3>20m<CONT:2>EU\n");          // no CALL
-    ContinentTally tally;
-    Check(store, tally);
-    EXPECT_EQ(tally.EU20, 1);
+    const ContinentTally tally = countContinents(store, kAll, {}).tally;
+    EXPECT_EQ(tally.counts[EU][B20], 1);
     EXPECT_EQ(sumOfCounters(tally), 1);
 }
 
 TEST(ContinentCounter, GridShowsCountersAndTotalsUnderTheirHeadings) {
     LogStore store;
-    store.selectedOperator = "All";
     scanLogText(store,
                 logOf({"<BAND:3>20m<CONT:2>EU", "<BAND:3>20m<CONT:2>EU", "<BAND:3>SAT<CONT:2>EU",
                        "<BAND:3>60m<CONT:2>EU", "<BAND:2>6m<CONT:2>AF", "<BAND:4>160m<CONT:2>SA"}));
-    const ContinentSummary summary = continentSummary(store);
+    const ContinentSummary summary = continentSummary(store, kAll, {}).tally;
     EXPECT_EQ(summary.caption, "Continent summary by Operator: All");
-    EXPECT_EQ(summary.tally.EUtotal, 4);
-    EXPECT_EQ(summary.tally.AFtotal, 1);
-    EXPECT_EQ(summary.tally.SAtotal, 1);
-    EXPECT_EQ(summary.tally.NAtotal, 0);
+    EXPECT_EQ(summary.tally.totals[EU], 4);
+    EXPECT_EQ(summary.tally.totals[AF], 1);
+    EXPECT_EQ(summary.tally.totals[SA], 1);
+    EXPECT_EQ(summary.tally.totals[NA], 0);
 
     const GridText expected = {
         {"(QSOs)", "AF", "AN", "AS", "EU", "NA", "OC", "SA"},
@@ -120,8 +136,7 @@ TEST(ContinentCounter, GridShowsCountersAndTotalsUnderTheirHeadings) {
 
 TEST(ContinentCounter, EmptyStoreShowsZerosEverywhere) {
     LogStore store;
-    store.selectedOperator = "All";
-    const ContinentSummary summary = continentSummary(store);
+    const ContinentSummary summary = continentSummary(store, kAll, {}).tally;
     ASSERT_EQ(summary.grid.size(), 14u);
     for (std::size_t row = 1; row < 14; ++row) {
         ASSERT_EQ(summary.grid[row].size(), 8u);
@@ -131,17 +146,15 @@ TEST(ContinentCounter, EmptyStoreShowsZerosEverywhere) {
     EXPECT_EQ(continentHeaderGrid()[1][1], "");
 }
 
-TEST(ContinentCounter, ANewCountStartsFromZero) {
+TEST(ContinentCounter, TotalsAreTheSumsOfTheSlots) {
     LogStore store;
-    scanLogText(store, logOf({"<BAND:3>20m<CONT:2>EU"}));
-    ContinentTally tally;
-    tally.EU20 = 7;
-    tally.EUtotal = 9;
-    Check(store, tally);
-    EXPECT_EQ(tally.EU20, 1);
-    EXPECT_EQ(tally.EUtotal, 0);  // totals are formed for the grid, not by the walk
+    scanLogText(store, logOf({"<BAND:3>20m<CONT:2>EU", "<BAND:3>SAT<CONT:2>EU"}));
+    ContinentTally tally = countContinents(store, kAll, {}).tally;
+    EXPECT_EQ(tally.counts[EU][B20], 1);
+    EXPECT_EQ(tally.totals[EU], 2);
+    tally.counts[EU][B20] = 7;
     computeTotals(tally);
-    EXPECT_EQ(tally.EUtotal, 1);
+    EXPECT_EQ(tally.totals[EU], 8);
 }
 
 TEST(ContinentCounter, RecordsWithoutOperatorCountForTheOperatorBefore) {
@@ -155,20 +168,18 @@ TEST(ContinentCounter, RecordsWithoutOperatorCountForTheOperatorBefore) {
                            "<OPERATOR:5:S>Q1ABC<BAND:3>15m<CONT:2>EU",  // no value: q1abc
                            "<OPERATOR:5>Q1ABC<BAND:3>17m<CONT:2>eu",    // not counted: eu
                        }));
-    store.selectedOperator = "Q1ABC";
-    ContinentTally tally;
-    Check_2(store, tally);
-    EXPECT_EQ(tally.EU20, 1);
-    EXPECT_EQ(tally.EU40, 1);
-    EXPECT_EQ(tally.EU80, 0);
-    EXPECT_EQ(tally.EU10, 0);
-    EXPECT_EQ(tally.EU15, 0);
+    const Walked<ContinentTally> q1abc = countOf(store, "Q1ABC", store.loadedWalkState());
+    const ContinentTally& tally = q1abc.tally;
+    EXPECT_EQ(tally.counts[EU][B20], 1);
+    EXPECT_EQ(tally.counts[EU][B40], 1);
+    EXPECT_EQ(tally.counts[EU][B80], 0);
+    EXPECT_EQ(tally.counts[EU][B10], 0);
+    EXPECT_EQ(tally.counts[EU][B15], 0);
     EXPECT_EQ(sumOfCounters(tally), 2);
-    EXPECT_EQ(store.recordOperator, "Q1ABC");
+    EXPECT_EQ(q1abc.after.recordOperator, "Q1ABC");
 
-    store.selectedOperator = "All";
-    ContinentSummary all = continentSummary(store);
-    EXPECT_EQ(all.tally.EUtotal, 6);
+    const ContinentSummary all = continentSummary(store, kAll, q1abc.after).tally;
+    EXPECT_EQ(all.tally.totals[EU], 6);
 }
 
 TEST(ContinentCounter, OperatorSlotCarriesOverFromTheWalkBefore) {
@@ -177,21 +188,42 @@ TEST(ContinentCounter, OperatorSlotCarriesOverFromTheWalkBefore) {
     LogStore store;
     scanLogText(store, logOf({"<BAND:3>20m<CONT:2>EU", "<BAND:3>40m<CONT:2>EU",
                               "<OPERATOR:2>Q2<BAND:3>80m<CONT:2>EU"}));
-    EXPECT_EQ(store.recordOperator, "Q2");
-    store.selectedOperator = "Q2";
-    ContinentTally tally;
-    Check_2(store, tally);
-    EXPECT_EQ(sumOfCounters(tally), 3);
+    EXPECT_EQ(store.loadedWalkState().recordOperator, "Q2");
+    EXPECT_EQ(sumOfCounters(countOf(store, "Q2", store.loadedWalkState()).tally), 3);
 
-    // The walk for all operators still runs every extraction and leaves its result.
-    store.recordOperator = "Q9";
-    Check(store, tally);
-    EXPECT_EQ(store.recordOperator, "Q2");
+    // The walk for all operators still runs every extraction and hands on its result.
+    WalkState carried;
+    carried.recordOperator = "Q9";
+    EXPECT_EQ(countOf(store, "All", carried).after.recordOperator, "Q2");
 
-    store.recordOperator = "Q9";
-    Check_2(store, tally);
-    EXPECT_EQ(tally.EU80, 1);
-    EXPECT_EQ(sumOfCounters(tally), 1);
+    const Walked<ContinentTally> q2 = countOf(store, "Q2", carried);
+    EXPECT_EQ(q2.tally.counts[EU][B80], 1);
+    EXPECT_EQ(sumOfCounters(q2.tally), 1);
+    EXPECT_EQ(q2.after.recordOperator, "Q2");
+}
+
+TEST(ContinentCounter, SinkHearsTheRecordsOfEachCell) {
+    LogStore store;
+    scanLogText(store, logOf({"<OPERATOR:2>Q1<BAND:3>20m<CONT:2>EU", "<BAND:3>20m<CONT:2>EU",
+                              "<OPERATOR:2>Q2<BAND:3>SAT<CONT:2>NA", "<BAND:3>60m<CONT:2>AF",
+                              "<OPERATOR:2>Q1<BAND:3>40m"}));
+    for (const char* item : {"All", "Q1", "Q2"}) {
+        HeardRecords sink;
+        const Walked<ContinentTally> counted =
+            countContinents(store, Selection::fromOperatorItem(item), {}, &sink);
+        EXPECT_EQ(counted.after, countOf(store, item, {}).after) << item;
+        for (std::size_t c = 0; c < T::kContinents; ++c) {
+            for (std::size_t s = 0; s < T::kSlots; ++s) {
+                EXPECT_EQ(sink.count(continentTallyIndex(c, s)),
+                          counted.tally.counts[c][s])
+                    << item << " " << c << " " << s;
+            }
+        }
+    }
+    HeardRecords q2;
+    countContinents(store, Selection::fromOperatorItem("Q2"), {}, &q2);
+    EXPECT_EQ(q2.records[continentTallyIndex(NA, SAT)], (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(q2.records[continentTallyIndex(AF, OTHER)], (std::vector<std::uint32_t>{3}));
 }
 
 }  // namespace

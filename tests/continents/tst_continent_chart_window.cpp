@@ -105,8 +105,8 @@ void ContinentChartWindowTest::chartNamesTheSummaryOperator() {
 
 void ContinentChartWindowTest::countsPast16BitsAreChartedWhole() {
     ContinentTally tally;
-    tally.EU20 = 40000;
-    tally.NA6 = 70000;
+    tally.counts[3][5] = 40000;  // EU, 20m
+    tally.counts[4][0] = 70000;  // NA, 6m
     ContinentChartWindow form(tally, "All");
     QCOMPARE(chartBars(form.chartView), table({{5, 3, 40000}, {0, 4, 70000}}));
 }

@@ -143,8 +143,8 @@ void ContinentWindowTest::gridShowsTheCountForAll() {
                                         {10, kAF, 1},
                                         {11, kEU, 1},  // satellite, in no band row
                                         {12, kSA, 2}}));
-    QCOMPARE(form->tally.NA20, 2);
-    QCOMPARE(form->tally.EUtotal, 2);
+    QCOMPARE(form->tally.counts[kNA - 1][5], 2);  // 20m
+    QCOMPARE(form->tally.totals[kEU - 1], 2);
 }
 
 void ContinentWindowTest::gridFollowsTheChosenOperator() {

@@ -422,7 +422,9 @@ TEST(LineLogTest, PartsAgreeWithOneReadingOnSmallLogs) {
         EXPECT_EQ(streamed.stats.entitiesFilled, one.stats.entitiesFilled);
         EXPECT_EQ(streamed.repairs[0].count + streamed.repairs[1].count + streamed.repairs[2].count,
                   one.repairs[0].count + one.repairs[1].count + one.repairs[2].count);
-        if (one.ok()) EXPECT_EQ(put.text, whole);
+        if (one.ok()) {
+            EXPECT_EQ(put.text, whole);
+        }
     }
     // Where every <EOR> ends a record, the parts join up and are kept.
     if (workerThreads() > 1) {

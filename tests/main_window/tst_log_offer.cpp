@@ -35,12 +35,10 @@ const QByteArray kInForm =
 QList<QStringList> gridOf(const std::string& path) {
     LogStore store;
     if (!loadLog(store, path).ok()) return {};
-    store.selectedOperator = "All";
-    BandModeTally tally;
-    countBandMode(store, tally);
-    computeTotals(tally);
+    const BandModeSummary summary =
+        bandModeSummary(store, Selection::fromOperatorItem("All"), store.loadedWalkState()).tally;
     QList<QStringList> rows;
-    for (const auto& row : bandModeGrid(tally)) {
+    for (const auto& row : summary.grid) {
         QStringList r;
         for (const std::string& cell : row) r << QString::fromStdString(cell);
         rows << r;
@@ -123,7 +121,7 @@ void LogOfferTest::openAsItIsGoesOnAsToday() {
     MainWindow& w = m_app->start();
     QCOMPARE(cells(m_app->grid()), gridOf(bytes(log)));
     QCOMPARE(w.store.allQsoCount(), std::int64_t{0});
-    QCOMPARE(w.store.logPath, bytes(log));
+    QCOMPARE(w.logPath, bytes(log));
     QVERIFY(!QFileInfo::exists(converted("wsjtx_log.tallyrig.adi")));
     QCOMPARE(m_app->messages, QStringList());
     w.close();
@@ -137,8 +135,8 @@ void LogOfferTest::convertWritesStoresAndShowsTheConvertedLog() {
     const QString out = converted("wsjtx_log.tallyrig.adi");
     QVERIFY(QFileInfo::exists(out));
     QCOMPARE(m_app->messages, QStringList());
-    QCOMPARE(w.store.logPath, bytes(out));
-    QCOMPARE(w.store.logTitle, std::string("wsjtx_log.tallyrig.adi"));
+    QCOMPARE(w.logPath, bytes(out));
+    QCOMPARE(w.logTitle, std::string("wsjtx_log.tallyrig.adi"));
     QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
     QCOMPARE(cells(m_app->grid()), gridOf(bytes(out)));
     QCOMPARE(m_app->grid()->cellText(6, 1), QStringLiteral("1"));  // 20m CW, from 20M
@@ -162,7 +160,7 @@ void LogOfferTest::converterFailureChangesNothing() {
     QCOMPARE(m_app->messages.size(), 1);
     QVERIFY2(m_app->details[0].contains(QLatin1String("line 2: ")), qPrintable(m_app->details[0]));
     QVERIFY(!QFileInfo::exists(converted("broken.tallyrig.adi")));
-    QCOMPARE(w.store.logPath, bytes(log));
+    QCOMPARE(w.logPath, bytes(log));
     QCOMPARE(cells(m_app->grid()), gridOf(bytes(log)));
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(log));
@@ -182,7 +180,7 @@ void LogOfferTest::utf16LogIsNamedInTheOfferAndByTheConverter() {
                  QLatin1String("line 1: the file is UTF-16LE text: save it as UTF-8")),
              qPrintable(m_app->details[0]));
     QVERIFY(!QFileInfo::exists(converted("wide.tallyrig.adi")));
-    QCOMPARE(w.store.logPath, bytes(log));
+    QCOMPARE(w.logPath, bytes(log));
 }
 
 void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
@@ -195,7 +193,7 @@ void LogOfferTest::unwritableBesideGoesToTheApplicationFolder() {
     MainWindow& w = m_app->start();
     const QString out = converted("wsjtx_log.tallyrig.adi");
     QVERIFY(QFileInfo(out).isFile());
-    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.logPath, bytes(out));
     QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
     // The user is told where the converted log went.
     QCOMPARE(m_app->messages.size(), 1);
@@ -216,8 +214,8 @@ void LogOfferTest::openLogbookOffersAndStoresTheConvertedPath() {
     const QString out = converted("qrz.tallyrig.adi");
     QVERIFY(QFileInfo::exists(out));
     QCOMPARE(m_app->messages, QStringList{"Close/open Tallyrig"});
-    QCOMPARE(w.store.logPath, bytes(out));
-    QCOMPARE(w.store.logTitle, std::string("qrz.tallyrig.adi"));
+    QCOMPARE(w.logPath, bytes(out));
+    QCOMPARE(w.logTitle, std::string("qrz.tallyrig.adi"));
     QCOMPARE(cells(m_app->grid()), shown);  // only recorded, as ever
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(out));
@@ -232,12 +230,12 @@ void LogOfferTest::openLogbookConverterFailureKeepsTheOldChoice() {
     m_app->find<QAction>("mnuAll")->trigger();
     QCOMPARE(m_app->messages.size(), 1);
     QVERIFY(m_app->messages[0] != QLatin1String("Close/open Tallyrig"));
-    QCOMPARE(w.store.logPath, bytes(first));
-    QCOMPARE(w.store.logTitle, std::string("station.adi"));
+    QCOMPARE(w.logPath, bytes(first));
+    QCOMPARE(w.logTitle, std::string("station.adi"));
     // "Open as it is" takes the choice as it was made.
     m_answer = 1;
     m_app->find<QAction>("mnuAll")->trigger();
-    QCOMPARE(w.store.logPath, bytes(m_app->openFileAnswer));
+    QCOMPARE(w.logPath, bytes(m_app->openFileAnswer));
     QCOMPARE(m_app->messages.last(), QStringLiteral("Close/open Tallyrig"));
 }
 
@@ -248,8 +246,8 @@ void LogOfferTest::logGivenAtStartIsOpenedAndRemembered() {
     w.openAtStart(bytes(given));
     w.load();
     QCOMPARE(m_offers, QStringList());
-    QCOMPARE(w.store.logPath, bytes(given));
-    QCOMPARE(w.store.logTitle, std::string("given.adi"));
+    QCOMPARE(w.logPath, bytes(given));
+    QCOMPARE(w.logTitle, std::string("given.adi"));
     QCOMPARE(w.store.allQsoCount(), std::int64_t{2});
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, bytes(given));
@@ -265,7 +263,7 @@ void LogOfferTest::foreignLogGivenAtStartIsConvertedAndRemembered() {
     QCOMPARE(m_offers.size(), 1);
     QVERIFY2(m_offers[0].contains(QLatin1String("\"wsjtx_log.adi\"")), qPrintable(m_offers[0]));
     const QString out = converted("wsjtx_log.tallyrig.adi");
-    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.logPath, bytes(out));
     QCOMPARE(cells(m_app->grid()), gridOf(bytes(out)));
     QCOMPARE(m_app->messages, QStringList());
     w.close();
@@ -293,7 +291,7 @@ void LogOfferTest::logNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndTheSet
     w.load();
     QCOMPARE(m_offers, QStringList());
     QCOMPARE(m_app->messages, QStringList());
-    QCOMPARE(w.store.logPath, log);
+    QCOMPARE(w.logPath, log);
     QCOMPARE(w.store.allQsoCount(), std::int64_t{1});
     w.close();
     QCOMPARE(m_app->savedChoice().fileName, log);
@@ -301,7 +299,7 @@ void LogOfferTest::logNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndTheSet
     // The next start takes the same bytes back from the settings file.
     MainWindow& again = m_app->create();
     again.load();
-    QCOMPARE(again.store.logPath, log);
+    QCOMPARE(again.logPath, log);
     QCOMPARE(again.store.allQsoCount(), std::int64_t{1});
     QCOMPARE(m_app->messages, QStringList());
 }
@@ -346,7 +344,7 @@ void LogOfferTest::openAsItIsIsRememberedUntilTheFileChanges() {
         MainWindow& w = m_app->start();
         QCOMPARE(m_offers.size(), s.offers);
         if (s.offers == 0) {
-            QCOMPARE(w.store.logPath, bytes(log));
+            QCOMPARE(w.logPath, bytes(log));
             QCOMPARE(w.store.allQsoCount(), std::int64_t{0});  // counted as it stands
             QCOMPARE(m_app->messages, QStringList());
         }
@@ -365,7 +363,7 @@ void LogOfferTest::openLogbookOffersAgainALogKeptAsItIs() {
     QCOMPARE(m_offers.size(), 2);
     const QString out = converted("wsjtx_log.tallyrig.adi");
     QVERIFY(QFileInfo::exists(out));
-    QCOMPARE(w.store.logPath, bytes(out));
+    QCOMPARE(w.logPath, bytes(out));
 }
 
 QTEST_MAIN(LogOfferTest)

@@ -262,10 +262,10 @@ void MainWindowTest::startWithoutSettingsFile() {
         QCOMPARE(combo->currentIndex(), -1);
         QCOMPARE(combo->placeholderText(), QString::fromLatin1(placeholder));
     }
-    QCOMPARE(w.store.logPath, std::string("0"));
+    QCOMPARE(w.logPath, std::string("0"));
     QCOMPARE(w.store.allQsoCount(), 0);
-    QCOMPARE(w.store.selectedOperator, std::string());
-    QCOMPARE(w.store.selectedYear, std::string());
+    QCOMPARE(w.operatorItem, std::string());
+    QCOMPARE(w.yearItem, std::string());
 }
 
 void MainWindowTest::startOnLog() {
@@ -289,8 +289,8 @@ void MainWindowTest::startOnLog() {
     QCOMPARE(items(combo2), QStringList({"Year", "2023", "2024"}));
     QCOMPARE(combo1->currentText(), QStringLiteral("All"));
     QCOMPARE(combo2->currentText(), QStringLiteral("Year"));
-    QCOMPARE(w.store.selectedOperator, std::string("All"));
-    QCOMPARE(w.store.selectedYear, std::string("Year"));
+    QCOMPARE(w.operatorItem, std::string("All"));
+    QCOMPARE(w.yearItem, std::string("Year"));
     QCOMPARE(w.bandModeTally.grandTotal, w.store.allQsoCount());
 }
 
@@ -328,7 +328,7 @@ void MainWindowTest::operatorBytesAreKeptAsRead() {
     const QString shown = QString::fromLatin1(op);
     QCOMPARE(items(combo1), QStringList({"All", shown, "QB9"}));
     QVERIFY(choose(combo1, shown));
-    QCOMPARE(w.store.selectedOperator, op.toStdString());
+    QCOMPARE(w.operatorItem, op.toStdString());
     QCOMPARE(w.windowTitle(), QStringLiteral("QSOs summary by Operator: ") + shown);
     QCOMPARE(m_app->grid()->cellText(6, 1), QStringLiteral("1"));
     QCOMPARE(m_app->grid()->cellText(13, 5), QStringLiteral("1"));
@@ -356,8 +356,8 @@ void MainWindowTest::openLogbookChosen() {
     m_app->find<QAction>("mnuAll")->trigger();
     QCOMPARE(m_app->dialogsShown, 1);
     QCOMPARE(m_app->messages, QStringList{"Close/open Tallyrig"});
-    QCOMPARE(w.store.logPath, QFile::encodeName(next).toStdString());
-    QCOMPARE(w.store.logTitle, std::string("next log.adi"));
+    QCOMPARE(w.logPath, QFile::encodeName(next).toStdString());
+    QCOMPARE(w.logTitle, std::string("next log.adi"));
     // Only recorded: the log read at start stays on show.
     QCOMPARE(cells(m_app->grid()), kAllOperators);
     QCOMPARE(m_app->savedChoice().fileName, QFile::encodeName(first).toStdString());
@@ -378,8 +378,8 @@ void MainWindowTest::openLogbookCancelled() {
     m_app->find<QAction>("mnuAll")->trigger();
     QCOMPARE(m_app->dialogsShown, 2);
     QVERIFY(m_app->messages.isEmpty());
-    QCOMPARE(w.store.logPath, QFile::encodeName(first).toStdString());
-    QCOMPARE(w.store.logTitle, std::string("first.adi"));
+    QCOMPARE(w.logPath, QFile::encodeName(first).toStdString());
+    QCOMPARE(w.logTitle, std::string("first.adi"));
 
     // A cancel after a choice keeps the choice.
     m_app->openFileAnswer = m_app->writeLog("chosen.adi", "");
@@ -387,7 +387,7 @@ void MainWindowTest::openLogbookCancelled() {
     m_app->openFileAnswer = QString();
     m_app->find<QAction>("mnuAll")->trigger();
     QCOMPARE(m_app->messages, QStringList{"Close/open Tallyrig"});
-    QCOMPARE(w.store.logTitle, std::string("chosen.adi"));
+    QCOMPARE(w.logTitle, std::string("chosen.adi"));
 
     w.close();
     QCOMPARE(m_app->savedChoice().fileTitle, std::string("chosen.adi"));
@@ -454,7 +454,7 @@ void MainWindowTest::chartWithEmptyPathDoesNothing() {
     settings.write("[User]\r\nFileName=\r\nFileTitle=\r\n");
     settings.close();
     MainWindow& w = m_app->start();
-    QCOMPARE(w.store.logPath, std::string());
+    QCOMPARE(w.logPath, std::string());
     QCOMPARE(m_app->messages, QStringList{kFileNotFound});
 
     m_app->find<QAction>("mnuChart")->trigger();
@@ -529,8 +529,8 @@ void MainWindowTest::yearChoiceResetsTheOperator() {
     std::string yearWhenOpened;
     QPointer<QWidget> yearWindow;
     w.setSummaryOpener(Summary::Year, [&] {
-        operatorWhenOpened = w.store.selectedOperator;
-        yearWhenOpened = w.store.selectedYear;
+        operatorWhenOpened = w.operatorItem;
+        yearWhenOpened = w.yearItem;
         yearWindow = new QWidget;
         w.openSummary(yearWindow);
     });
@@ -553,7 +553,7 @@ void MainWindowTest::yearChoiceResetsTheOperator() {
     yearWindow->close();
     QTRY_VERIFY(w.isVisible());
     QCOMPARE(combo2->currentText(), QStringLiteral("Year"));
-    QCOMPARE(w.store.selectedYear, std::string("Year"));
+    QCOMPARE(w.yearItem, std::string("Year"));
     QCOMPARE(w.windowTitle(), QStringLiteral("QSOs summary by Operator: All"));
 }
 

@@ -98,8 +98,9 @@ TEST(QslRequested, OneOperatorKeepsTheTotalOfAll) {
                 "<CALL:3>QA2<DXCC:3>291<QSL_SENT:1>Y<QSL_RCVD:1>Y\n"
                 "<CALL:3>QA3<DXCC:3>291<OPERATOR:5>Q2XYZ<QSL_SENT:1>Y\n"
                 "<CALL:3>QA4<DXCC:3>291<OPERATOR:5>Q2XYZ<QSL_SENT:1>Y\n");
-    store.selectedOperator = "Q1ABC";
-    const QslRequestedSummary one = qslRequestedSummary(store);
+    const QslRequestedSummary one =
+        qslRequestedSummary(store, Selection::fromOperatorItem("Q1ABC"), store.loadedWalkState())
+            .tally;
     EXPECT_EQ(one.sheet.caption, "QSL summary by Operator: Q1ABC");
     EXPECT_EQ(one.sheet.totalQso, " 4");
     EXPECT_EQ(one.sheet.requested, " 2");
@@ -107,8 +108,8 @@ TEST(QslRequested, OneOperatorKeepsTheTotalOfAll) {
     EXPECT_EQ(one.sheet.oqrs, " 1");
     EXPECT_EQ(one.sheet.lotwRcvdShare, "%");
 
-    store.selectedOperator = "All";
-    const QslRequestedSummary all = qslRequestedSummary(store);
+    const QslRequestedSummary all =
+        qslRequestedSummary(store, Selection::fromOperatorItem("All"), {}).tally;
     EXPECT_EQ(all.sheet.requested, " 4");
     EXPECT_EQ(all.sheet.oqrsShare, "75%");
 }

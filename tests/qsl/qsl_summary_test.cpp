@@ -34,8 +34,7 @@ TEST(QslSummary, GridShowsCountsAndRatios) {
 
 TEST(QslSummary, EmptyStoreShowsZerosAndNoRatios) {
     LogStore store;
-    store.selectedOperator = "All";
-    const QslSummary s = qslSummary(store);
+    const QslSummary s = qslSummary(store, Selection::fromOperatorItem("All"), {}).tally;
     const GridText expected = {
         {"-", "Snt", "Rcvd", "Rcvd/Snt", "Snt/QSOs"},
         {"QSL", "0", "0", "---", "---"},
@@ -60,16 +59,16 @@ TEST(QslSummary, OneOperatorStillDividesByAllRecords) {
     const Progress record = [&](std::int64_t done, std::int64_t total) {
         calls.emplace_back(done, total);
     };
-    store.selectedOperator = "Q1ABC";
-    const QslSummary one = qslSummary(store, record);
+    const QslSummary one =
+        qslSummary(store, Selection::fromOperatorItem("Q1ABC"), store.loadedWalkState(), record)
+            .tally;
     EXPECT_EQ(one.caption, "QSL summary by Operator: Q1ABC");
     EXPECT_EQ(one.grid[1], (std::vector<std::string>{"QSL", "2", "2", "100%", "25%"}));
     EXPECT_EQ(one.tally.qslSent, 2);
     // The indicator gets its range and is reset, but does not follow this walk.
     EXPECT_EQ(calls, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 8}, {0, 8}}));
 
-    store.selectedOperator = "All";
-    EXPECT_EQ(qslSummary(store).grid[1],
+    EXPECT_EQ(qslSummary(store, Selection::fromOperatorItem("All"), {}).tally.grid[1],
               (std::vector<std::string>{"QSL", "8", "8", "100%", "100%"}));
 }
 

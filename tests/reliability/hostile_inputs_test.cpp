@@ -82,6 +82,9 @@ std::string rec(const std::string& fields) {
 // The fields that end a line 50 MB long.
 const std::string kFarFields = "<OPERATOR:4>QZ1Z<CALL:3>QA1<DXCC:3>291<BAND:3>20m<MODE:2>CW";
 
+// The catalogue below names only the fields each case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 struct HostileInput {
     std::string name;
     /// Puts the input into dir and returns the path to give the program.
@@ -101,12 +104,9 @@ void PrintTo(const HostileInput& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::int64_t countFor(LogStore& store, const std::string& op) {
-    store.selectedOperator = op;
-    BandModeTally t;
-    countBandMode(store, t);
-    store.selectedOperator = "All";
-    return t.grandTotal;
+std::int64_t countFor(const LogStore& store, const std::string& op) {
+    return countBandMode(store, Selection::fromOperatorItem(op), store.loadedWalkState())
+        .tally.grandTotal;
 }
 
 std::vector<HostileInput> catalogue() {
@@ -213,8 +213,8 @@ std::vector<HostileInput> catalogue() {
                      EXPECT_EQ(yearItems(s), (Items{"Year", "2024"}));
                      EXPECT_EQ(countFor(s, "QF40"), 1);
                      EXPECT_EQ(countFor(s, "QF70"), 2) << "the third line carries QF70 on";
-                     BandModeTally t;
-                     countBandMode(s, t);
+                     const BandModeTally t =
+                         countBandMode(s, Selection{}, s.loadedWalkState()).tally;
                      EXPECT_EQ(t.bandTotal[9], 1) << "160m found 40000 characters in";
                  }});
     c.push_back({"TwoMillionTinyRecords",

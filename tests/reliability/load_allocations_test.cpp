@@ -65,13 +65,13 @@ TEST(LoadAllocations, ScanAllocatesNothingPerLine) {
 TEST(LoadAllocations, BandModeWalkAllocatesNothingPerRecord) {
     LogStore store;
     scanLog(store, typicalLog());
-    BandModeTally tally;
+    const WalkState walk = store.loadedWalkState();
     for (const char* op : {"All", "QB1ABC"}) {
-        store.selectedOperator = op;
+        const Selection selection = Selection::fromOperatorItem(op);
         const std::size_t before = g_allocations;
-        countBandMode(store, tally);
+        const Walked<BandModeTally> counted = countBandMode(store, selection, walk);
         EXPECT_LT(g_allocations - before, 4u) << op;
-        EXPECT_EQ(tally.grandTotal, static_cast<std::int64_t>(kLines)) << op;
+        EXPECT_EQ(counted.tally.grandTotal, static_cast<std::int64_t>(kLines)) << op;
     }
 }
 

@@ -236,8 +236,12 @@ TEST(AtomicFile, LongestFileNamesCanBeWritten) {
 /// Writes a big file in a child process that the system kills part-way through the write
 /// (a file-size limit with its signal at the default action).
 void killedWrite(const std::string& path, bool unnamed) {
+    // The child is killed inside the write: there is no result to look at.
     EXPECT_EQ(killedWhileWriting(1 << 16,
-                                 [&] { writeFileAtomically(path, std::string(1 << 20, 'k'), {unnamed}); }),
+                                 [&] {
+                                     (void)writeFileAtomically(path, std::string(1 << 20, 'k'),
+                                                               {unnamed});
+                                 }),
               SIGXFSZ)
         << "the write was to be killed";
 }

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SettingsFile, MissingOrGarbageGivesDefaults) {
     EXPECT_EQ(readSettings(path()).fileName, "0");
-    for (const std::string garbage : {std::string(""), std::string("\0\x01\xff[User\n=", 8),
+    for (const std::string& garbage : {std::string(""), std::string("\0\x01\xff[User\n=", 8),
                                       std::string("[User]\nFileTitle\n"), std::string(100000, '[')}) {
         write(garbage);
         const LogChoice c = readSettings(path());

@@ -76,7 +76,7 @@ TEST(TextEncoding, Utf16RoundTrip) {
         }
     }
     std::string units = "unchanged";
-    for (const std::string bad :
+    for (const std::string& bad :
          {"\xFF"s, "\xC3"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s}) {
         EXPECT_FALSE(utf8ToUtf16(bad, false, units)) << "not UTF-8";
         EXPECT_EQ(units, "unchanged");

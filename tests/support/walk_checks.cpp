@@ -131,50 +131,46 @@ std::string awardsBroken(const AwardTally& all, const AwardTally& chosen) {
     return {};
 }
 
-WalkState slotsOf(const LogStore& store) {
-    return {store.recordOperator, store.recordYear, store.recordDxcc};
-}
-
-/// The award count for the store's selected operator from the store's slots, leaving the
-/// operator slot there as the program carries it.
-AwardTally awardsFromStore(LogStore& store) {
-    Walked<AwardTally> counted =
-        countAwards(store, Selection::fromOperatorItem(store.selectedOperator), slotsOf(store));
-    store.recordOperator = counted.after.recordOperator;
-    return std::move(counted.tally);
-}
-
 bool sameCounts(const BandModeTally& a, const BandModeTally& b) {
     return a.bandModeCount == b.bandModeCount && a.grandTotal == b.grandTotal;
 }
 
 }  // namespace
 
-WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::string& year,
-                         std::size_t maxListed) {
+WalkResults runEveryWalk(const LogStore& store, const std::string& op,
+                         const std::string& year, std::size_t maxListed) {
     WalkResults w;
-    store.selectedOperator = "All";
-    countBandMode(store, w.bandModeAll);
+    const Selection everyone;
+    WalkState walk = store.loadedWalkState();
+    const auto awardWalk = [&](const Selection& selection, AwardTally& tally) {
+        Walked<AwardTally> counted = countAwards(store, selection, walk);
+        walk = counted.after;
+        tally = std::move(counted.tally);
+    };
+    const auto carry = [&walk](auto walked) {
+        walk = walked.after;
+        return walked.tally;
+    };
+    w.bandModeAll = carry(countBandMode(store, everyone, walk));
     for (const bool all : {false, true}) {
-        store.selectedOperator = all ? "All" : op;
+        const Selection selection = all ? everyone : Selection::fromOperatorItem(op);
         if (all) {
-            w.awardsAll = awardsFromStore(store);
+            awardWalk(selection, w.awardsAll);
         } else {
-            Walked<AwardSummary> grids = awardSummary(
-                store, Selection::fromOperatorItem(store.selectedOperator), slotsOf(store));
-            store.recordOperator = grids.after.recordOperator;
+            Walked<AwardSummary> grids = awardSummary(store, selection, walk);
+            walk = grids.after;
             w.awardGridsChosen = std::move(grids.tally);
-            w.awardsChosen = awardsFromStore(store);
+            awardWalk(selection, w.awardsChosen);
         }
-        countBandMode(store, all ? w.bandModeAllAgain : w.bandModeChosen);
-        countContinents(store, all ? w.continentsAll : w.continentsChosen);
-        (all ? w.qslAll : w.qslChosen) = qslSummary(store);
-        (all ? w.requestedAll : w.requestedChosen) = qslRequestedSummary(store);
+        (all ? w.bandModeAllAgain : w.bandModeChosen) = carry(countBandMode(store, selection, walk));
+        (all ? w.continentsAll : w.continentsChosen) = carry(countContinents(store, selection, walk));
+        (all ? w.qslAll : w.qslChosen) = carry(qslSummary(store, selection, walk));
+        (all ? w.requestedAll : w.requestedChosen) = carry(qslRequestedSummary(store, selection, walk));
         if (!all) {
             w.unique = countUniqueCallsigns(store);
-            store.selectedOperator = "All";
-            store.selectedYear = year;
-            countYear(store, w.yearChosen);
+            Selection ofYear;
+            ofYear.year = year;
+            w.yearChosen = carry(countYear(store, ofYear, walk));
         }
     }
     std::unordered_set<std::string_view> calls;
@@ -190,14 +186,12 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
     if (years.size() <= maxListed) {
         w.perYearSummed = true;
         for (const std::string& y : years) {
-            store.selectedYear = y;
-            YearTally t;
-            countYear(store, t);
-            const YearCounters& k = t.counters;
-            w.yearModeSum += k.totalCW + k.totalDIG + k.totalPHO + k.totalOthers;
+            Selection ofYear;
+            ofYear.year = y;
+            const YearTally t = carry(countYear(store, ofYear, walk));
+            for (const std::int64_t n : t.counters.modes) w.yearModeSum += n;
         }
     }
-    store.selectedYear = "Year";
 
     // Every walk from here starts from the same slot value, so each record counts for
     // exactly one listed operator.
@@ -206,24 +200,22 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
         w.perOperatorSummed = true;
         w.awardUnion.assign(awardTallies(w.awardsAll).size(), {});
         for (const std::string& name : operators) {
-            store.selectedOperator = name;
-            const AwardTally awards = awardsFromStore(store);
+            const Selection selection = Selection::fromOperatorItem(name);
+            AwardTally awards;
+            awardWalk(selection, awards);
             const auto tallies = awardTallies(awards);
             for (std::size_t i = 0; i < tallies.size(); ++i) {
                 const auto& entries = tallies[i].tally->entries();
                 w.awardUnion[i].insert(entries.begin(), entries.end());
             }
-            BandModeTally bandMode;
-            countBandMode(store, bandMode);
-            w.bandModeSum += bandMode.grandTotal;
-            ContinentTally continents;
-            countContinents(store, continents);
+            w.bandModeSum += carry(countBandMode(store, selection, walk)).grandTotal;
+            const ContinentTally continents = carry(countContinents(store, selection, walk));
             for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
                 for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
-                    w.continentSum.at(c, s) += continents.at(c, s);
+                    w.continentSum.counts[c][s] += continents.counts[c][s];
                 }
             }
-            const QslTally q = qslSummary(store).tally;
+            const QslTally q = carry(countQsl(store, selection, walk));
             w.qslSum.qslSent += q.qslSent;
             w.qslSum.qslRcvd += q.qslRcvd;
             w.qslSum.lotwSent += q.lotwSent;
@@ -232,7 +224,6 @@ WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::stri
             w.qslSum.eqslRcvd += q.eqslRcvd;
         }
     }
-    store.selectedOperator = "All";
     return w;
 }
 
@@ -254,8 +245,7 @@ std::string compareStores(const LogStore& a, const LogStore& b) {
     }
     if (a.operatorList.entries() != b.operatorList.entries()) return "the operator lists differ";
     if (a.yearList.entries() != b.yearList.entries()) return "the year lists differ";
-    if (a.recordOperator != b.recordOperator || a.recordYear != b.recordYear ||
-        a.recordDxcc != b.recordDxcc) {
+    if (a.scanEnd != b.scanEnd) {
         return "the slot values left differ";
     }
     return {};
@@ -342,14 +332,14 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
         std::int64_t all = 0;
         std::int64_t chosen = 0;
         for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
-            if (w.continentsChosen.at(c, s) < 0) return "a negative continent counter";
-            if (w.continentsChosen.at(c, s) > w.continentsAll.at(c, s)) {
+            if (w.continentsChosen.counts[c][s] < 0) return "a negative continent counter";
+            if (w.continentsChosen.counts[c][s] > w.continentsAll.counts[c][s]) {
                 return "an operator has more QSOs in a continent cell than All";
             }
-            all += w.continentsAll.at(c, s);
-            chosen += w.continentsChosen.at(c, s);
+            all += w.continentsAll.counts[c][s];
+            chosen += w.continentsChosen.counts[c][s];
         }
-        if (all != w.continentsAll.total(c) || chosen != w.continentsChosen.total(c)) {
+        if (all != w.continentsAll.totals[c] || chosen != w.continentsChosen.totals[c]) {
             return "a continent total is not the sum of its cells";
         }
         continentQsos += all;
@@ -385,8 +375,8 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
         return "unique callsigns differ from a plain set's count";
     if (w.unique.uniqueCount + w.unique.unreadableCount > n) return "more callsigns than QSOs";
 
-    const YearCounters& k = w.yearChosen.counters;
-    const std::int64_t yearQsos = k.totalCW + k.totalDIG + k.totalPHO + k.totalOthers;
+    std::int64_t yearQsos = 0;
+    for (const std::int64_t modeQsos : w.yearChosen.counters.modes) yearQsos += modeQsos;
     if (yearQsos > n) return "a year has more QSOs than the log";
     if (w.yearChosen.yearDxccCount() > yearQsos || w.yearChosen.yearWazCount() > yearQsos) {
         return "a year has more entities or zones than QSOs";
@@ -404,7 +394,7 @@ std::string checkWalks(const LogStore& store, const WalkResults& w) {
         if (w.bandModeSum != n) return "the operators' QSOs do not add up to the log's";
         for (std::size_t c = 0; c < ContinentTally::kContinents; ++c) {
             for (std::size_t s = 0; s < ContinentTally::kSlots; ++s) {
-                if (w.continentSum.at(c, s) != w.continentsAll.at(c, s)) {
+                if (w.continentSum.counts[c][s] != w.continentsAll.counts[c][s]) {
                     return "the operators' continent counts do not add up to All's";
                 }
             }

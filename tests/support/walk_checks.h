@@ -52,8 +52,8 @@ struct WalkResults {
 /// Runs every walk on a loaded store: the start-up band/mode count for "All", then every
 /// summary for op in the order the report takes them, the year summary for year, then the
 /// summaries for "All", then for each of up to maxListed listed operators and years.
-WalkResults runEveryWalk(LogStore& store, const std::string& op, const std::string& year,
-                         std::size_t maxListed = 16);
+WalkResults runEveryWalk(const LogStore& store, const std::string& op,
+                         const std::string& year, std::size_t maxListed = 16);
 
 /// Facts that hold for the store of any input. "" when all hold, else the first broken one.
 /// With deep set every record's literal answers are compared with a substring search too.

@@ -43,8 +43,8 @@ private:
 void ChartImageTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     BandModeTally tally;
-    tally.bandModeCount[kCw][5] = 12;
-    tally.bandModeCount[kDig][0] = 7;
+    tally.cell(ModeGroup::Cw, 5) = 12;
+    tally.cell(ModeGroup::Dig, 0) = 7;
     m_form = std::make_unique<ModeChartWindow>(tally, "All");
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

@@ -201,7 +201,7 @@ void GridViewTest::doubleClickAndEnterActivateACell() {
     grid.setSizeTwips(3600, 1200);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QSignalSpy activated(&grid, &GridView::cellActivated);
+    QSignalSpy activated(&grid, &GridView::cellChosen);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
                        grid.visualRect(grid.model()->index(2, 1)).center());
     QCOMPARE(activated.size(), 1);

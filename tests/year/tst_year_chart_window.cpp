@@ -114,7 +114,7 @@ void YearChartWindowTest::closingBringsTheYearSummaryBack() {
     }
     QCOMPARE(lastClosed.size(), 0);
     // The year selector is left as it is until the summary itself closes.
-    QCOMPARE(m_app->window->store.selectedYear, std::string("2023"));
+    QCOMPARE(m_app->window->yearItem, std::string("2023"));
 }
 
 void YearChartWindowTest::chartGoesWithTheProgram() {
@@ -127,8 +127,8 @@ void YearChartWindowTest::chartGoesWithTheProgram() {
 
 void YearChartWindowTest::countsPast16BitsAreChartedWhole() {
     YearCounters counters;
-    counters.totalEU20M = 40000;
-    counters.totalSA160M = 70000;
+    counters.counts[3][5] = 40000;  // EU, 20m
+    counters.counts[6][9] = 70000;  // SA, 160m
     YearChartWindow form(counters, "2023");
     QCOMPARE(chartBars(form.chartView), table({{{5, 3}, 40000}, {{9, 6}, 70000}}));
 }

@@ -112,7 +112,7 @@ void YearWindowTest::choosingAYearOpensItsSummary() {
     QVERIFY(!w.isVisible());
     // The operator selector went back to "All" first, with the main summary.
     QCOMPARE(combo1->currentText(), QStringLiteral("All"));
-    QCOMPARE(w.store.selectedOperator, std::string("All"));
+    QCOMPARE(w.operatorItem, std::string("All"));
     QCOMPARE(w.windowTitle(), QStringLiteral("QSOs summary by Operator: All"));
 
     QCOMPARE(form->windowTitle(), QStringLiteral("2023 summary by Operator: All"));
@@ -122,8 +122,8 @@ void YearWindowTest::choosingAYearOpensItsSummary() {
     QCOMPARE(cells(gridOf(form, "MSFlexGrid3")), k2023Worked);
     auto* summary = qobject_cast<YearSummaryWindow*>(form);
     QVERIFY(summary != nullptr);
-    QCOMPARE(summary->yearTally.counters.totalEU20M, 2);
-    QCOMPARE(summary->yearTally.counters.totalEUSAT, 1);
+    QCOMPARE(summary->yearTally.counters.counts[3][5], 2);            // EU, 20m
+    QCOMPARE(summary->yearTally.counters.counts[3][kYearSatRow], 1);  // EU, SAT
 }
 
 void YearWindowTest::layoutFollowsTheForm() {
@@ -194,7 +194,7 @@ void YearWindowTest::closingRestoresTheYearSelectorAndTheMainWindow() {
     for (int round = 0; round < 2; ++round) {  // counted afresh each time, to the same numbers
         QPointer<QWidget> form = chooseYear("2023");
         QVERIFY(form != nullptr);
-        QCOMPARE(w.store.selectedYear, std::string("2023"));
+        QCOMPARE(w.yearItem, std::string("2023"));
         QCOMPARE(cells(gridOf(form, "MSFlexGrid1")), k2023Bands);
         QCOMPARE(cells(gridOf(form, "MSFlexGrid3")), k2023Worked);
 
@@ -202,7 +202,7 @@ void YearWindowTest::closingRestoresTheYearSelectorAndTheMainWindow() {
         QVERIFY(form == nullptr);
         QVERIFY(w.isVisible());
         QCOMPARE(combo2->currentText(), QStringLiteral("Year"));
-        QCOMPARE(w.store.selectedYear, std::string("Year"));
+        QCOMPARE(w.yearItem, std::string("Year"));
         QCOMPARE(w.windowTitle(), QStringLiteral("QSOs summary by Operator: All"));
     }
     QCOMPARE(lastClosed.size(), 0);
@@ -212,9 +212,11 @@ void YearWindowTest::closingRestoresTheYearSelectorAndTheMainWindow() {
 void YearWindowTest::yearWithoutQsosShowsZeros() {
     LogStore store;
     scanLogText(store, kLog.toStdString());
-    store.selectedYear = "1999";
+    Selection ofYear;
+    ofYear.year = "1999";
     bool closed = false;
-    YearSummaryWindow form(store, [&closed] { closed = true; });
+    YearSummaryWindow form(yearSummary(store, ofYear, store.loadedWalkState()).tally, "1999",
+                           [&closed] { closed = true; });
     QCOMPARE(form.windowTitle(), QStringLiteral("1999 summary by Operator: All"));
     QCOMPARE(cells(gridOf(&form, "MSFlexGrid1")), bandGrid({}));
     QCOMPARE(cells(gridOf(&form, "MSFlexGrid2")), modeGrid({"0", "0", "0", "0", "0"}));
@@ -230,8 +232,9 @@ void YearWindowTest::countsPast16BitsAreShownWhole() {
     }
     LogStore store;
     scanLogText(store, log);
-    store.selectedYear = "2023";
-    YearSummaryWindow form(store);
+    Selection ofYear;
+    ofYear.year = "2023";
+    YearSummaryWindow form(yearSummary(store, ofYear, store.loadedWalkState()).tally, "2023");
     QCOMPARE(cells(gridOf(&form, "MSFlexGrid1")),
              bandGrid({{{6, 4}, "33000"}, {{6, 8}, "33000"}, {{13, 4}, "33000"},
                        {{13, 8}, "33000"}}));

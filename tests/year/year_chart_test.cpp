@@ -12,10 +12,10 @@ TEST(YearChartTest, ChartsEveryBandOfEveryContinentInItsPlace) {
     // Every counter a different number, past 16 bits: each lands in its own place, whole.
     for (std::size_t c = 0; c < kYearContinents; ++c) {
         for (std::size_t b = 0; b < kYearBands; ++b) {
-            bandCounter(tally.counters, c, b) = static_cast<std::int64_t>(40000 + 100 * c + b);
+            tally.counters.counts[c][b] = static_cast<std::int64_t>(40000 + 100 * c + b);
         }
-        satCounter(tally.counters, c) = 7;
-        otherBandCounter(tally, c) = 7;
+        tally.counters.counts[c][kYearSatRow] = 7;
+        tally.counters.counts[c][kYearOtherBandRow] = 7;
     }
     formYearSums(tally);
     const ChartTable table = yearChartTable(tally.counters);
@@ -41,10 +41,10 @@ TEST(YearChartTest, SatelliteAndOtherBandQsosAreInNoBar) {
                 "<DXCC:3>291\r\n"
                 "<CALL:3>QA3<QSO_DATE:8:D>20230103<BAND:3>20m<PROP_MODE:3>SAT<CONT:2>OC"
                 "<MODE:3>SSB<DXCC:3>150\r\n");
-    store.selectedYear = "2023";
-    YearTally tally;
-    countYear(store, tally);
-    ASSERT_EQ(tally.counters.totalSAT, 2);
+    Selection ofYear;
+    ofYear.year = "2023";
+    const YearTally tally = countYear(store, ofYear, {}).tally;
+    ASSERT_EQ(tally.counters.rowTotals[kYearSatRow], 2);
     std::vector<std::vector<std::int64_t>> expected(kYearBands,
                                                     std::vector<std::int64_t>(kYearContinents, 0));
     expected[5][3] = 1;  // 20m EU

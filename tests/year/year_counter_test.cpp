@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "store/log_scanner.h"
+#include "tests/support/heard_records.h"
 
 namespace tallyrig {
 namespace {
@@ -23,13 +26,27 @@ struct Counted {
     std::array<GridText, 3> grids;
 };
 
-Counted countFor(LogStore& store, const std::string& year) {
-    store.selectedYear = year;
+// Counts year from walk and leaves in walk what the count hands on.
+Counted countFor(const LogStore& store, const std::string& year, WalkState& walk) {
+    Selection ofYear;
+    ofYear.year = year;
+    Walked<YearTally> counted = countYear(store, ofYear, walk);
+    walk = counted.after;
     Counted out;
-    countYear(store, out.tally);
+    out.tally = std::move(counted.tally);
     out.grids = yearGrids(out.tally);
     return out;
 }
+
+Counted countFor(const LogStore& store, const std::string& year) {
+    WalkState walk = store.loadedWalkState();
+    return countFor(store, year, walk);
+}
+
+// Rows of the band count and continents in kYearContinentNames order.
+enum : std::size_t { AF, AN, AS, EU, NA, OC, SA };
+constexpr std::size_t k20m = 5;
+constexpr std::size_t k160m = 9;
 
 Counted countLines(const std::vector<std::string>& lines, const std::string& year) {
     std::string text = kHeader;
@@ -71,9 +88,9 @@ TEST(YearCounter, ThreeQsosOfTheYearOn20m) {
     EXPECT_EQ(y.grids[1], (GridText{{"", "CW", "DIG", "PHO", "Others", "Total"},
                                     {"QSOs", "1", "1", "1", "0", "3"}}));
     EXPECT_EQ(y.grids[2], (GridText{{"", "DXCC", "WAZ"}, {"Workd", "1", "0"}}));
-    EXPECT_EQ(y.tally.counters.totalEU20M, 2);
-    EXPECT_EQ(y.tally.counters.totalEUSAT, 1);
-    EXPECT_EQ(y.tally.counters.total_total, 4);
+    EXPECT_EQ(y.tally.counters.counts[EU][k20m], 2);
+    EXPECT_EQ(y.tally.counters.counts[EU][kYearSatRow], 1);
+    EXPECT_EQ(y.tally.counters.grandTotal, 4);
 }
 
 TEST(YearCounter, HeadersBeforeCounting) {
@@ -103,13 +120,13 @@ TEST(YearCounter, EveryBandAndContinentHasItsOwnCell) {
             expected[b + 1][c + 1] = expected[b + 1][8] = "1";
             expected[13][c + 1] = expected[13][8] = "1";
             ASSERT_EQ(y.grids[0], expected) << fields;
-            ASSERT_EQ(bandCounter(y.tally.counters, c, b), 1) << fields;
+            ASSERT_EQ(y.tally.counters.counts[c][b], 1) << fields;
         }
     }
     const Counted y = countLines({qso("<QSO_DATE:8:D>20230101<BAND:4>160m<CONT:2>SA")}, "2023");
-    EXPECT_EQ(y.tally.counters.totalSA160M, 1);
-    EXPECT_EQ(y.tally.counters.total160M, 1);
-    EXPECT_EQ(y.tally.counters.totalSA, 1);
+    EXPECT_EQ(y.tally.counters.counts[SA][k160m], 1);
+    EXPECT_EQ(y.tally.counters.rowTotals[k160m], 1);
+    EXPECT_EQ(y.tally.counters.continentTotals[SA], 1);
 }
 
 struct CellCase {
@@ -222,18 +239,21 @@ TEST(YearCounter, YearSlotCarriesOverBetweenWalks) {
     scanLogText(store, std::string(kHeader) + qso("<MODE:2>CW") + qso("<QSO_DATE:8:D>20230101") +
                            qso("<MODE:2>CW", "<DXCC:2>21"));
     // The first record has no date: it belongs to whatever year the slot holds.
-    store.recordYear = "2022";
-    EXPECT_EQ(countFor(store, "2022").grids[1][1][5], "1");
-    EXPECT_EQ(store.recordYear, "2023");
-    EXPECT_EQ(store.recordDxcc, "291") << "the last record counted was of 2022";
+    WalkState walk = store.loadedWalkState();
+    walk.recordYear = "2022";
+    walk.recordOperator = "QB9";
+    EXPECT_EQ(countFor(store, "2022", walk).grids[1][1][5], "1");
+    EXPECT_EQ(walk.recordYear, "2023");
+    EXPECT_EQ(walk.recordDxcc, "291") << "the last record counted was of 2022";
+    EXPECT_EQ(walk.recordOperator, "QB9") << "the year walk reads no operator";
     // This walk starts from 2023, which the last one left.
-    EXPECT_EQ(countFor(store, "2023").grids[1][1][5], "3");
-    EXPECT_EQ(store.recordYear, "2023");
-    EXPECT_EQ(store.recordDxcc, "021");
+    EXPECT_EQ(countFor(store, "2023", walk).grids[1][1][5], "3");
+    EXPECT_EQ(walk.recordYear, "2023");
+    EXPECT_EQ(walk.recordDxcc, "021");
     // A year with no QSO leaves the DXCC slot alone.
-    store.recordDxcc = "left";
-    EXPECT_EQ(countFor(store, "1999").grids[1][1][5], "0");
-    EXPECT_EQ(store.recordDxcc, "left");
+    walk.recordDxcc = "left";
+    EXPECT_EQ(countFor(store, "1999", walk).grids[1][1][5], "0");
+    EXPECT_EQ(walk.recordDxcc, "left");
 }
 
 TEST(YearCounter, DxccEntitiesAreThreeDigitCodes) {
@@ -335,7 +355,7 @@ TEST(YearCounter, CountingTwiceGivesTheSameNumbers) {
     const Counted first = countFor(store, "2023");
     const Counted second = countFor(store, "2023");
     EXPECT_EQ(first.grids, second.grids);
-    EXPECT_EQ(second.tally.counters.totalSAT, 2);
+    EXPECT_EQ(second.tally.counters.rowTotals[kYearSatRow], 2);
 }
 
 TEST(YearCounter, EmptyStoreShowsZeros) {
@@ -357,7 +377,7 @@ TEST(YearCounter, LargeYearDoesNotWrap) {
     LogStore store;
     scanLogText(store, text);
     const Counted y = countFor(store, "2023");
-    EXPECT_EQ(y.tally.counters.totalEU20M, 40000);
+    EXPECT_EQ(y.tally.counters.counts[EU][k20m], 40000);
     EXPECT_EQ(y.grids[0][6][4], "40000");
     EXPECT_EQ(y.grids[0][13][4], "70000");
     EXPECT_EQ(y.grids[0][13][8], "70000");
@@ -369,12 +389,46 @@ TEST(YearCounter, SummaryHasTheCaptionAndTheGrids) {
     LogStore store;
     scanLogText(store, std::string(kHeader) +
                            qso("<QSO_DATE:8:D>20210101<BAND:3>20m<CONT:2>EU<OPERATOR:3>QB1"));
-    store.selectedOperator = "QB9";
-    store.selectedYear = "2021";
-    const YearSummary s = yearSummary(store);
+    Selection chosen = Selection::fromOperatorItem("QB9");
+    chosen.year = "2021";
+    const YearSummary s = yearSummary(store, chosen, store.loadedWalkState()).tally;
     EXPECT_EQ(s.caption, "2021 summary by Operator: All");
     EXPECT_EQ(s.grids[0][6][4], "1") << "every operator is counted";
     EXPECT_EQ(s.grids[2][1], (Row{"Workd", "1", "0"}));
+}
+
+TEST(YearCounter, SinkHearsTheRecordsOfEachTally) {
+    LogStore store;
+    scanLogText(store,
+                std::string(kHeader) +
+                    qso("<QSO_DATE:8:D>20230101<BAND:3>20m<CONT:2>EU<MODE:2>CW<CQZ:2>14") +
+                    qso("<BAND:3>20m<PROP_MODE:3>SAT<CONT:2>EU<MODE:3>FT8<CQZ:1>5", "<DXCC:3>230") +
+                    qso("<QSO_DATE:8:D>20220101<BAND:3>40m<CONT:2>NA") +
+                    qso("<QSO_DATE:8:D>20230505<BAND:2>2m<CONT:2>AF<CQZ:2>14"));
+    Selection ofYear;
+    ofYear.year = "2023";
+    HeardRecords sink;
+    const Walked<YearTally> counted = countYear(store, ofYear, {}, &sink);
+    EXPECT_EQ(counted.after, countYear(store, ofYear, {}).after);
+    const YearCounters& k = counted.tally.counters;
+    for (std::size_t c = 0; c < kYearContinents; ++c) {
+        for (std::size_t row = 0; row < kYearRows; ++row) {
+            EXPECT_EQ(sink.count(yearCellTally(c, row)),
+                      k.counts[c][row])
+                << c << " " << row;
+        }
+    }
+    for (std::size_t m = 0; m < kYearModes; ++m) {
+        EXPECT_EQ(sink.count(kYearModeTally + m), k.modes[m]);
+    }
+    EXPECT_EQ(sink.records[kYearModeTally].size(), 1u);  // CW
+    EXPECT_EQ(static_cast<std::int64_t>(sink.values[kYearDxccTally].size()),
+              counted.tally.yearDxccCount());
+    EXPECT_EQ(static_cast<std::int64_t>(sink.values[kYearWazTally].size()),
+              counted.tally.yearWazCount());
+    EXPECT_EQ(sink.records[kYearDxccTally], (std::vector<std::uint32_t>{0, 1, 3}));
+    EXPECT_EQ(sink.records[yearCellTally(EU, kYearSatRow)], (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(sink.records[yearCellTally(AF, kYearOtherBandRow)], (std::vector<std::uint32_t>{3}));
 }
 
 }  // namespace
