@@ -8,6 +8,8 @@
 #include "awards/award_table_window.h"
 #include "awards/more_awards_window.h"
 #include "bench/bench_log.h"
+#include "main_window/award_timeline.h"
+#include "timeline/timeline_window.h"
 
 namespace tallyrig {
 namespace {
@@ -76,6 +78,29 @@ void BM_OpenMoreAwardsWindow(benchmark::State& state) {
     reportAgainstCat(state, total, catSeconds(), benchLogBytes());
 }
 TALLYRIG_LOG_BENCHMARK(BM_OpenMoreAwardsWindow);
+
+/// From the menu to the timeline drawn: the walks with their sinks, then the window.
+void BM_OpenTimelineWindow(benchmark::State& state) {
+    ensureApplication();
+    catSeconds();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const LogStore& store = walkStore();
+            TimelineWindow window(
+                store, countAwardTimelines(store, Selection{}, WalkState{}, nullptr).tally, "All");
+            window.show();
+            QApplication::processEvents();  // laid out and drawn
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(took.count());
+            total += took.count();
+        }
+        QApplication::processEvents();
+    }
+    reportAgainstCat(state, total, catSeconds(), benchLogBytes());
+}
+TALLYRIG_LOG_BENCHMARK(BM_OpenTimelineWindow);
 
 }  // namespace
 }  // namespace tallyrig

@@ -163,13 +163,17 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     out.tally.sink = std::move(ranges.front());
     for (std::size_t k = 1; k < ranges.size(); ++k) out.tally.sink.merge(ranges[k]);
 
-    // The More awards walk counts the records the award count counted, from the same slot;
-    // its sink hears them on this thread, after the ranges.
-    FirstQsoSink moreFirsts(stamps);
-    OffsetSink moreSink(moreFirsts, kMoreAwardsTallies);
-    Walked<MoreAwardsTally> more = countMoreAwards(store, selection, before, &moreSink);
+    // The More awards walk counts the records the award count counted, from the same slot,
+    // a sink a piece as well.
+    std::vector<FirstQsoSink> pieces(moreAwardsPieceCount(store), FirstQsoSink(stamps));
+    std::vector<OffsetSink> offsets;
+    offsets.reserve(pieces.size());
+    sinks.clear();
+    for (FirstQsoSink& piece : pieces)
+        sinks.push_back(&offsets.emplace_back(piece, kMoreAwardsTallies));
+    Walked<MoreAwardsTally> more = countMoreAwardsWithPieceSinks(store, selection, before, sinks);
     withFiveBandDxcc(more.tally, counted.tally);
-    out.tally.sink.merge(moreFirsts);
+    for (const FirstQsoSink& piece : pieces) out.tally.sink.merge(piece);
 
     out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile);
     out.after = counted.after;

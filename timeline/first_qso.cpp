@@ -22,8 +22,6 @@ std::size_t slotOf(std::uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-const std::vector<FirstQsoSink::ValueFirst> kNoValues;
-
 }  // namespace
 
 FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps) : m_stamps(std::move(stamps)) {}
@@ -84,24 +82,61 @@ std::uint32_t FirstQsoSink::findValueId(std::string_view value) const {
     return kNoRecord;
 }
 
-FirstQsoSink::ValueFirst& FirstQsoSink::entry(std::size_t tally, std::string_view value) {
-    if (tally >= m_tallies.size()) m_tallies.resize(tally + 1);
-    TallyFirsts& firsts = m_tallies[tally];
-    const std::uint32_t id = valueId(value);
-    if (id >= firsts.slotOfId.size()) {
-        firsts.slotOfId.resize(std::max<std::size_t>(id + 1, 2 * firsts.slotOfId.size()), 0);
+void FirstQsoSink::TallyFirsts::grow() {
+    const std::size_t size = slotIds.empty() ? 16 : slotIds.size() * 2;
+    std::vector<std::uint32_t> ids(size, 0);
+    std::vector<std::uint32_t> at(size, 0);
+    for (std::size_t i = 0; i < slotIds.size(); ++i) {
+        if (slotIds[i] == 0) continue;
+        std::size_t s = slotOf(slotIds[i], size - 1);
+        while (ids[s] != 0) s = (s + 1) & (size - 1);
+        ids[s] = slotIds[i];
+        at[s] = slotEntries[i];
     }
-    std::uint32_t& slot = firsts.slotOfId[id];
-    if (slot == 0) {
-        firsts.values.emplace_back().value = m_valueTexts[id];
-        slot = static_cast<std::uint32_t>(firsts.values.size());
-    }
-    return firsts.values[slot - 1];
+    slotIds.swap(ids);
+    slotEntries.swap(at);
 }
 
-void FirstQsoSink::keepEarlier(ValueFirst& first, std::uint32_t record, const QsoStamp& stamp) {
+FirstQsoSink::Entry& FirstQsoSink::TallyFirsts::entry(std::uint32_t id) {
+    if ((entries.size() + 1) * 2 > slotIds.size()) grow();
+    const std::size_t mask = slotIds.size() - 1;
+    std::size_t s = slotOf(id + 1u, mask);
+    while (slotIds[s] != 0) {
+        if (slotIds[s] == id + 1u) return entries[slotEntries[s]];
+        s = (s + 1) & mask;
+    }
+    slotIds[s] = id + 1u;
+    slotEntries[s] = static_cast<std::uint32_t>(entries.size());
+    entries.emplace_back().id = id;
+    return entries.back();
+}
+
+const FirstQsoSink::Entry* FirstQsoSink::TallyFirsts::find(std::uint32_t id) const {
+    if (slotIds.empty()) return nullptr;
+    const std::size_t mask = slotIds.size() - 1;
+    for (std::size_t s = slotOf(id + 1u, mask); slotIds[s] != 0; s = (s + 1) & mask) {
+        if (slotIds[s] == id + 1u) return &entries[slotEntries[s]];
+    }
+    return nullptr;
+}
+
+FirstQsoSink::Entry& FirstQsoSink::entry(std::size_t tally, std::string_view value) {
+    if (tally >= m_tallies.size()) m_tallies.resize(tally + 1);
+    return m_tallies[tally].entry(valueId(value));
+}
+
+FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Entry& e) const {
+    ValueFirst v;
+    v.value = m_valueTexts[e.id];
+    v.record = e.record;
+    v.stamp = e.stamp;
+    v.undated = e.undated;
+    return v;
+}
+
+void FirstQsoSink::keepEarlier(Entry& first, std::uint32_t record, const QsoStamp& stamp) {
     const std::uint64_t key = stamp.key();
-    if (!first.dated() || key < first.stamp.key() ||
+    if (first.record == kNoRecord || key < first.stamp.key() ||
         (key == first.stamp.key() && record < first.record)) {
         first.record = record;
         first.stamp = stamp;
@@ -109,7 +144,7 @@ void FirstQsoSink::keepEarlier(ValueFirst& first, std::uint32_t record, const Qs
 }
 
 void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_view value) {
-    ValueFirst& first = entry(tally, value);
+    Entry& first = entry(tally, value);
     // A record brings its values to many tallies one after the other: its stamp is read once.
     // A record the stamps do not reach is taken as one without a date: counted, not dropped.
     if (record != m_lastRecord) {
@@ -129,10 +164,10 @@ void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_vie
 void FirstQsoSink::merge(const FirstQsoSink& later) {
     for (std::size_t t = 0; t < later.m_tallies.size(); ++t) {
         const TallyFirsts& theirs = later.m_tallies[t];
-        for (const ValueFirst& v : theirs.values) {
-            ValueFirst& mine = entry(t, v.value);
-            mine.undated += v.undated;
-            if (v.dated()) keepEarlier(mine, v.record, v.stamp);
+        for (const Entry& e : theirs.entries) {
+            Entry& mine = entry(t, later.m_valueTexts[e.id]);
+            mine.undated += e.undated;
+            if (e.record != kNoRecord) keepEarlier(mine, e.record, e.stamp);
         }
         if (t < m_tallies.size()) {
             m_tallies[t].lastDate = std::max(m_tallies[t].lastDate, theirs.lastDate);
@@ -140,21 +175,26 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
     }
 }
 
-const std::vector<FirstQsoSink::ValueFirst>& FirstQsoSink::values(std::size_t tally) const {
-    return tally < m_tallies.size() ? m_tallies[tally].values : kNoValues;
+std::vector<FirstQsoSink::ValueFirst> FirstQsoSink::values(std::size_t tally) const {
+    std::vector<ValueFirst> out;
+    if (tally >= m_tallies.size()) return out;
+    out.reserve(m_tallies[tally].entries.size());
+    for (const Entry& e : m_tallies[tally].entries) out.push_back(valueFirst(e));
+    return out;
 }
 
 int FirstQsoSink::lastYear(std::size_t tally) const {
     return tally < m_tallies.size() ? static_cast<int>(m_tallies[tally].lastDate / 10000) : 0;
 }
 
-const FirstQsoSink::ValueFirst* FirstQsoSink::find(std::size_t tally,
-                                                   std::string_view value) const {
-    if (tally >= m_tallies.size()) return nullptr;
+std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,
+                                                           std::string_view value) const {
+    if (tally >= m_tallies.size()) return std::nullopt;
     const std::uint32_t id = findValueId(value);
-    const TallyFirsts& firsts = m_tallies[tally];
-    if (id >= firsts.slotOfId.size() || firsts.slotOfId[id] == 0) return nullptr;
-    return &firsts.values[firsts.slotOfId[id] - 1];
+    if (id == kNoRecord) return std::nullopt;
+    const Entry* e = m_tallies[tally].find(id);
+    if (e == nullptr) return std::nullopt;
+    return valueFirst(*e);
 }
 
 }  // namespace tallyrig

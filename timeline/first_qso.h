@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,9 +44,9 @@ public:
 
     /// The tally's values in the order the walk first reported them; empty for a tally
     /// that took nothing.
-    const std::vector<ValueFirst>& values(std::size_t tally) const;
-    /// The value's entry in values(tally), or null.
-    const ValueFirst* find(std::size_t tally, std::string_view value) const;
+    std::vector<ValueFirst> values(std::size_t tally) const;
+    /// The value's entry in values(tally), or nothing.
+    std::optional<ValueFirst> find(std::size_t tally, std::string_view value) const;
     /// The year of the latest dated record the tally took; 0 when it took none.
     int lastYear(std::size_t tally) const;
 
@@ -58,17 +59,33 @@ private:
     std::uint32_t findValueId(std::string_view value) const;  // kNoRecord when never heard
     void growPacked();
 
+    /// A value's first in one tally, small: a walk keeps one for every value of every
+    /// tally, and looks at one for every record a tally takes.
+    struct Entry {
+        QsoStamp stamp;
+        std::uint32_t record = kNoRecord;
+        std::uint32_t undated = 0;
+        std::uint32_t id = 0;  // the value's number
+    };
+
+    /// One tally's entries, in the order first heard, found by value number through a
+    /// table as big as the tally's own values need.
     struct TallyFirsts {
-        std::vector<ValueFirst> values;
-        /// Per value number, 1 + its index in values; 0 for a value the tally never heard.
-        std::vector<std::uint32_t> slotOfId;
+        std::vector<Entry> entries;
+        std::vector<std::uint32_t> slotIds;  // open addressing: 1 + value number, 0 free
+        std::vector<std::uint32_t> slotEntries;
         std::uint32_t lastDate = 0;
+
+        Entry& entry(std::uint32_t id);
+        const Entry* find(std::uint32_t id) const;
+        void grow();
     };
 
     /// The entry of value in tally t, new or met before.
-    ValueFirst& entry(std::size_t tally, std::string_view value);
+    Entry& entry(std::size_t tally, std::string_view value);
+    ValueFirst valueFirst(const Entry& e) const;
     /// Keeps the earlier of first's record and (record, stamp).
-    static void keepEarlier(ValueFirst& first, std::uint32_t record, const QsoStamp& stamp);
+    static void keepEarlier(Entry& first, std::uint32_t record, const QsoStamp& stamp);
 
     std::shared_ptr<QsoStampCache> m_stamps;
     std::vector<TallyFirsts> m_tallies;

@@ -48,8 +48,8 @@ StatusValues statusValues(const FirstQsoSink& sink, std::size_t tally,
         ValueFirst all = first;
         bool everywhere = true;
         for (std::size_t k = 1; k < inAll.size() && everywhere; ++k) {
-            const ValueFirst* other = sink.find(inAll[k], first.value);
-            if (other == nullptr) {
+            const std::optional<ValueFirst> other = sink.find(inAll[k], first.value);
+            if (!other) {
                 everywhere = false;
                 break;
             }

@@ -331,13 +331,13 @@ TEST(FirstQsoSinkTest, ShortAndLongValuesAreKeptApart) {
     }
     ASSERT_EQ(sink.values(0).size(), std::size(values));
     for (const std::string& v : values) {
-        const FirstQsoSink::ValueFirst* f = sink.find(0, v);
-        ASSERT_NE(f, nullptr) << v;
+        const std::optional<FirstQsoSink::ValueFirst> f = sink.find(0, v);
+        ASSERT_TRUE(f.has_value()) << v;
         EXPECT_EQ(f->value, v);
         EXPECT_EQ(f->record, 1u) << v;
     }
-    EXPECT_EQ(sink.find(0, "123456"), nullptr);
-    EXPECT_EQ(sink.find(3, "5"), nullptr);
+    EXPECT_FALSE(sink.find(0, "123456").has_value());
+    EXPECT_FALSE(sink.find(3, "5").has_value());
     EXPECT_TRUE(sink.values(3).empty());
 }
 
@@ -350,8 +350,8 @@ TEST(FirstQsoSinkTest, ManyValuesOfOneTally) {
     for (std::uint32_t r = 0; r < 2000; ++r) sink.take(0, r, std::to_string(r % 700));
     ASSERT_EQ(sink.values(0).size(), 700u);
     for (int v = 0; v < 700; ++v) {
-        const FirstQsoSink::ValueFirst* f = sink.find(0, std::to_string(v));
-        ASSERT_NE(f, nullptr);
+        const std::optional<FirstQsoSink::ValueFirst> f = sink.find(0, std::to_string(v));
+        ASSERT_TRUE(f.has_value());
         // Of records v, v+700, v+1400 the one on the earliest day of the month.
         std::uint32_t best = static_cast<std::uint32_t>(v);
         for (std::uint32_t r = v; r < 2000; r += 700) {
