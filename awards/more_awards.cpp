@@ -641,11 +641,6 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     return countInPieces(log, selection, before, threads, pieces, sinks);
 }
 
-std::size_t moreAwardsPieceCount(const LogStore& log) {
-    if (log.allQso.size() < kParallelRecords) return 1;
-    return std::size_t{std::max(1u, workerThreads())} * kPiecesPerThread;
-}
-
 Walked<MoreAwardsTally> countMoreAwardsWithPieceSinks(const LogStore& log,
                                                       const Selection& selection,
                                                       const WalkState& before,

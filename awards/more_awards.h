@@ -79,8 +79,6 @@ std::size_t moreAwardsLineTally(MoreAward award);
 Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& selection,
                                         const WalkState& before, RecordSink* sink = nullptr);
 
-/// How many pieces countMoreAwards cuts the log into without a sink.
-std::size_t moreAwardsPieceCount(const LogStore& log);
 /// countMoreAwards with the log cut into sinks.size() pieces counted at once, sinks[k]
 /// hearing piece k's records (in record order within it) on the thread that counts it: for
 /// sinks whose findings can be put together in any order.

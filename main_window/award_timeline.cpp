@@ -165,7 +165,8 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
 
     // The More awards walk counts the records the award count counted, from the same slot,
     // a sink a piece as well.
-    std::vector<FirstQsoSink> pieces(moreAwardsPieceCount(store), FirstQsoSink(stamps));
+    // As many pieces as the award count has ranges: each piece's sink is merged on this thread.
+    std::vector<FirstQsoSink> pieces(ranges.size(), FirstQsoSink(stamps));
     std::vector<OffsetSink> offsets;
     offsets.reserve(pieces.size());
     sinks.clear();
