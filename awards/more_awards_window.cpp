@@ -63,13 +63,6 @@ int rowsOf(MoreAward award) {
     return award == MoreAward::Vucc ? 5 : 4;
 }
 
-/// The height an award takes: its name, its grid, its rule and its line where it has one.
-int blockHeight(MoreAward award) {
-    const bool lined = std::find(kLined.begin(), kLined.end(), award) != kLined.end();
-    return kTitleHeight + rowsOf(award) * kRowHeight + 60 + kNoteHeight +
-           (lined ? kNoteHeight : 0) + kGap;
-}
-
 QLabel* makeLabel(QWidget* parent, int number, const QColor& colour) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("Label%1").arg(number));
