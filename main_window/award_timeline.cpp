@@ -47,7 +47,7 @@ TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
         case ProgressAward::Usaca:
             both(usacaTallyIndex);
             break;
-        case ProgressAward::kCount:
+        default:  // the More awards' columns are moreColumnTallies'
             break;
     }
     return column;

@@ -40,7 +40,9 @@ TEST(AdifFieldTest, ReadsByNameWithoutLetterCaseAndByLength) {
     for (const Case& c : cases) {
         const std::optional<std::string_view> got = adifField(c.line, c.name);
         ASSERT_EQ(got.has_value(), c.value.has_value()) << c.line;
-        if (got) EXPECT_EQ(std::string(*got), *c.value) << c.line;
+        if (got) {
+            EXPECT_EQ(std::string(*got), *c.value) << c.line;
+        }
     }
 }
 

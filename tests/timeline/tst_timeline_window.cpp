@@ -34,12 +34,12 @@ TimelineSource handMadeSource(const LogStore& store) {
     TimelineAward dxcc;
     dxcc.title = "DXCC all-time";
     dxcc.valueHead = "Entity";
-    dxcc.columns = {{"MIXED", 0, 1}, {"CW", 2, 3}};
+    dxcc.columns = {{"MIXED", 0, 1, {}, {}}, {"CW", 2, 3, {}, {}}};
     dxcc.nameOf = [](std::string_view v) { return v == "230" ? std::string("Germany") : ""; };
     TimelineAward empty;
     empty.title = "IOTA";
     empty.valueHead = "Island";
-    empty.columns = {{"IOTA", 9, 10}};
+    empty.columns = {{"IOTA", 9, 10, {}, {}}};
     source.awards = {dxcc, empty};
     source.sink = FirstQsoSink(qsoStamps(store));
     for (std::uint32_t r = 0; r < kQsos.size(); ++r) {
