@@ -22,27 +22,30 @@ std::size_t slotOf(std::uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+/// An open-addressing table of keys (0 a free slot) and their numbers, twice as big (or
+/// `first` big), every key where a lookup from its slot finds it.
+template <typename Key>
+void grow(std::vector<Key>& keys, std::vector<std::uint32_t>& numbers, std::size_t first) {
+    const std::size_t size = keys.empty() ? first : keys.size() * 2;
+    std::vector<Key> newKeys(size, 0);
+    std::vector<std::uint32_t> newNumbers(size, 0);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == 0) continue;
+        std::size_t s = slotOf(keys[i], size - 1);
+        while (newKeys[s] != 0) s = (s + 1) & (size - 1);
+        newKeys[s] = keys[i];
+        newNumbers[s] = numbers[i];
+    }
+    keys.swap(newKeys);
+    numbers.swap(newNumbers);
+}
+
 }  // namespace
 
 FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps) : m_stamps(std::move(stamps)) {}
 
 FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
     : m_stamps(std::make_shared<QsoStampCache>(std::move(stamps))) {}
-
-void FirstQsoSink::growPacked() {
-    const std::size_t size = m_packedKeys.empty() ? 256 : m_packedKeys.size() * 2;
-    std::vector<std::uint64_t> keys(size, 0);
-    std::vector<std::uint32_t> ids(size, 0);
-    for (std::size_t i = 0; i < m_packedKeys.size(); ++i) {
-        if (m_packedKeys[i] == 0) continue;
-        std::size_t s = slotOf(m_packedKeys[i], size - 1);
-        while (keys[s] != 0) s = (s + 1) & (size - 1);
-        keys[s] = m_packedKeys[i];
-        ids[s] = m_packedIds[i];
-    }
-    m_packedKeys.swap(keys);
-    m_packedIds.swap(ids);
-}
 
 std::uint32_t FirstQsoSink::valueId(std::string_view value) {
     const std::uint64_t key = packed(value);
@@ -53,7 +56,7 @@ std::uint32_t FirstQsoSink::valueId(std::string_view value) {
         if (added) m_valueTexts.emplace_back(value);
         return it->second;
     }
-    if ((m_packedCount + 1) * 2 > m_packedKeys.size()) growPacked();
+    if ((m_packedCount + 1) * 2 > m_packedKeys.size()) grow(m_packedKeys, m_packedIds, 256);
     const std::size_t mask = m_packedKeys.size() - 1;
     std::size_t s = slotOf(key, mask);
     while (m_packedKeys[s] != 0 && m_packedKeys[s] != key) s = (s + 1) & mask;
@@ -82,23 +85,8 @@ std::uint32_t FirstQsoSink::findValueId(std::string_view value) const {
     return kNoRecord;
 }
 
-void FirstQsoSink::TallyFirsts::grow() {
-    const std::size_t size = slotIds.empty() ? 16 : slotIds.size() * 2;
-    std::vector<std::uint32_t> ids(size, 0);
-    std::vector<std::uint32_t> at(size, 0);
-    for (std::size_t i = 0; i < slotIds.size(); ++i) {
-        if (slotIds[i] == 0) continue;
-        std::size_t s = slotOf(slotIds[i], size - 1);
-        while (ids[s] != 0) s = (s + 1) & (size - 1);
-        ids[s] = slotIds[i];
-        at[s] = slotEntries[i];
-    }
-    slotIds.swap(ids);
-    slotEntries.swap(at);
-}
-
 FirstQsoSink::Entry& FirstQsoSink::TallyFirsts::entry(std::uint32_t id) {
-    if ((entries.size() + 1) * 2 > slotIds.size()) grow();
+    if ((entries.size() + 1) * 2 > slotIds.size()) grow(slotIds, slotEntries, 16);
     const std::size_t mask = slotIds.size() - 1;
     std::size_t s = slotOf(id + 1u, mask);
     while (slotIds[s] != 0) {

@@ -57,7 +57,6 @@ private:
     /// value to many tallies.
     std::uint32_t valueId(std::string_view value);
     std::uint32_t findValueId(std::string_view value) const;  // kNoRecord when never heard
-    void growPacked();
 
     /// A value's first in one tally, small: a walk keeps one for every value of every
     /// tally, and looks at one for every record a tally takes.
@@ -78,7 +77,6 @@ private:
 
         Entry& entry(std::uint32_t id);
         const Entry* find(std::uint32_t id) const;
-        void grow();
     };
 
     /// The entry of value in tally t, new or met before.
