@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "awards/award_cells.h"
 #include "awards/progress_window.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
 #include "ui/hand_over.h"
+#include "ui/qso_list_window.h"
 #include "ui/twips.h"
 
 namespace tallyrig {
@@ -53,7 +55,8 @@ AwardTableWindow::AwardTableWindow(AwardSummary summary, const Selection& select
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_summary(std::move(summary)),
       m_countMore(std::move(countMore)),
-      m_operator(selection.operatorItem()) {
+      m_operator(selection.operatorItem()),
+      m_selection(selection) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(latin1(kAwardWindowTitle));
     setFont(appFont());
@@ -136,6 +139,33 @@ void AwardTableWindow::createMenus() {
     }
 }
 
+void AwardTableWindow::listQsosFrom(const LogStore& store, const WalkState& before) {
+    m_store = &store;
+    m_before = before;
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        m_grids[i]->offerQsoLists(
+            [i](int row, int column) {
+                return awardCellTallies(i, static_cast<std::size_t>(row),
+                                        static_cast<std::size_t>(column))
+                    .has_value();
+            },
+            GridView::QsoListOffer::MenuOnly);
+        connect(m_grids[i], &GridView::qsosRequested, this,
+                [this, i](int row, int column) { showQsos(i, row, column); });
+    }
+}
+
+void AwardTableWindow::showQsos(std::size_t grid, int row, int column) {
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    const auto tallies = awardCellTallies(grid, r, c);
+    if (m_store == nullptr || !tallies) return;
+    QsoList list = collectAwardQsos(*m_store, m_selection, m_before, tallies->collector());
+    readProgressCountryFile(countryFilePath, m_countryFile, m_countryFileProblem);
+    QsoListWindow::open(this, *m_store, std::move(list), m_countryFile ? &*m_countryFile : nullptr,
+                        {awardCellCaption(grid, r, c), tallies->noun});
+}
+
 void AwardTableWindow::openProgress(ProgressPlace place) {
     if (m_progress != nullptr) return;
     readProgressCountryFile(countryFilePath, m_countryFile, m_countryFileProblem);
@@ -147,6 +177,7 @@ void AwardTableWindow::openProgress(ProgressPlace place) {
         for (AwardProgress& p : moreAwardProgress(*m_more, countryFile)) awards.push_back(std::move(p));
     }
     auto* window = new ProgressWindow(std::move(awards), m_operator, place, m_countryFileProblem);
+    if (m_store != nullptr) window->listQsosFrom(*m_store, m_selection, m_before, countryFile);
     m_progress = window;
     openInPlaceOf(this, window);
 }

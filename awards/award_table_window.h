@@ -42,6 +42,11 @@ public:
     /// The country file that names the entities of the progress; read when it first opens.
     std::string countryFilePath{kDefaultCountryFile};
 
+    /// Lets every count list its QSOs ("Show QSOs" in its grid's menu, as a double click
+    /// opens the progress): the award count again on store, for the same selection, from
+    /// before, the walk state the shown count started from. store must outlive the window.
+    void listQsosFrom(const LogStore& store, const WalkState& before);
+
     /// Shows the progress of the award at place in this window's place, read from tally.
     void openProgress(ProgressPlace place);
     /// The progress window while it is open, else null.
@@ -55,10 +60,15 @@ private:
     void createMenus();
     void showSummary();
 
+    void showQsos(std::size_t grid, int row, int column);
+
     AwardSummary m_summary;
     MoreAwardsCount m_countMore;
     std::optional<MoreAwardsTally> m_more;
     std::string m_operator;
+    Selection m_selection;
+    const LogStore* m_store = nullptr;  // set when the counts list their QSOs
+    WalkState m_before;
     std::optional<CountryFile> m_countryFile;
     QString m_countryFileProblem;  // why there is no m_countryFile, once it was read
     QPointer<QWidget> m_progress;

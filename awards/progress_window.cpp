@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "awards/award_cells.h"
 #include "awards/award_summary.h"
 #include "ui/application.h"
 #include "ui/grid_view.h"
+#include "ui/qso_list_window.h"
 #include "ui/twips.h"
 
 namespace tallyrig {
@@ -181,6 +183,7 @@ void ProgressWindow::showRows() {
     const AwardProgress& p = shown();
     if (m_column >= p.columns.size()) m_column = 0;
     const std::vector<std::size_t> rows = filteredRows(p, m_column, m_filter);
+    m_shownRows = rows;
     m_filling = true;
     m_progressGrid->clearSelection();
     m_progressGrid->setCells(progressGrid(p, rows));
@@ -244,6 +247,45 @@ void ProgressWindow::selectColumn() {
     // An award of one column leaves nothing to choose: it shows no selection.
     if (shown().columns.size() > 1) m_progressGrid->selectColumn(column);
     m_progressGrid->scrollTo(m_progressGrid->model()->index(0, column));
+}
+
+void ProgressWindow::listQsosFrom(const LogStore& store, const Selection& selection,
+                                  const WalkState& before, const CountryFile* countryFile) {
+    m_store = &store;
+    m_selection = selection;
+    m_before = before;
+    m_countryFile = countryFile;
+    m_progressGrid->offerQsoLists(
+        [this](int row, int column) { return listedCell(row, column).has_value(); });
+    connect(m_progressGrid, &GridView::qsosRequested, this, &ProgressWindow::showQsos);
+}
+
+std::optional<std::pair<std::size_t, std::optional<std::size_t>>> ProgressWindow::listedCell(
+    int row, int column) const {
+    if (m_awards.empty() || row < 1 || column < 0 ||
+        static_cast<std::size_t>(row) > m_shownRows.size())
+        return std::nullopt;
+    const AwardProgress& p = shown();
+    const std::size_t at = m_shownRows[static_cast<std::size_t>(row) - 1];
+    // A value still needed and never logged has no QSOs to show.
+    if (at >= p.loggedRows) return std::nullopt;
+    const auto first = firstStatusColumn(p);
+    const auto c = static_cast<std::size_t>(column);
+    if (c < first) return std::pair(at, std::optional<std::size_t>());
+    if (c - first >= p.columns.size() || (p.rows[at].status[c - first] & kWorkedBit) == 0)
+        return std::nullopt;
+    return std::pair(at, std::optional<std::size_t>(c - first));
+}
+
+void ProgressWindow::showQsos(int row, int column) {
+    const auto cell = listedCell(row, column);
+    if (m_store == nullptr || !cell) return;
+    const AwardProgress& p = shown();
+    QsoList list =
+        collectProgressQsos(*m_store, m_selection, m_before, p, cell->first, cell->second);
+    QsoListWindow::open(this, *m_store, std::move(list), m_countryFile,
+                        {progressCellCaption(p, cell->first, cell->second),
+                         progressCellTallies(p, cell->second).noun});
 }
 
 }  // namespace tallyrig

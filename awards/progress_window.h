@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "awards/award_progress.h"
 #include "store/country_file.h"
+#include "store/log_store.h"
+#include "store/selection.h"
 
 class QComboBox;
 class QLabel;
@@ -37,6 +40,13 @@ public:
                    ProgressPlace place, const QString& countryFileProblem,
                    QWidget* parent = nullptr);
 
+    /// Lets its cells list their QSOs (double click, Enter, "Show QSOs"): a letter the
+    /// value's QSOs in that column, the value itself all its QSOs; the award count again on
+    /// store, for selection, from before. store and countryFile (may be null) must outlive
+    /// the window.
+    void listQsosFrom(const LogStore& store, const Selection& selection, const WalkState& before,
+                      const CountryFile* countryFile);
+
     /// The award shown and the column its filter reads.
     ProgressAward award() const;
     std::size_t column() const { return m_column; }
@@ -62,12 +72,23 @@ private:
     void selectColumn();
 
     const AwardProgress& shown() const { return m_awards[m_award]; }
+    /// The award's row and column (none for the value and its name) of a grid cell that
+    /// lists QSOs.
+    std::optional<std::pair<std::size_t, std::optional<std::size_t>>> listedCell(int row,
+                                                                                 int column) const;
+    void showQsos(int row, int column);
 
     std::vector<AwardProgress> m_awards;
     std::size_t m_award = 0;
     std::size_t m_column = 0;
     ProgressFilter m_filter = ProgressFilter::All;
     bool m_filling = false;  // the grid's own signals while it is rewritten
+    std::vector<std::size_t> m_shownRows;  // the award's rows the grid shows, from its row 1
+
+    const LogStore* m_store = nullptr;  // set when the cells list their QSOs
+    Selection m_selection;
+    WalkState m_before;
+    const CountryFile* m_countryFile = nullptr;
 
     QComboBox* m_awardSelector = nullptr;   // Combo1
     QComboBox* m_filterSelector = nullptr;  // Combo2

@@ -107,4 +107,18 @@ Status readWholeFile(const std::string& path, std::string& out) {
     return {};
 }
 
+bool writeAll(int fd, std::string_view bytes, int& err) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace tallyrig

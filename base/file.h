@@ -60,4 +60,8 @@ Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out,
 /// readFileText for a small file (settings, a country file), into a string.
 Status readWholeFile(const std::string& path, std::string& out);
 
+/// Writes all of bytes to fd, again after an interrupted or short write; false with the
+/// system's error in err when a write failed.
+bool writeAll(int fd, std::string_view bytes, int& err);
+
 }  // namespace tallyrig

@@ -2,6 +2,7 @@
 // country file, building every award's progress from the tallies, and the first grid.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +11,10 @@
 #include "awards/award_progress.h"
 #include "bench/bench_log.h"
 #include "store/country_file.h"
+#include "report/report.h"
+#include "report/text_output.h"
 #include "store/log_scanner.h"
+#include "tools/log_generator.h"
 
 namespace tallyrig {
 namespace {
@@ -95,6 +99,48 @@ void BM_ProgressRowMemory(benchmark::State& state) {
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / static_cast<double>(rows);
 }
 BENCHMARK(BM_ProgressRowMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// What writing the report with its progress holds beyond the report itself, a progress
+/// row, on the log `tallyrig-genlog --records 300000 --distinct-dxcc` writes: the heap at
+/// its fullest while the output's blocks go out, less the heap before.
+void BM_ReportWriteMemory(benchmark::State& state) {
+    const bool json = state.range(0) != 0;
+    static const Report report = [] {
+        LogOptions log;
+        log.records = 300000;
+        log.distinctDxcc = true;
+        LogStore store;
+        scanLogText(store, generateLogText(log));
+        ReportOptions options;
+        options.progress = true;
+        const Result<CountryFile> countryFile =
+            CountryFile::load(std::string(kDefaultCountryFile));
+        return countReport(store, options, countryFile.ok() ? &*countryFile : nullptr);
+    }();
+    std::size_t rows = 0;
+    for (const AwardProgress& award : *report.progress) rows += award.rows.size();
+    std::uint64_t held = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = heapInUse();
+        std::uint64_t most = before;
+        TextOutput out([&](std::string_view piece) {
+            most = std::max(most, heapInUse());
+            benchmark::DoNotOptimize(piece.data());
+            return true;
+        });
+        if (json) {
+            writeReportJson(report, out);
+        } else {
+            writeReportText(report, out);
+        }
+        out.flush();
+        held = most - before;
+    }
+    state.SetLabel(json ? "json" : "text");
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bytes_per_row"] = static_cast<double>(held) / static_cast<double>(rows);
+}
+BENCHMARK(BM_ReportWriteMemory)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tallyrig

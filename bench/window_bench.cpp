@@ -8,22 +8,13 @@
 
 #include "awards/award_table_window.h"
 #include "awards/more_awards_window.h"
+#include "bench/bench_app.h"
 #include "bench/bench_log.h"
 #include "main_window/award_timeline.h"
 #include "timeline/timeline_window.h"
 
 namespace tallyrig {
 namespace {
-
-/// One application for the run; offscreen unless a platform was chosen.
-void ensureApplication() {
-    if (QApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tallyrig_window_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 /// Closes the progress window and lets it go, as the event loop would.
 bool closeProgress(AwardTableWindow& table) {

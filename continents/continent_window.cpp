@@ -7,6 +7,8 @@
 
 #include "continents/continent_chart_window.h"
 #include "ui/application.h"
+#include "continents/continent_cells.h"
+#include "ui/grid_qsos.h"
 #include "ui/grid_view.h"
 #include "ui/hand_over.h"
 #include "ui/twips.h"
@@ -85,6 +87,16 @@ void ContinentWindow::closeEvent(QCloseEvent* event) {
     // A chart still open goes first: deleted, not closed, which would bring this window back.
     delete m_chart.data();
     event->accept();
+}
+
+void ContinentWindow::listQsosFrom(const LogStore& store, const Selection& selection,
+                                   const WalkState& before) {
+    offerGridQsos(m_continentGrid,
+                  {&store, continentCellTallies,
+                   [&store, selection, before](QsoCollector collector) {
+                       return collectContinentQsos(store, selection, before, std::move(collector));
+                   },
+                   {}});
 }
 
 }  // namespace tallyrig

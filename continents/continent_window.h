@@ -25,6 +25,11 @@ public:
     /// The counts shown; the chart reads them.
     ContinentTally tally;
 
+    /// Lets the counts list their QSOs (double click, Enter, "Show QSOs"): the count again
+    /// on store, for selection, from before, the walk state the shown count started from.
+    /// store must outlive the window.
+    void listQsosFrom(const LogStore& store, const Selection& selection, const WalkState& before);
+
     /// The Chart menu (mnuChat): the chart takes this window's place until it is closed.
     void openChart();
     /// The chart while it is open, else null.

@@ -51,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.json = true;
     options.progress = true;
     const Report report = countReport(store, options);
-    const JsonValue doc = reportJson(report);
     std::string error;
-    const nlohmann::json parsed = readJsonStrict(toJson(doc), error);
+    const nlohmann::json parsed = readJsonStrict(reportJson(report), error);
     FUZZ_CHECK(parsed.is_object());
     FUZZ_CHECK(parsed.value("file", nlohmann::json()) == singleByteReading(file));
     FUZZ_CHECK(parsed.value("operator", nlohmann::json()) == singleByteReading(op));

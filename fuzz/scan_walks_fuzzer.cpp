@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.operatorName = op;
     if (year != "Year") options.year = year;
     const Report report = countReport(fresh, options);
-    const JsonValue doc = reportJson(report);
-    const std::string json = toJson(doc);
+    const std::string json = reportJson(report);
     std::string error;
     const nlohmann::json parsed = readJsonStrict(json, error);
     FUZZ_CHECK(parsed.is_object() && parsed.contains("log"));

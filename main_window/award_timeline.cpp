@@ -131,25 +131,30 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
 }  // namespace
 
 std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
-                                               const CountryFile* countryFile) {
+                                               const CountryFile* countryFile,
+                                               std::vector<AwardProgress>* progressOut) {
     std::vector<TimelineAward> awards;
-    for (const AwardProgress& progress : awardProgress(tally, countryFile)) {
-        awards.push_back(
-            timelineAwardOf(progress, [&](std::size_t c) { return columnTallies(progress, c); }));
+    std::vector<AwardProgress> progress = awardProgress(tally, countryFile);
+    for (const AwardProgress& p : progress) {
+        awards.push_back(timelineAwardOf(p, [&](std::size_t c) { return columnTallies(p, c); }));
     }
-    if (more == nullptr) return awards;
-    std::size_t next = 0;
-    for (const AwardProgress& progress : moreAwardProgress(*more, countryFile)) {
-        const auto award = static_cast<MoreAward>(next++);
-        awards.push_back(timelineAwardOf(
-            progress, [&](std::size_t c) { return moreColumnTallies(progress, award, c); }));
+    if (more != nullptr) {
+        std::size_t next = 0;
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) {
+            const auto award = static_cast<MoreAward>(next++);
+            awards.push_back(
+                timelineAwardOf(p, [&](std::size_t c) { return moreColumnTallies(p, award, c); }));
+            progress.push_back(std::move(p));
+        }
     }
+    if (progressOut != nullptr) *progressOut = std::move(progress);
     return awards;
 }
 
 Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selection& selection,
                                            const WalkState& before, const CountryFile* countryFile,
-                                           const Progress& progress) {
+                                           const Progress& progress,
+                                           std::vector<AwardProgress>* progressOut) {
     // A sink a range of the count, each reading the dates of its own records: the first QSO
     // of a value is the earliest of the ranges' firsts, whatever order they come in.
     const auto stamps = std::make_shared<QsoStampCache>(store);
@@ -176,7 +181,7 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     withFiveBandDxcc(more.tally, counted.tally);
     for (const FirstQsoSink& piece : pieces) out.tally.sink.merge(piece);
 
-    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile);
+    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
     out.after = counted.after;
     return out;
 }

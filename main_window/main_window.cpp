@@ -22,14 +22,18 @@
 
 #include "awards/award_table_window.h"
 #include "awards/more_awards_window.h"
+#include "band_mode/band_mode_cells.h"
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
+#include "awards/award_cells.h"
 #include "main_window/award_timeline.h"
 #include "store/country_file.h"
 #include "timeline/timeline_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/qso_list_window.h"
+#include "ui/grid_qsos.h"
 #include "ui/grid_view.h"
 #include "ui/twips.h"
 #include "qsl/qsl_requested_window.h"
@@ -122,6 +126,16 @@ void MainWindow::createControls() {
 
     m_bandModeGrid = new GridView(client);
     m_bandModeGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    offerGridQsos(m_bandModeGrid,
+                  {&store,
+                   [](std::size_t row, std::size_t column) {
+                       return bandModeCellTallies(row, column);
+                   },
+                   [this](QsoCollector collector) {
+                       return collectBandModeQsos(store, m_bandModeSelection, m_bandModeBefore,
+                                                  std::move(collector));
+                   },
+                   {}});
 
     m_progressBar = new QProgressBar(client);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
@@ -535,6 +549,8 @@ Selection MainWindow::selection() const {
 
 void MainWindow::countBandModeAndShow() {
     Walked<BandModeSummary> summary;
+    m_bandModeBefore = m_walk;
+    m_bandModeSelection = selection();
     runOffThread([&](const Progress&) { summary = bandModeSummary(store, selection(), m_walk); });
     m_walk = std::move(summary.after);
     bandModeTally = summary.tally.tally;
@@ -552,16 +568,19 @@ void MainWindow::showBandMode(const BandModeSummary& summary) {
 
 void MainWindow::openAwardSummary() {
     const Selection chosen = selection();
+    const WalkState before = m_walk;
     Walked<AwardSummary> summary;
     runOffThread([&](const Progress& progress) {
-        summary = awardSummary(store, chosen, m_walk, progress);
+        summary = awardSummary(store, chosen, before, progress);
     });
     // The awards beside the table's, for its progress, over the records it counted.
-    auto countMore = [this, chosen, before = m_walk](const AwardTally& counted) {
+    auto countMore = [this, chosen, before](const AwardTally& counted) {
         return moreAwardsBeside(store, chosen, before, counted);
     };
     m_walk = std::move(summary.after);
-    openSummary(new AwardTableWindow(std::move(summary.tally), chosen, countMore));
+    auto* table = new AwardTableWindow(std::move(summary.tally), chosen, countMore);
+    table->listQsosFrom(store, before);
+    openSummary(table);
 }
 
 void MainWindow::openMoreAwards() {
@@ -576,15 +595,39 @@ void MainWindow::openMoreAwards() {
 
 void MainWindow::openTimeline() {
     const Selection chosen = selection();
+    const WalkState before = m_walk;
+    // Entities go without names where the country file cannot be read. The file and the
+    // progress stay with the window, for the lists of QSOs it opens.
+    auto countryFile = std::make_shared<std::optional<CountryFile>>();
+    auto progress = std::make_shared<std::vector<AwardProgress>>();
     Walked<TimelineSource> timelines;
-    runOffThread([&](const Progress& progress) {
-        // Entities go without names where the country file cannot be read.
-        const Result<CountryFile> countryFile = CountryFile::load(std::string(kDefaultCountryFile));
-        timelines = countAwardTimelines(store, chosen, m_walk,
-                                        countryFile.ok() ? &*countryFile : nullptr, progress);
+    runOffThread([&](const Progress& told) {
+        if (Result<CountryFile> read = CountryFile::load(std::string(kDefaultCountryFile));
+            read.ok()) {
+            *countryFile = std::move(read).value();
+        }
+        timelines = countAwardTimelines(store, chosen, before,
+                                        countryFile->has_value() ? &**countryFile : nullptr, told,
+                                        progress.get());
     });
     m_walk = std::move(timelines.after);
-    openSummary(new TimelineWindow(store, std::move(timelines.tally), chosen.operatorItem()));
+    auto* window = new TimelineWindow(store, std::move(timelines.tally), chosen.operatorItem());
+    // A value of the list: its QSOs in that column, as the progress lists them.
+    window->setValueOpener([this, window, chosen, before, countryFile, progress](
+                               const TimelineAward&, std::size_t column, const std::string& value) {
+        if (window->award() >= progress->size()) return;
+        const AwardProgress& p = (*progress)[window->award()];
+        for (std::size_t row = 0; row < p.loggedRows; ++row) {
+            if (p.rows[row].value != value) continue;
+            QsoList list = collectProgressQsos(store, chosen, before, p, row, column);
+            QsoListWindow::open(window, store, std::move(list),
+                                countryFile->has_value() ? &**countryFile : nullptr,
+                                {progressCellCaption(p, row, column),
+                                 progressCellTallies(p, column).noun});
+            return;
+        }
+    });
+    openSummary(window);
 }
 
 void MainWindow::countUniqueCallsigns() {
@@ -599,37 +642,49 @@ void MainWindow::countUniqueCallsigns() {
 
 void MainWindow::openContinentSummary() {
     Walked<ContinentSummary> summary;
-    runOffThread([&](const Progress&) { summary = continentSummary(store, selection(), m_walk); });
+    const WalkState before = m_walk;
+    runOffThread([&](const Progress&) { summary = continentSummary(store, selection(), before); });
     m_walk = std::move(summary.after);
-    openSummary(new ContinentWindow(summary.tally, operatorItem));
+    auto* window = new ContinentWindow(summary.tally, operatorItem);
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 void MainWindow::openQslSummary() {
     if (logPath.empty()) return;
     // The walk runs first, with this window and its progress bar still in view.
     Walked<QslSummary> summary;
+    const WalkState before = m_walk;
     runOffThread([&](const Progress& progress) {
-        summary = qslSummary(store, selection(), m_walk, progress);
+        summary = qslSummary(store, selection(), before, progress);
     });
     m_walk = std::move(summary.after);
-    openSummary(new QslSummaryWindow(summary.tally));
+    auto* window = new QslSummaryWindow(summary.tally);
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 void MainWindow::openQslRequested() {
     if (logPath.empty()) return;
     hide();  // before the walk, which shows no progress
     Walked<QslRequestedSummary> summary;
+    const WalkState before = m_walk;
     runOffThread(
-        [&](const Progress&) { summary = qslRequestedSummary(store, selection(), m_walk); });
+        [&](const Progress&) { summary = qslRequestedSummary(store, selection(), before); });
     m_walk = std::move(summary.after);
-    openSummary(new QslRequestedWindow(summary.tally));
+    auto* window = new QslRequestedWindow(summary.tally);
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 void MainWindow::openYearSummary() {
     Walked<YearSummary> summary;
-    runOffThread([&](const Progress&) { summary = yearSummary(store, selection(), m_walk); });
+    const WalkState before = m_walk;
+    runOffThread([&](const Progress&) { summary = yearSummary(store, selection(), before); });
     m_walk = std::move(summary.after);
-    openSummary(new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); }));
+    auto* window = new YearSummaryWindow(summary.tally, yearItem, [this] { resetYearSelector(); });
+    window->listQsosFrom(store, selection(), before);
+    openSummary(window);
 }
 
 Progress MainWindow::progress() {

@@ -156,6 +156,9 @@ private:
     std::string m_startLog;
     // What the last walk left, where the next one starts: the load sets it.
     WalkState m_walk;
+    // Where the band/mode count shown started, and for whom: its cells' lists walk again.
+    WalkState m_bandModeBefore;
+    Selection m_bandModeSelection;
     bool m_loaded = false;
     bool m_settingsRead = false;
     std::array<std::function<void()>, kSummaryCount> m_openers;

@@ -6,7 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QAction>
+#include <QEvent>
+#include <array>
+
+#include "qsl/qsl_cells.h"
 #include "ui/application.h"
+#include "ui/grid_qsos.h"
+#include "ui/qso_list_window.h"
 #include "ui/twips.h"
 
 namespace tallyrig {
@@ -143,6 +150,61 @@ void QslRequestedWindow::oqrsBuroChanged() {
     m_oqrsDirectLabel->setText(logText(split.direct));
     m_directShareLabel->setText(logText(split.directShare));
     m_buroShareLabel->setText(logText(split.buroShare));
+}
+
+namespace {
+
+/// The value labels that count records, with the figure's key and the caption beside it.
+constexpr std::array<std::array<const char*, 3>, 5> kListedLabels = {{
+    {"Label2", "totalQso", "Total QSO"},
+    {"Label4", "requested", "Requested QSL"},
+    {"Label7", "sase", "SASE"},
+    {"Label18", "lotwSent", "LOTW_Sent"},
+    {"Label20", "lotwRcvd", "LOTW_Rcvd"},
+}};
+
+}  // namespace
+
+void QslRequestedWindow::listQsosFrom(const LogStore& store, const Selection& selection,
+                                      const WalkState& before) {
+    m_store = &store;
+    m_selection = selection;
+    m_before = before;
+    for (const auto& [name, key, caption] : kListedLabels) {
+        auto* label = findChild<QLabel*>(QString::fromLatin1(name));
+        auto* show = new QAction(QStringLiteral("Show QSOs"), label);
+        show->setObjectName(QStringLiteral("mnuShowQsos"));
+        connect(show, &QAction::triggered, this, [this, label] { showQsos(label); });
+        label->addAction(show);
+        label->setContextMenuPolicy(Qt::ActionsContextMenu);
+        label->installEventFilter(this);
+    }
+}
+
+bool QslRequestedWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* label = qobject_cast<QLabel*>(watched)) {
+            showQsos(label);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QslRequestedWindow::showQsos(QLabel* label) {
+    if (m_store == nullptr) return;
+    for (const auto& [name, key, caption] : kListedLabels) {
+        if (label->objectName() != QLatin1String(name)) continue;
+        QsoList list;
+        if (const auto tallies = qslRequestedTallies(key)) {
+            list = collectQslQsos(*m_store, m_selection, m_before, tallies->collector());
+        } else {
+            list = allRecordsList(*m_store);  // the sheet's total is every record
+        }
+        QsoListWindow::open(this, *m_store, std::move(list), listCountryFile(),
+                            {std::string("QSL requested \xc2\xb7 ") + caption, ""});
+        return;
+    }
 }
 
 }  // namespace tallyrig

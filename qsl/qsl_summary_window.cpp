@@ -1,6 +1,8 @@
 #include "qsl/qsl_summary_window.h"
 
 #include "ui/application.h"
+#include "qsl/qsl_cells.h"
+#include "ui/grid_qsos.h"
 #include "ui/grid_view.h"
 #include "ui/twips.h"
 
@@ -35,6 +37,16 @@ void QslSummaryWindow::showSummary(const QslSummary& summary) {
     // The cells fill the grid's size: its frame goes around them.
     m_qslGrid->growToShowEveryCell();
     setWindowTitle(logText(summary.caption));
+}
+
+void QslSummaryWindow::listQsosFrom(const LogStore& store, const Selection& selection,
+                                    const WalkState& before) {
+    offerGridQsos(m_qslGrid, {&store, qslCellTallies,
+                              [&store, selection, before](QsoCollector collector) {
+                                  return collectQslQsos(store, selection, before,
+                                                        std::move(collector));
+                              },
+                              {}});
 }
 
 }  // namespace tallyrig

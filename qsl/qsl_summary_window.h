@@ -17,6 +17,11 @@ public:
     /// Lays out summary, counted by its opener.
     explicit QslSummaryWindow(const QslSummary& summary, QWidget* parent = nullptr);
 
+    /// Lets the counts list their QSOs (double click, Enter, "Show QSOs"): the count again
+    /// on store, for selection, from before, the walk state the shown count started from.
+    /// store must outlive the window.
+    void listQsosFrom(const LogStore& store, const Selection& selection, const WalkState& before);
+
     /// The counts shown.
     QslTally tally;
 

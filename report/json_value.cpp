@@ -1,5 +1,6 @@
 #include "report/json_value.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "store/text_encoding.h"
@@ -74,61 +75,6 @@ void appendEscaped(std::string& out, unsigned char c) {
     out += kHex[c & 15];
 }
 
-void write(std::string& out, const JsonValue& v, int indent) {
-    const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
-    const std::string inner(static_cast<std::size_t>(indent + 1) * 2, ' ');
-    switch (v.kind()) {
-        case JsonValue::Kind::Null:
-            out += "null";
-            return;
-        case JsonValue::Kind::Number:
-            out += std::to_string(v.asNumber());
-            return;
-        case JsonValue::Kind::String:
-            out += jsonQuote(v.asString());
-            return;
-        case JsonValue::Kind::Array: {
-            if (v.items().empty()) {
-                out += "[]";
-                return;
-            }
-            const bool flat = v.items().front().kind() != JsonValue::Kind::Array &&
-                              v.items().front().kind() != JsonValue::Kind::Object;
-            if (flat) {
-                out += '[';
-                for (std::size_t i = 0; i < v.items().size(); ++i) {
-                    if (i) out += ", ";
-                    write(out, v.items()[i], indent + 1);
-                }
-                out += ']';
-                return;
-            }
-            out += "[\n";
-            for (std::size_t i = 0; i < v.items().size(); ++i) {
-                out += inner;
-                write(out, v.items()[i], indent + 1);
-                out += i + 1 < v.items().size() ? ",\n" : "\n";
-            }
-            out += pad + "]";
-            return;
-        }
-        case JsonValue::Kind::Object: {
-            if (v.members().empty()) {
-                out += "{}";
-                return;
-            }
-            out += "{\n";
-            for (std::size_t i = 0; i < v.members().size(); ++i) {
-                out += inner + jsonQuote(v.members()[i].first) + ": ";
-                write(out, v.members()[i].second, indent + 1);
-                out += i + 1 < v.members().size() ? ",\n" : "\n";
-            }
-            out += pad + "}";
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 std::string jsonQuote(std::string_view text) {
@@ -160,10 +106,112 @@ std::string jsonQuote(std::string_view text) {
 }
 
 std::string toJson(const JsonValue& value) {
-    std::string out;
-    write(out, value, 0);
-    out += '\n';
-    return out;
+    TextOutput out;
+    JsonWriter json(out);
+    json.value(value);
+    json.finish();
+    return out.text();
+}
+
+void JsonWriter::indent(std::size_t depth) {
+    static constexpr std::string_view kBlanks = "                                ";
+    for (std::size_t n = depth * 2; n > 0;) {
+        const std::size_t piece = std::min(n, kBlanks.size());
+        m_out += kBlanks.substr(0, piece);
+        n -= piece;
+    }
+}
+
+void JsonWriter::item(bool container) {
+    if (m_levels.empty() || m_levels.back().object) return;  // a member's value follows its key
+    Level& level = m_levels.back();
+    if (level.count == 0) level.oneLine = !container;
+    if (level.oneLine) {
+        if (level.count > 0) m_out += ", ";
+    } else {
+        m_out += level.count > 0 ? ",\n" : "\n";
+        indent(m_levels.size());
+    }
+    ++level.count;
+}
+
+void JsonWriter::open(bool object) {
+    item(true);
+    m_out += object ? '{' : '[';
+    m_levels.push_back(Level{object, false, 0});
+}
+
+void JsonWriter::close(char bracket) {
+    const Level level = m_levels.back();
+    m_levels.pop_back();
+    if (level.count > 0 && !level.oneLine) {
+        m_out += '\n';
+        indent(m_levels.size());
+    }
+    m_out += bracket;
+}
+
+void JsonWriter::key(std::string_view name) {
+    Level& level = m_levels.back();
+    m_out += level.count > 0 ? ",\n" : "\n";
+    ++level.count;
+    indent(m_levels.size());
+    m_out += jsonQuote(name);
+    m_out += ": ";
+}
+
+void JsonWriter::null() {
+    item(false);
+    m_out += "null";
+}
+
+void JsonWriter::number(std::int64_t n) {
+    item(false);
+    m_out += std::to_string(n);
+}
+
+void JsonWriter::string(std::string_view text) {
+    item(false);
+    m_out += jsonQuote(text);
+}
+
+void JsonWriter::value(const JsonValue& v) {
+    switch (v.kind()) {
+        case JsonValue::Kind::Null:
+            null();
+            return;
+        case JsonValue::Kind::Number:
+            number(v.asNumber());
+            return;
+        case JsonValue::Kind::String:
+            string(v.asString());
+            return;
+        case JsonValue::Kind::Array:
+            beginArray();
+            for (const JsonValue& i : v.items()) value(i);
+            endArray();
+            return;
+        case JsonValue::Kind::Object:
+            beginObject();
+            for (const auto& [name, member] : v.members()) {
+                key(name);
+                value(member);
+            }
+            endObject();
+            return;
+    }
+}
+
+void JsonWriter::strings(const std::vector<std::string>& items) {
+    beginArray();
+    for (const std::string& s : items) string(s);
+    endArray();
+}
+
+void JsonWriter::grid(const GridText& grid) {
+    beginArray();
+    for (const auto& row : grid) strings(row);
+    endArray();
 }
 
 }  // namespace tallyrig

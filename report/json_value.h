@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "report/text_output.h"
 #include "store/grid_text.h"
 
 namespace tallyrig {
 
-/// A small ordered JSON value: what the report builds before it writes JSON or text.
+/// A small ordered JSON value, for a part of a document built before it is written.
 class JsonValue {
 public:
     enum class Kind { Null, Number, String, Array, Object };
@@ -50,5 +51,51 @@ std::string jsonQuote(std::string_view text);
 
 /// The value as JSON text, two-blank indentation, grid rows on one line each.
 std::string toJson(const JsonValue& value);
+
+/// Writes JSON as it is produced, laid out as toJson lays out the same value: objects a
+/// member a line; an array whose first item is a number or a string on one line, any other
+/// an item a line. Nothing is held but the open containers, so a document of any size
+/// costs no more memory than its output's block.
+class JsonWriter {
+public:
+    explicit JsonWriter(TextOutput& out) : m_out(out) {}
+
+    void beginObject() { open(true); }
+    void endObject() { close('}'); }
+    void beginArray() { open(false); }
+    void endArray() { close(']'); }
+    /// The next member's name, inside an object.
+    void key(std::string_view name);
+
+    void null();
+    void number(std::int64_t n);
+    void string(std::string_view text);
+    void value(const JsonValue& v);
+
+    void member(std::string_view name, const JsonValue& v) {
+        key(name);
+        value(v);
+    }
+    void strings(const std::vector<std::string>& items);
+    void grid(const GridText& grid);
+    /// Ends the document with its line break.
+    void finish() { m_out += '\n'; }
+
+private:
+    struct Level {
+        bool object = false;
+        bool oneLine = false;  // an array of scalars
+        std::size_t count = 0;
+    };
+
+    void open(bool object);
+    void close(char bracket);
+    /// The separator before an item of an array; a container item never goes on one line.
+    void item(bool container);
+    void indent(std::size_t depth);
+
+    TextOutput& m_out;
+    std::vector<Level> m_levels;
+};
 
 }  // namespace tallyrig

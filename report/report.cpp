@@ -1,5 +1,8 @@
 #include "report/report.h"
 
+#include "report/qso_cell.h"
+#include "store/qso_list.h"
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -32,7 +35,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress]\n"
-    "                       [--more-awards] [--convert] [--cty FILE] LOGFILE|-\n"
+    "                       [--more-awards] [--convert] [--cty FILE] [--qsos CELL]\n"
+    "                       LOGFILE|-\n"
     "       tallyrig-report --timeline [--award NAME] [--column COLUMN] [--operator NAME]\n"
     "                       [--json] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
@@ -60,6 +64,9 @@ constexpr const char* kUsage =
     "  --cty FILE       the country file (cty.csv form) that names the DXCC entities for\n"
     "                   --progress and fills them for --convert; default\n"
     "                   /usr/share/hamradio-files/cty.csv\n"
+    "  --qsos CELL      print the QSOs behind one number instead of the report; CELL is\n"
+    "                   SECTION:ROW:COLUMN as the JSON report heads the grid (bandMode:20m:CW,\n"
+    "                   awards.0:Confirmed:CW, progress.3:14:MIXED, qslRequested:lotwRcvd)\n"
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
@@ -77,106 +84,127 @@ constexpr std::array<std::pair<const char*, std::string QslRequestedSheet::*>, 1
     {"lotwRcvdShare", &QslRequestedSheet::lotwRcvdShare},
 }};
 
-std::vector<std::string> statusOf(const AwardProgress& award, const ProgressRow& row) {
-    std::vector<std::string> status;
-    for (std::size_t c = 0; c < award.columns.size(); ++c) {
-        status.push_back(statusLetters(row.status[c]));
-    }
-    return status;
+void writeCaptionAndGrid(JsonWriter& json, const std::string& caption, const GridText& grid) {
+    json.beginObject();
+    json.key("caption");
+    json.string(caption);
+    json.key("grid");
+    json.grid(grid);
+    json.endObject();
 }
 
-JsonValue gridsJson(const std::vector<GridText>& grids) {
-    JsonValue v = JsonValue::array();
-    for (const GridText& g : grids) v.push(JsonValue::grid(g));
-    return v;
+void writeGrids(JsonWriter& json, const std::vector<GridText>& grids) {
+    json.beginArray();
+    for (const GridText& g : grids) json.grid(g);
+    json.endArray();
 }
 
-JsonValue captionAndGrid(const std::string& caption, const GridText& grid) {
-    return JsonValue::object()
-        .set("caption", JsonValue::string(caption))
-        .set("grid", JsonValue::grid(grid));
+/// Opens the row's object with its value and name.
+void beginValueAndName(JsonWriter& json, const ProgressRow& row) {
+    json.beginObject();
+    json.key("value");
+    json.string(row.value);
+    json.key("name");
+    json.string(row.name);
 }
 
-JsonValue valueAndName(const ProgressRow& row) {
-    return JsonValue::object()
-        .set("value", JsonValue::string(row.value))
-        .set("name", JsonValue::string(row.name));
-}
-
-/// One object per award, in the progress window's order.
-JsonValue progressSection(const std::vector<AwardProgress>& awards) {
-    JsonValue section = JsonValue::array();
+/// One object per award, in the progress window's order, written row by row: on a log of
+/// many distinct values the rows are most of the report.
+void writeProgressSection(JsonWriter& json, const std::vector<AwardProgress>& awards) {
+    json.beginArray();
     for (const AwardProgress& award : awards) {
-        JsonValue rows = JsonValue::array();
+        json.beginObject();
+        json.key("award");
+        json.string(award.title);
+        json.key("columns");
+        json.strings(award.columns);
+        json.key("rows");
+        json.beginArray();
         for (std::size_t r = 0; r < award.loggedRows; ++r) {
             const ProgressRow& row = award.rows[r];
-            rows.push(valueAndName(row).set("status", JsonValue::strings(statusOf(award, row))));
-        }
-        JsonValue notWorked;  // null: nothing lists what the award can be made of
-        if (award.hasNeeds) {
-            notWorked = JsonValue::object();
+            beginValueAndName(json, row);
+            json.key("status");
+            json.beginArray();
             for (std::size_t c = 0; c < award.columns.size(); ++c) {
-                JsonValue values = JsonValue::array();
-                for (std::size_t r : filteredRows(award, c, ProgressFilter::NotWorked)) {
-                    values.push(valueAndName(award.rows[r]));
-                }
-                notWorked.set(award.columns[c], std::move(values));
+                json.string(statusLetters(row.status[c]));
             }
+            json.endArray();
+            json.endObject();
         }
-        section.push(JsonValue::object()
-                         .set("award", JsonValue::string(award.title))
-                         .set("columns", JsonValue::strings(award.columns))
-                         .set("rows", std::move(rows))
-                         .set("notWorked", std::move(notWorked)));
+        json.endArray();
+        json.key("notWorked");
+        if (award.hasNeeds) {
+            json.beginObject();
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                json.key(award.columns[c]);
+                json.beginArray();
+                for (std::size_t r : filteredRows(award, c, ProgressFilter::NotWorked)) {
+                    beginValueAndName(json, award.rows[r]);
+                    json.endObject();
+                }
+                json.endArray();
+            }
+            json.endObject();
+        } else {
+            json.null();  // nothing lists what the award can be made of
+        }
+        json.endObject();
     }
-    return section;
+    json.endArray();
+}
+
+void writeNumbers(JsonWriter& json, const std::vector<std::int64_t>& numbers) {
+    json.beginArray();
+    for (std::int64_t n : numbers) json.number(n);
+    json.endArray();
 }
 
 /// One object per award of the More awards window, counts as numbers.
-JsonValue moreAwardsSection(const MoreAwardsTally& tally) {
-    JsonValue section = JsonValue::array();
+void writeMoreAwardsSection(JsonWriter& json, const MoreAwardsTally& tally) {
+    json.beginArray();
     for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
         const auto award = static_cast<MoreAward>(a);
         const MoreAwardCount& count = tally[award];
         const std::vector<std::string>& columns = moreAwardColumns(award);
-        JsonValue object = JsonValue::object()
-                               .set("award", JsonValue::string(std::string(moreAwardName(award))))
-                               .set("columns", JsonValue::strings(columns));
+        json.beginObject();
+        json.key("award");
+        json.string(moreAwardName(award));
+        json.key("columns");
+        json.strings(columns);
         for (std::size_t s = 0; s < 3; ++s) {
-            JsonValue counts = JsonValue::array();
+            std::vector<std::int64_t> counts;
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                counts.push(JsonValue::number(
-                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0));
+                counts.push_back(
+                    c < count.columns ? count.count(c, static_cast<std::uint8_t>(1u << s)) : 0);
             }
-            object.set(s == 0 ? "worked" : s == 1 ? "confirmed" : "granted", std::move(counts));
+            json.key(s == 0 ? "worked" : s == 1 ? "confirmed" : "granted");
+            writeNumbers(json, counts);
         }
-        JsonValue lines = JsonValue::object();
+        json.key("lines");
+        json.beginObject();
         if (const std::string_view line = moreAwardLineName(award); !line.empty()) {
-            lines.set(std::string(line), JsonValue::number(count.lineQsos));
+            json.key(line);
+            json.number(count.lineQsos);
         }
-        object.set("lines", std::move(lines));
-        JsonValue toGo;  // null: no minimum to reach
+        json.endObject();
+        json.key("toGo");
         if (award == MoreAward::Vucc) {
-            toGo = JsonValue::array();
-            for (std::int64_t n : vuccToGo(count)) toGo.push(JsonValue::number(n));
+            writeNumbers(json, vuccToGo(count));
+        } else {
+            json.null();  // no minimum to reach
         }
-        object.set("toGo", std::move(toGo));
-        section.push(std::move(object));
+        json.endObject();
     }
-    return section;
-}
-
-std::string pad(const std::string& s, std::size_t width) {
-    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+    json.endArray();
 }
 
 // The text report's pieces. Names are the document's keys, so both forms read alike.
 class TextWriter {
 public:
-    explicit TextWriter(std::string& out) : m_out(out) {}
+    explicit TextWriter(TextOutput& out) : m_out(out) {}
 
     void value(const std::string& indent, const std::string& name, const std::string& text) {
-        m_out += indent + name + ": " + text + "\n";
+        line(indent + name + ": " + text);
     }
     void number(const std::string& indent, const std::string& name, std::int64_t n) {
         value(indent, name, std::to_string(n));
@@ -185,7 +213,7 @@ public:
               const std::vector<std::string>& items) {
         std::string line = indent + name + ":";
         for (const std::string& item : items) line += " " + item;
-        m_out += line + "\n";
+        this->line(line);
     }
     /// A titled table; a grid named "grid" goes without its title.
     void grid(const std::string& indent, const std::string& name, const GridText& grid) {
@@ -216,27 +244,44 @@ public:
     }
     void title(const std::string& indent, const std::string& name) { m_out += indent + name + "\n"; }
     void end() { m_out += "\n"; }
-    void line(const std::string& text) { m_out += text + "\n"; }
+    void line(std::string_view text) {
+        m_out += text;
+        m_out += '\n';
+    }
 
     /// Columns as wide as their widest cell and two blanks, the line's end trimmed.
     void table(const GridText& grid, const std::string& indent) {
+        table(grid.size(), [&](std::size_t r, std::vector<std::string>& cells) { cells = grid[r]; },
+              indent);
+    }
+    /// The same for rowCount rows made one at a time by cells(r, cells), twice: for the
+    /// widths, then for the lines. No row is held beyond its line.
+    template <typename Cells>
+    void table(std::size_t rowCount, const Cells& cells, const std::string& indent) {
         std::vector<std::size_t> widths;
-        for (const auto& row : grid) {
+        std::vector<std::string> row;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            cells(r, row);
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (widths.size() <= c) widths.push_back(0);
                 widths[c] = std::max(widths[c], row[c].size());
             }
         }
-        for (const auto& row : grid) {
-            std::string line = indent;
-            for (std::size_t c = 0; c < row.size(); ++c) line += pad(row[c], widths[c] + 2);
+        std::string line;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            cells(r, row);
+            line = indent;
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                line += row[c];
+                line.append(widths[c] + 2 - row[c].size(), ' ');
+            }
             while (!line.empty() && line.back() == ' ') line.pop_back();
-            m_out += line + "\n";
+            this->line(line);
         }
     }
 
 private:
-    std::string& m_out;
+    TextOutput& m_out;
 };
 
 /// Per award a table of value, name and the status letters of every column, then what
@@ -245,17 +290,22 @@ void writeProgress(TextWriter& text, const std::vector<AwardProgress>& awards) {
     text.line("progress");
     for (const AwardProgress& award : awards) {
         text.line("  " + award.title);
-        GridText table;
-        std::vector<std::string> head = {"value", "name"};
-        head.insert(head.end(), award.columns.begin(), award.columns.end());
-        table.push_back(std::move(head));
-        for (std::size_t r = 0; r < award.loggedRows; ++r) {
-            const ProgressRow& row = award.rows[r];
-            std::vector<std::string> line = {row.value, row.name};
-            for (std::string& status : statusOf(award, row)) line.push_back(std::move(status));
-            table.push_back(std::move(line));
-        }
-        text.table(table, "    ");
+        // The header, then a line per logged row, made as it is written.
+        const auto cells = [&](std::size_t r, std::vector<std::string>& line) {
+            line.clear();
+            if (r == 0) {
+                line = {"value", "name"};
+                line.insert(line.end(), award.columns.begin(), award.columns.end());
+                return;
+            }
+            const ProgressRow& row = award.rows[r - 1];
+            line.push_back(row.value);
+            line.push_back(row.name);
+            for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                line.push_back(statusLetters(row.status[c]));
+            }
+        };
+        text.table(award.loggedRows + 1, cells, "    ");
         if (award.hasNeeds) {
             for (std::size_t c = 0; c < award.columns.size(); ++c) {
                 const std::vector<std::size_t> rows =
@@ -346,11 +396,18 @@ Report countReport(const LogStore& store, const ReportOptions& options,
     // the operator chosen, then every summary window opened in menu order.
     const Selection all;
     const Selection chosen = Selection::fromOperatorItem(options.operatorName);
-    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, store.loadedWalkState());
-    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    ReportWalks& walks = report.walks;
+    walks.chosen = chosen;
+    walks.bandMode = store.loadedWalkState();
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, all, walks.bandMode);
+    if (!chosen.allOperators()) {
+        walks.bandMode = bandMode.after;
+        bandMode = bandModeSummary(store, chosen, walks.bandMode);
+    }
     report.bandMode = std::move(bandMode.tally);
     WalkState walk = std::move(bandMode.after);
 
+    walks.awards = walk;
     Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
     report.awards = std::move(awards.tally);
     // The awards beyond the table count the records it counted, from the same walk state.
@@ -368,10 +425,13 @@ Report countReport(const LogStore& store, const ReportOptions& options,
     }
     if (options.moreAwards) report.moreAwards = std::move(more);
 
+    walks.continents = walk;
     Walked<ContinentSummary> continents = continentSummary(store, chosen, walk);
     report.continents = std::move(continents.tally);
+    walks.qsl = continents.after;
     Walked<QslSummary> qsl = qslSummary(store, chosen, continents.after);
     report.qsl = std::move(qsl.tally);
+    walks.qslRequested = qsl.after;
     Walked<QslRequestedSummary> requested = qslRequestedSummary(store, chosen, qsl.after);
     report.qslRequested = std::move(requested.tally.sheet);
     walk = std::move(requested.after);
@@ -384,58 +444,96 @@ Report countReport(const LogStore& store, const ReportOptions& options,
         walk = countBandMode(store, all, walk).after;
         Selection ofYear;
         ofYear.year = *options.year;
+        walks.ofYear = ofYear;
+        walks.year = walk;
         report.year = yearSummary(store, ofYear, walk).tally;
     }
     return report;
 }
 
-JsonValue reportJson(const Report& report) {
-    JsonValue doc = JsonValue::object();
-    doc.set("file", JsonValue::string(report.file));
-    doc.set("operator", JsonValue::string(report.operatorName));
-    doc.set("log", JsonValue::object()
-                       .set("allQsoCount", JsonValue::number(report.allQsoCount))
-                       .set("currentQsoCount", JsonValue::number(report.currentQsoCount))
-                       .set("unknownQsoCount", JsonValue::number(report.unknownQsoCount))
-                       .set("operators", JsonValue::strings(report.operators))
-                       .set("years", JsonValue::strings(report.years)));
-    doc.set("bandMode", JsonValue::object()
-                            .set("caption", JsonValue::string(report.bandMode.caption))
-                            .set("unknownLine", JsonValue::string(report.bandMode.unknownLine))
-                            .set("grid", JsonValue::grid(report.bandMode.grid)));
-    doc.set("awards", JsonValue::object()
-                          .set("caption", JsonValue::string(report.awards.caption))
-                          .set("grids", gridsJson(report.awards.grids)));
-    if (report.progress) doc.set("progress", progressSection(*report.progress));
-    if (report.moreAwards) doc.set("moreAwards", moreAwardsSection(*report.moreAwards));
-    doc.set("continents", captionAndGrid(report.continents.caption, report.continents.grid));
-    doc.set("qsl", captionAndGrid(report.qsl.caption, report.qsl.grid));
-    JsonValue requested = JsonValue::object();
-    requested.set("caption", JsonValue::string(report.qslRequested.caption));
-    for (const auto& [key, text] : kSheetValues) {
-        requested.set(key, JsonValue::string(report.qslRequested.*text));
+void writeReportJson(const Report& report, TextOutput& out) {
+    JsonWriter json(out);
+    const auto text = [&](std::string_view key, const std::string& value) {
+        json.key(key);
+        json.string(value);
+    };
+    const auto number = [&](std::string_view key, std::int64_t value) {
+        json.key(key);
+        json.number(value);
+    };
+    json.beginObject();
+    text("file", report.file);
+    text("operator", report.operatorName);
+    json.key("log");
+    json.beginObject();
+    number("allQsoCount", report.allQsoCount);
+    number("currentQsoCount", report.currentQsoCount);
+    number("unknownQsoCount", report.unknownQsoCount);
+    json.key("operators");
+    json.strings(report.operators);
+    json.key("years");
+    json.strings(report.years);
+    json.endObject();
+    json.key("bandMode");
+    json.beginObject();
+    text("caption", report.bandMode.caption);
+    text("unknownLine", report.bandMode.unknownLine);
+    json.key("grid");
+    json.grid(report.bandMode.grid);
+    json.endObject();
+    json.key("awards");
+    json.beginObject();
+    text("caption", report.awards.caption);
+    json.key("grids");
+    writeGrids(json, report.awards.grids);
+    json.endObject();
+    if (report.progress) {
+        json.key("progress");
+        writeProgressSection(json, *report.progress);
     }
-    doc.set("qslRequested", std::move(requested));
-    doc.set("uniqueCallsigns", JsonValue::string(report.uniqueCallsigns));
-    JsonValue year;  // null without a year
+    if (report.moreAwards) {
+        json.key("moreAwards");
+        writeMoreAwardsSection(json, *report.moreAwards);
+    }
+    json.key("continents");
+    writeCaptionAndGrid(json, report.continents.caption, report.continents.grid);
+    json.key("qsl");
+    writeCaptionAndGrid(json, report.qsl.caption, report.qsl.grid);
+    json.key("qslRequested");
+    json.beginObject();
+    text("caption", report.qslRequested.caption);
+    for (const auto& [key, value] : kSheetValues) text(key, report.qslRequested.*value);
+    json.endObject();
+    text("uniqueCallsigns", report.uniqueCallsigns);
+    json.key("year");
     if (report.year) {
-        year = JsonValue::object()
-                   .set("caption", JsonValue::string(report.year->caption))
-                   .set("grids", gridsJson({report.year->grids.begin(), report.year->grids.end()}));
+        json.beginObject();
+        text("caption", report.year->caption);
+        json.key("grids");
+        writeGrids(json, {report.year->grids.begin(), report.year->grids.end()});
+        json.endObject();
+    } else {
+        json.null();
     }
-    doc.set("year", std::move(year));
-    return doc;
+    json.endObject();
+    json.finish();
 }
 
-JsonValue buildReport(const LogStore& store, const ReportOptions& options,
-                      const CountryFile* countryFile) {
+std::string reportJson(const Report& report) {
+    TextOutput out;
+    writeReportJson(report, out);
+    return out.text();
+}
+
+std::string buildReport(const LogStore& store, const ReportOptions& options,
+                        const CountryFile* countryFile) {
     return reportJson(countReport(store, options, countryFile));
 }
 
 std::string alignedTable(const GridText& grid, const std::string& indent) {
-    std::string out;
+    TextOutput out;
     TextWriter(out).table(grid, indent);
-    return out;
+    return out.text();
 }
 
 Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
@@ -482,7 +580,12 @@ Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
 }
 
 std::string reportText(const Report& report) {
-    std::string out;
+    TextOutput out;
+    writeReportText(report, out);
+    return out.text();
+}
+
+void writeReportText(const Report& report, TextOutput& out) {
     TextWriter text(out);
     text.value("", "file", report.file);
     text.value("", "operator", report.operatorName);
@@ -531,7 +634,6 @@ std::string reportText(const Report& report) {
         text.grids("  ", "grids", {report.year->grids.begin(), report.year->grids.end()});
         text.end();
     }
-    return out;
 }
 
 namespace {
@@ -540,8 +642,8 @@ constexpr std::string_view kProgram = "tallyrig-report";
 
 constexpr OptionSpec kOptions[] = {
     {"--json"},        {"--convert"},          {"--progress"},    {"--more-awards"},
-    {"--cty", true},   {"--operator", true},   {"--year", true},  {"--timeline"},
-    {"--award", true}, {"--column", true},
+    {"--cty", true},   {"--operator", true},   {"--year", true},    {"--qsos", true},
+    {"--timeline"},    {"--award", true},      {"--column", true},
 };
 
 /// The options of a command line that asks for a report; a failure names the mistake.
@@ -554,6 +656,7 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
     if (const std::string* cty = line.value("--cty")) options.countryFile = *cty;
     if (const std::string* op = line.value("--operator")) options.operatorName = *op;
     if (const std::string* year = line.value("--year")) options.year = *year;
+    if (const std::string* cell = line.value("--qsos")) options.qsos = *cell;
     options.timeline = line.has("--timeline");
     for (const char* name : {"--award", "--column"}) {
         const std::string* value = line.value(name);
@@ -564,10 +667,12 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
         }
         (name == std::string_view("--award") ? options.award : options.column) = *value;
     }
-    if (options.timeline && (options.progress || options.moreAwards || options.year)) {
+    if (options.timeline &&
+        (options.progress || options.moreAwards || options.year || options.qsos)) {
         const char* other = options.progress     ? "--progress"
                             : options.moreAwards ? "--more-awards"
-                                                 : "--year";
+                            : options.year       ? "--year"
+                                                 : "--qsos";
         return Status(StatusCode::BadInput, std::string("--timeline prints the timeline alone: ") +
                                                 "leave out " + other + seeHelp(kProgram));
     }
@@ -591,7 +696,8 @@ namespace {
 /// in a warning and the conversion fills nothing.
 Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
                                                      std::string& warning) {
-    if (!options.progress && !options.convert && !options.timeline) {
+    // A list of QSOs names the entities of its records where a country file is at hand.
+    if (!options.progress && !options.convert && !options.qsos && !options.timeline) {
         return std::optional<CountryFile>();
     }
     const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
@@ -644,24 +750,50 @@ Status loadReportLog(const ReportOptions& options, const CountryFile* countryFil
 
 }  // namespace
 
-int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+namespace {
+
+/// The list of cell as --qsos prints it; "" with error set for a cell that counts nothing.
+std::string qsoReport(const LogStore& store, const ReportOptions& options, const QsoCell& cell,
+                      const CountryFile* countries, std::string& error) {
+    ReportOptions counted = options;
+    // The progress is read from the award count's tallies: a cell of it needs them kept.
+    counted.progress = options.progress || cell.section == "progress";
+    const Report report = countReport(store, counted, countries);
+    QsoCellPlace place;
+    if (!placeQsoCell(report, cell, place, error)) return {};
+    const QsoList list = listReportCell(store, report, cell, place);
+    return options.json ? qsoListJson(cell.text, place.count, store, list, countries)
+                        : qsoListText(cell.text, place.count, store, list, countries);
+}
+
+}  // namespace
+
+int runReport(const std::vector<std::string>& args, TextOutput& out, std::string& err) {
     auto fail = [&](const std::string& message) {
         out.clear();
         return failProgram(err, kProgram, message);
     };
+    // What was written is all there is on a write that fails: the rest is not made.
+    auto finish = [&](int status) {
+        if (!out.flush()) return failProgram(err, kProgram, "cannot write to standard output");
+        return status;
+    };
     const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
     if (!line.ok()) return fail(line.status().message());
     if (line->ask == CommandLine::Ask::Help) {
-        out = kUsage;
-        return exitStatus(ExitCode::Ok);
+        out += kUsage;
+        return finish(exitStatus(ExitCode::Ok));
     }
     if (line->ask == CommandLine::Ask::Version) {
-        out = std::string(kProgram) + " " TALLYRIG_VERSION "\n";
-        return exitStatus(ExitCode::Ok);
+        out += std::string(kProgram) + " " TALLYRIG_VERSION "\n";
+        return finish(exitStatus(ExitCode::Ok));
     }
     const Result<ReportOptions> parsed = reportOptions(*line);
     if (!parsed.ok()) return fail(parsed.status().message());
     const ReportOptions& options = *parsed;
+    QsoCell cell;
+    if (std::string problem; options.qsos && !parseQsoCell(*options.qsos, cell, problem))
+        return fail(problem);
 
     std::string warning;
     const Result<std::optional<CountryFile>> countries = reportCountryFile(options, warning);
@@ -674,13 +806,24 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
         if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
             return fail(loaded.message());
         if (options.timeline) {
-            if (const Status built = buildTimelineReport(store, options, countryFile, out);
+            std::string timeline;
+            if (const Status built = buildTimelineReport(store, options, countryFile, timeline);
                 !built.ok()) {
                 return fail(built.message());
             }
+            out += timeline;
+        } else if (options.qsos) {
+            std::string problem;
+            const std::string list = qsoReport(store, options, cell, countryFile, problem);
+            if (!problem.empty()) return fail(problem);
+            out += list;
         } else {
             const Report report = countReport(store, options, countryFile);
-            out = options.json ? toJson(reportJson(report)) : reportText(report);
+            if (options.json) {
+                writeReportJson(report, out);
+            } else {
+                writeReportText(report, out);
+            }
         }
     } catch (const std::bad_alloc&) {
         // A log that loads can still hold more distinct values than its report has room for.
@@ -688,7 +831,14 @@ int runReport(const std::vector<std::string>& args, std::string& out, std::strin
                     ": the report is too large for the memory available");
     }
     err += warning + note;
-    return exitStatus(ExitCode::Ok);
+    return finish(exitStatus(ExitCode::Ok));
+}
+
+int runReport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    TextOutput collected;
+    const int status = runReport(args, collected, err);
+    out = collected.text();
+    return status;
 }
 
 }  // namespace tallyrig

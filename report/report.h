@@ -13,6 +13,7 @@
 #include "qsl/qsl_summary.h"
 #include "base/status.h"
 #include "report/json_value.h"
+#include "report/text_output.h"
 #include "store/log_form.h"
 #include "store/log_store.h"
 #include "year/year_counter.h"
@@ -38,9 +39,24 @@ struct ReportOptions {
     std::string column = "MIXED";
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
+    /// --qsos: the cell whose QSOs are printed instead of the report.
+    std::optional<std::string> qsos;
 };
 
 class CountryFile;
+
+/// The walk state each summary's walk of a report started from, and what it counted: a
+/// cell's list walks the same counter again from there.
+struct ReportWalks {
+    Selection chosen;
+    Selection ofYear;
+    WalkState bandMode;
+    WalkState awards;
+    WalkState continents;
+    WalkState qsl;
+    WalkState qslRequested;
+    WalkState year;
+};
 
 /// Every summary of one log, as each window shows it right after its own step.
 struct Report {
@@ -63,6 +79,7 @@ struct Report {
     std::string uniqueCallsigns;
     /// With --year only, and not for "Year" itself.
     std::optional<YearSummary> year;
+    ReportWalks walks;
 };
 
 /// Runs every count in the order the app would on the loaded store. countryFile (may be
@@ -70,13 +87,19 @@ struct Report {
 Report countReport(const LogStore& store, const ReportOptions& options,
                    const CountryFile* countryFile = nullptr);
 
-/// The report as one JSON document.
-JsonValue reportJson(const Report& report);
+/// Writes the report as one JSON document, a piece at a time: nothing of it is held but
+/// out's block, however many rows the progress has.
+void writeReportJson(const Report& report, TextOutput& out);
+/// The JSON document as one text.
+std::string reportJson(const Report& report);
 /// countReport, then reportJson.
-JsonValue buildReport(const LogStore& store, const ReportOptions& options,
-                      const CountryFile* countryFile = nullptr);
+std::string buildReport(const LogStore& store, const ReportOptions& options,
+                        const CountryFile* countryFile = nullptr);
 
-/// A readable text form of the same report: titles, captions and aligned tables.
+/// Writes a readable text form of the same report, titles, captions and aligned tables, a
+/// piece at a time.
+void writeReportText(const Report& report, TextOutput& out);
+/// The text form as one text.
 std::string reportText(const Report& report);
 
 /// The timeline of options.award and options.column, counted as the report's award table
@@ -93,8 +116,12 @@ std::string alignedTable(const GridText& grid, const std::string& indent);
 /// tallyrig-convert command that fixes it.
 std::string formNote(const std::string& path, const LogForm& form);
 
-/// The whole command: arguments without the program name. Fills out (standard output) and
-/// err (standard error) and returns the exit status: 0, or 2 for any error.
+/// The whole command: arguments without the program name. Writes standard output to out as
+/// it is made, fills err (standard error) and returns the exit status: 0, or 2 for any
+/// error. An error found before the report is made writes nothing to out; a failed write
+/// to out ends with status 2 and "cannot write to standard output".
+int runReport(const std::vector<std::string>& args, TextOutput& out, std::string& err);
+/// The same with standard output collected whole into out.
 int runReport(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace tallyrig

@@ -90,20 +90,6 @@ void removeStaleTemporaries(const std::string& folder) {
     ::closedir(dir);
 }
 
-bool writeAll(int fd, std::string_view bytes, int& err) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 /// Gives the new file the old one's owner and mode, or a new file's usual mode.
 void takeOverAttributes(int fd, const struct stat* old) {
     if (old == nullptr) {

@@ -398,6 +398,7 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     std::vector<Record>& slots = store.allQso;
     std::size_t stored = slots.size();
     std::size_t total = stored;
+    const std::size_t firstLine = stored;  // line numbers start again with each text
     for (Chunk& c : chunks) {
         c.first = total;
         total += c.lines;
@@ -421,6 +422,7 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             if (kept == Scanner::Kept::AllAndCurrent) {
                 store.currentIndex.push_back(static_cast<std::uint32_t>(stored));
             }
+            store.allQsoLine.push_back(static_cast<std::uint32_t>(i - firstLine + 1));
             slots[stored++] = slots[i];
         }
     }

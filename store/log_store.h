@@ -25,6 +25,9 @@ public:
 
     /// Lines with "<CALL:" and a usable DXCC field, in file order, 0-based.
     std::vector<Record> allQso;
+    /// The 1-based line of the log each allQso entry was read from (CR LF, LF and CR each
+    /// end a line): what a list of QSOs shows, so that the user finds the record again.
+    std::vector<std::uint32_t> allQsoLine;
     /// allQso entries whose entity is not deleted; see currentQso().
     std::vector<std::uint32_t> currentIndex;
     /// Lines with "<CALL:" but no usable DXCC field, each followed by CR LF.
@@ -62,6 +65,7 @@ public:
     /// Drops every record, list, slot value and text: the store as before any scan.
     void discardLog() {
         allQso = {};
+        allQsoLine = {};
         currentIndex = {};
         unknownQsoText = {};
         unknownQsoCount = 0;

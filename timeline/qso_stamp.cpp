@@ -5,13 +5,13 @@
 #include "base/ascii.h"
 #include "base/workers.h"
 #include "store/log_store.h"
+#include "store/qso_fields.h"
 
 namespace tallyrig {
 
 namespace {
 
 using ascii::isDigit;
-using ascii::sameNoCase;
 
 /// The number the digits spell; REQUIRES: every character a digit.
 std::uint32_t digitsValue(std::string_view digits) {
@@ -22,54 +22,6 @@ std::uint32_t digitsValue(std::string_view digits) {
 
 bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); });
-}
-
-/// One field of a line: <name:length[:type]>value.
-struct Field {
-    std::string_view name;
-    std::string_view value;
-};
-
-/// Calls visit(field) for each field from the start of the line until visit returns
-/// false. What is not a field is passed over a character at a time.
-template <typename Visit>
-void forEachField(std::string_view line, Visit&& visit) {
-    std::size_t at = 0;
-    while (at < line.size()) {
-        // Fields usually follow each other with a blank between: no call for the search.
-        while (at < line.size() && line[at] != '<') ++at;
-        if (at == line.size()) return;
-        const std::size_t start = at++;
-        std::size_t colon = at;
-        while (colon < line.size() && line[colon] != ':' && line[colon] != '<' &&
-               line[colon] != '>') {
-            ++colon;
-        }
-        if (colon == line.size()) return;
-        if (line[colon] != ':') continue;  // <EOR>, or a stray "<"
-        std::size_t p = colon + 1;
-        std::uint64_t length = 0;
-        const std::size_t digits = p;
-        while (p < line.size() && isDigit(line[p]) && p - digits < 9) {
-            length = length * 10 + static_cast<std::uint64_t>(line[p] - '0');
-            ++p;
-        }
-        if (p == digits) continue;
-        if (p < line.size() && line[p] == ':') {
-            // The type indicator: one letter, or none.
-            ++p;
-            while (p < line.size() && line[p] != '>' && line[p] != '<' && p - colon < 16) ++p;
-        }
-        if (p >= line.size() || line[p] != '>') continue;
-        const std::size_t valueStart = p + 1;
-        const std::size_t valueLength =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length, line.size() - valueStart));
-        if (!visit(Field{line.substr(start + 1, colon - start - 1),
-                         line.substr(valueStart, valueLength)})) {
-            return;
-        }
-        at = valueStart + valueLength;
-    }
 }
 
 std::uint32_t usableDate(std::string_view value) {
@@ -97,31 +49,12 @@ std::string twoDigits(std::uint32_t n) {
 
 }  // namespace
 
-std::optional<std::string_view> adifField(std::string_view line, std::string_view name) {
-    std::optional<std::string_view> found;
-    forEachField(line, [&](const Field& f) {
-        if (!sameNoCase(f.name, name)) return true;
-        found = f.value;
-        return false;
-    });
-    return found;
-}
-
 QsoStamp readQsoStamp(std::string_view line) {
+    const QsoFields fields = readQsoFields(line, {QsoColumn::Date, QsoColumn::Time});
     QsoStamp stamp;
-    bool haveDate = false;
-    bool haveTime = false;
-    forEachField(line, [&](const Field& f) {
-        if (!haveDate && sameNoCase(f.name, "QSO_DATE")) {
-            haveDate = true;
-            stamp.date = usableDate(f.value);
-        } else if (!haveTime && sameNoCase(f.name, "TIME_ON")) {
-            haveTime = true;
-            readTime(f.value, stamp);
-        }
-        return !(haveDate && haveTime);
-    });
-    if (!stamp.dated()) stamp = QsoStamp{};
+    if (const auto& date = fields[QsoColumn::Date]) stamp.date = usableDate(*date);
+    if (!stamp.dated()) return {};
+    if (const auto& time = fields[QsoColumn::Time]) readTime(*time, stamp);
     return stamp;
 }
 

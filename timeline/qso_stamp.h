@@ -10,11 +10,6 @@ namespace tallyrig {
 
 class LogStore;
 
-/// The value of the first field called name in an ADIF record line: the name compared
-/// without letter case, the value taken by its stated length (cut at the end of the line).
-/// Field values are skipped whole, so a tag written inside a comment is not read.
-std::optional<std::string_view> adifField(std::string_view line, std::string_view name);
-
 /// When a QSO was made, as far as its QSO_DATE and TIME_ON tell.
 struct QsoStamp {
     /// yyyymmdd; 0 when the record has no usable QSO_DATE.
@@ -32,7 +27,8 @@ struct QsoStamp {
 };
 
 /// QSO_DATE: 8 digits, a month 01..12, a day 01..31, a year from 1900. TIME_ON: 4 or 6
-/// digits (hhmm, hhmmss) within the day; anything else counts as 0000.
+/// digits (hhmm, hhmmss) within the day; anything else counts as 0000. Both read by name,
+/// as a QSO list reads its fields.
 QsoStamp readQsoStamp(std::string_view line);
 
 /// readQsoStamp of every allQso record, in allQso order; shared out over threads.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "store/log_store.h"
+#include "store/qso_fields.h"
 
 namespace tallyrig {
 
@@ -15,10 +16,12 @@ FirstQso firstQso(const LogStore& store, const FirstQsoSink::ValueFirst& first) 
     qso.record = first.record;
     qso.stamp = first.stamp;
     if (first.record >= store.allQso.size()) return qso;
-    const std::string_view line = store.allQso[first.record].text();
-    qso.call = std::string(adifField(line, "CALL").value_or(""));
-    qso.band = std::string(adifField(line, "BAND").value_or(""));
-    qso.mode = std::string(adifField(line, "MODE").value_or(""));
+    const QsoFields fields = readQsoFields(store.allQso[first.record].text(),
+                                           {QsoColumn::Call, QsoColumn::Band, QsoColumn::Mode});
+    qso.call = std::string(fields[QsoColumn::Call].value_or(""));
+    qso.band = std::string(fields[QsoColumn::Band].value_or(""));
+    qso.mode = std::string(fields[QsoColumn::Mode].value_or(""));
+    if (first.record < store.allQsoLine.size()) qso.line = store.allQsoLine[first.record];
     return qso;
 }
 

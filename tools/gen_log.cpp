@@ -14,13 +14,15 @@ enum class ExitStatus { Ok = 0, UsageOrFileError = 2 };
 
 constexpr const char* kUsage =
     "usage: tallyrig-genlog [--records N] [--seed S] [--line-size BYTES] [--callsigns N]\n"
-    "                       [--field-lines] [-o FILE]\n"
+    "                       [--field-lines] [--distinct-dxcc] [-o FILE]\n"
     "  --records N        record lines after the header (default 4000)\n"
     "  --seed S           the same seed always gives the same log (default 1)\n"
     "  --line-size BYTES  pad record lines to about BYTES (default 0: no padding)\n"
     "  --callsigns N      size of the pool of worked callsigns (default 1000)\n"
     "  --field-lines      each field on a line of its own, names lower-case, as some\n"
     "                     loggers export (for the converter)\n"
+    "  --distinct-dxcc    every record a DXCC code of its own: 1, 2, 3 and on\n"
+    "                     (the award progress at its largest)\n"
     "  -o FILE            write FILE instead of standard output\n"
     "A big log for benchmarks: --records 300000 --line-size 300 --callsigns 100000\n";
 
@@ -47,6 +49,10 @@ std::string parseArgs(int argc, char** argv, Args& args) {
         }
         if (arg == "--field-lines") {
             args.options.fieldLines = true;
+            continue;
+        }
+        if (arg == "--distinct-dxcc") {
+            args.options.distinctDxcc = true;
             continue;
         }
         if (arg != "--records" && arg != "--seed" && arg != "--line-size" && arg != "--callsigns" &&

@@ -442,6 +442,7 @@ struct Qso {
     bool sat = false;
     bool island = false;
     bool county = false;
+    std::int64_t ownCode = 0;  // > 0: the DXCC code written, whatever the entity
 };
 
 Qso pickQso(const LogOptions& options, std::int64_t i, SplitMix64& rng) {
@@ -483,6 +484,11 @@ Qso pickQso(const LogOptions& options, std::int64_t i, SplitMix64& rng) {
         const std::uint64_t b = rng.below(100);
         q.bandText = b < 40 ? "SAT" : b < 70 ? "2m" : b < 90 ? "70cm" : "10m";
         q.band = &bandNamed(q.bandText == "SAT" ? "2m" : q.bandText);
+    }
+    if (options.distinctDxcc) {
+        q.ownCode = i + 1;
+        q.maritime = false;
+        q.noDxcc = false;
     }
     return q;
 }
@@ -536,7 +542,9 @@ void writeContact(std::string& line, const Qso& q, SplitMix64& rng) {
 /// DXCC, continent, zones, IOTA and county. Sets q.island and q.county.
 void writeEntity(std::string& line, Qso& q, SplitMix64& rng) {
     const Entity& entity = *q.call.entity;
-    if (q.maritime) {
+    if (q.ownCode > 0) {
+        field(line, "DXCC", std::to_string(q.ownCode));
+    } else if (q.maritime) {
         line += "<DXCC:1>0 ";
     } else if (!q.noDxcc) {
         const std::uint64_t form = rng.below(1000);

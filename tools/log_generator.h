@@ -34,6 +34,9 @@ struct LogOptions {
     /// Write each field of a record on a line of its own with a lower-case name, and <eor>
     /// on a line after them, as some loggers export (a log only the converter reads).
     bool fieldLines = false;
+    /// Give record i (from 0) the DXCC code i + 1, a code no other record has: the
+    /// award progress at its largest, a row per record.
+    bool distinctDxcc = false;
 };
 
 /// The option values the generator accepts; an empty text when options are usable,

@@ -188,12 +188,28 @@ void chooseFilter(QWidget* progress, const char* text) {
 
 /// The progress of DXCC all-time, opened by a double click on the CW Confirmed count, and
 /// of WAZ, from the Progress menu and from its CW count; with filters.
+/// The list of QSOs that a grid cell opens, and the grid's menu offering it.
+void qsoListShots(QWidget* opener, const char* gridName, int row, int column, const QString& out,
+                  const char* name) {
+    auto* grid = opener->findChild<tallyrig::GridView*>(QString::fromLatin1(gridName));
+    if (grid == nullptr) return;
+    emit grid->qsosRequested(row, column);
+    QTest::qWait(100);
+    for (QWidget* w : opener->findChildren<QWidget*>(QStringLiteral("QsoList"))) {
+        if (!w->isVisible()) continue;
+        save(w, out, name);
+        closeAndWait(w);
+    }
+}
+
 void progressShots(QWidget* table, const QString& out) {
     auto* grid = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
     const QPoint cw = grid->visualRect(grid->model()->index(2, 2)).center();
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cw);
     if (QWidget* progress = topLevel("FormProgress")) {
         save(progress, out, "progress_dxcc_all.png");
+        qsoListShots(progress, "MSFlexGrid1", 1, 3, out, "qso_list_progress_letter.png");
+        qsoListShots(progress, "MSFlexGrid1", 1, 0, out, "qso_list_progress_value.png");
         // Scrolled down, the head row stays in view.
         auto* rows = progress->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
         rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum() / 2);
@@ -232,6 +248,11 @@ void awardShots(tallyrig::MainWindow& window, const QString& out) {
     if (QWidget* table = topLevel("Form5")) {
         save(table, out, "award_table_all.png");
         saveScreen(out, "screen_award_table.png");
+        auto* grid = table->findChild<tallyrig::GridView*>(QStringLiteral("MSFlexGrid1"));
+        saveContextMenu(grid->viewport(), grid->visualRect(grid->model()->index(2, 2)).center(),
+                        out, "award_cell_menu.png");
+        qsoListShots(table, "MSFlexGrid1", 2, 2, out, "qso_list_dxcc_cw_confirmed.png");
+        qsoListShots(table, "MSFlexGrid7", 1, 3, out, "qso_list_challenge.png");
         progressShots(table, out);
         closeAndWait(table);
     }
@@ -343,6 +364,7 @@ int main(int argc, char** argv) {
     window.load();
     save(&window, out, "main_all.png");
     saveScreen(out, "screen_main.png");
+    qsoListShots(&window, "MSFlexGrid1", 6, 1, out, "qso_list_20m_cw.png");
 
     auto* operators = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
     if (operators->count() > 1) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -77,6 +78,27 @@ void GridView::createActions() {
     addAction(csvAction);
 
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void GridView::offerQsoLists(std::function<bool(int row, int column)> lists, QsoListOffer offer) {
+    m_listsQsos = std::move(lists);
+    m_listOnActivation = offer == QsoListOffer::MenuAndActivation;
+    if (m_showQsos != nullptr) return;
+    m_showQsos = new QAction(QStringLiteral("Show QSOs"), this);
+    m_showQsos->setObjectName(QStringLiteral("mnuShowQsos"));
+    connect(m_showQsos, &QAction::triggered, this, [this] {
+        if (listsQsos(m_menuCell.y(), m_menuCell.x()))
+            emit qsosRequested(m_menuCell.y(), m_menuCell.x());
+    });
+    auto* apart = new QAction(this);
+    apart->setSeparator(true);
+    insertAction(actions().value(0), apart);
+    insertAction(apart, m_showQsos);
+}
+
+bool GridView::listsQsos(int row, int column) const {
+    return m_listsQsos && row >= 0 && column >= 0 && row < rowCount() &&
+           column < columnCount() && m_listsQsos(row, column);
 }
 
 QTableWidgetItem* GridView::cell(int row, int column) {
@@ -282,13 +304,38 @@ void GridView::mousePressEvent(QMouseEvent* event) {
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableWidget::mouseDoubleClickEvent(event);
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && at.isValid()) emit cellChosen(at.row(), at.column());
+    if (event->button() != Qt::LeftButton || !at.isValid()) return;
+    emit cellChosen(at.row(), at.column());
+    if (m_listOnActivation && listsQsos(at.row(), at.column()))
+        emit qsosRequested(at.row(), at.column());
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    // The menu's "Show QSOs" is for the cell under the mouse, or the current one when the
+    // menu comes from the keyboard.
+    if (event->type() == QEvent::ContextMenu && m_showQsos != nullptr) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        const QModelIndex at = menu->reason() == QContextMenuEvent::Mouse
+                                   ? indexAt(menu->pos())
+                                   : currentIndex();
+        m_menuCell = at.isValid() ? QPoint(at.column(), at.row()) : QPoint(-1, -1);
+        m_showQsos->setEnabled(listsQsos(m_menuCell.y(), m_menuCell.x()));
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
     // Enter stays the window's where no one listens for it.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0 &&
-        currentColumn() >= 0 && isSignalConnected(QMetaMethod::fromSignal(&GridView::cellChosen))) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_listOnActivation && listsQsos(currentRow(), currentColumn())) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&GridView::cellChosen)))
+            emit cellChosen(currentRow(), currentColumn());
+        emit qsosRequested(currentRow(), currentColumn());
+        event->accept();
+        return;
+    }
+    if (enter && currentRow() >= 0 && currentColumn() >= 0 &&
+        isSignalConnected(QMetaMethod::fromSignal(&GridView::cellChosen))) {
         emit cellChosen(currentRow(), currentColumn());
         event->accept();
         return;

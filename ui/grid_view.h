@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 #include <vector>
 
 #include "store/grid_text.h"
@@ -61,16 +62,29 @@ public:
     /// failure is shown with the file and the reason. True when written.
     bool writeCsv(const QString& path);
 
+    /// Where "Show QSOs" is offered: the context menu always; a double click and Enter
+    /// too, unless the grid's window gives them another meaning.
+    enum class QsoListOffer { MenuAndActivation, MenuOnly };
+    /// Offers "Show QSOs" on the cells for which lists(row, column) holds, the cells that
+    /// count records, first in the context menu. Cells that show a share or a text offer
+    /// nothing.
+    void offerQsoLists(std::function<bool(int row, int column)> lists,
+                       QsoListOffer offer = QsoListOffer::MenuAndActivation);
+    bool listsQsos(int row, int column) const;
+
 signals:
     /// A double click on a cell, or Enter on the current one. Named apart from
     /// QTableWidget::cellActivated, which keeps its own meaning.
     void cellChosen(int row, int column);
+    /// "Show QSOs" on a cell that lists them.
+    void qsosRequested(int row, int column);
 
 protected:
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QTableWidgetItem* cell(int row, int column);
@@ -79,6 +93,10 @@ private:
     QTableView* m_headerRow = nullptr;  // row 0 drawn again over the top of the viewport
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<Qt::Alignment> m_columnAlignment;  // empty entries follow m_alignment
+    std::function<bool(int, int)> m_listsQsos;
+    bool m_listOnActivation = true;
+    QAction* m_showQsos = nullptr;
+    QPoint m_menuCell{-1, -1};  // (column, row) the context menu was opened on
 };
 
 }  // namespace tallyrig

@@ -152,6 +152,22 @@ bool TextSearchTally::contains(std::string_view value) const {
     return containsText(m_text, value) != 0;
 }
 
+std::string_view TextSearchTally::entryHolding(std::string_view value) const {
+    const std::int64_t whole = m_entries.indexOf(value);
+    if (whole >= 0) return m_entries.entries()[static_cast<std::size_t>(whole)];
+    const std::size_t at = containsText(m_text, value);
+    if (at == 0) return {};
+    // Values hold no line end, so the text found lies within one entry: the one after as
+    // many line ends as come before it.
+    const std::size_t start = at - 1;
+    std::size_t entry = 0;
+    for (std::size_t i = m_text.find("\r\n"); i != std::string::npos && i < start;
+         i = m_text.find("\r\n", i + 2)) {
+        ++entry;
+    }
+    return m_entries.entries()[entry];
+}
+
 bool TextSearchTally::add(std::string_view value) {
     if (contains(value)) return false;
     m_entries.add(value);
@@ -199,7 +215,11 @@ WalkState countYearOf(const LogStore& store, std::string_view selected, const Wa
             tally.yearDxccList.add(padDxccCode(value, static_cast<std::int64_t>(n)));
             listed.setDxcc(code);
         }
-        if constexpr (kWithSink) sink->take(kYearDxccTally, record, dxccCode(r));
+        // The entry the record's code is found in: a code the list holds only inside a
+        // longer entry brings that entry, so the records' values are the list's entries.
+        if constexpr (kWithSink) {
+            sink->take(kYearDxccTally, record, tally.yearDxccList.entryHolding(dxccCode(r)));
+        }
 
         const std::size_t c = continentOf(r);
         if (c != kNoContinent) {

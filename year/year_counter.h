@@ -60,6 +60,10 @@ public:
     const std::vector<std::string>& entries() const { return m_entries.entries(); }
     /// Every entry followed by CR LF.
     const std::string& text() const { return m_text; }
+    /// The entry that holds value: the entry equal to it, else the first whose text contains
+    /// it; empty when the list does not contain it. A record brings this entry to the list,
+    /// which is what a list of the records behind it shows.
+    std::string_view entryHolding(std::string_view value) const;
 
 private:
     DistinctTally m_entries;

@@ -7,7 +7,9 @@
 
 #include "year/year_chart_window.h"
 #include "ui/application.h"
+#include "ui/grid_qsos.h"
 #include "ui/grid_view.h"
+#include "year/year_cells.h"
 #include "ui/hand_over.h"
 #include "ui/twips.h"
 
@@ -104,6 +106,22 @@ void YearSummaryWindow::openChart() {
 void YearSummaryWindow::closeEvent(QCloseEvent* event) {
     if (m_whenClosed) m_whenClosed();
     event->accept();
+}
+
+void YearSummaryWindow::listQsosFrom(const LogStore& store, const Selection& selection,
+                                     const WalkState& before) {
+    const std::array<GridView*, 3> grids = {m_bandContinentGrid, m_modeGrid, m_entityZoneGrid};
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        offerGridQsos(grids[g],
+                      {&store,
+                       [g](std::size_t row, std::size_t column) {
+                           return yearCellTallies(g, row, column);
+                       },
+                       [&store, selection, before](QsoCollector collector) {
+                           return collectYearQsos(store, selection, before, std::move(collector));
+                       },
+                       m_year});
+    }
 }
 
 }  // namespace tallyrig

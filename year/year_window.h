@@ -23,6 +23,11 @@ public:
     YearSummaryWindow(const YearSummary& summary, std::string year,
                       std::function<void()> whenClosed = {}, QWidget* parent = nullptr);
 
+    /// Lets the counts list their QSOs (double click, Enter, "Show QSOs"): the count again
+    /// on store, for selection, from before, the walk state the shown count started from.
+    /// store must outlive the window.
+    void listQsosFrom(const LogStore& store, const Selection& selection, const WalkState& before);
+
     /// The counters of the year, as the grids show them; the year chart reads them.
     YearTally yearTally;
 

@@ -430,8 +430,7 @@ TEST(ProgressReportBuild, WithoutACountryFileDxccListsNothing) {
     scanLogText(store, kFixture);
     ReportOptions options;
     options.progress = true;
-    const JsonValue doc = buildReport(store, options, nullptr);
-    const std::string json = toJson(doc);
+    const std::string json = buildReport(store, options, nullptr);
     const nlohmann::json parsed = nlohmann::json::parse(json);
     EXPECT_TRUE(parsed["progress"][0]["notWorked"].is_null());
     EXPECT_TRUE(parsed["progress"][1]["notWorked"].is_null());

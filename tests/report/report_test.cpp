@@ -194,14 +194,15 @@ TEST_F(ReportCommand, TimelineOfOneAwardColumn) {
     struct Case {
         std::vector<std::string> options;
         std::string column;
-        // year, new worked, worked; the first worked call
+        // year, new worked, worked; the first worked call and its line in the log
         std::vector<std::vector<std::int64_t>> years;
         std::string call;
+        int line;
     } cases[] = {
-        {{}, "MIXED", {{2024, 1, 1}, {2025, 0, 1}}, "QA1"},
-        {{"--column", "40M"}, "40m", {{2025, 1, 1}}, "QA2"},
-        {{"--award=dxcc current", "--column=pho"}, "PHO", {{2025, 1, 1}}, "QA2"},
-        {{"--operator", "QB1", "--column", "40m"}, "40m", {}, ""},
+        {{}, "MIXED", {{2024, 1, 1}, {2025, 0, 1}}, "QA1", 2},
+        {{"--column", "40M"}, "40m", {{2025, 1, 1}}, "QA2", 3},
+        {{"--award=dxcc current", "--column=pho"}, "PHO", {{2025, 1, 1}}, "QA2", 3},
+        {{"--operator", "QB1", "--column", "40m"}, "40m", {}, "", 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--timeline", "--json"};
@@ -222,6 +223,7 @@ TEST_F(ReportCommand, TimelineOfOneAwardColumn) {
         const auto& first = doc["first"][0];
         EXPECT_EQ(first["value"], "291");
         EXPECT_EQ(first["worked"]["call"], c.call);
+        EXPECT_EQ(first["worked"]["line"], c.line);
         EXPECT_TRUE(first["confirmed"].is_null());
     }
     const ReportRun text = report({"--timeline", m_log});

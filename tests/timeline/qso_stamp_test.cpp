@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "store/qso_fields.h"
+
 namespace tallyrig {
 namespace {
 

@@ -23,9 +23,8 @@ TimelineAward dxccAward() {
     award.valueHead = "Entity";
     award.one = "entity";
     award.many = "entities";
-    award.columns = {{"MIXED", MixedW, MixedC, {}, {}},
-                     {"CW", CwW, CwC, {}, {}},
-                     {"PHO", PhoW, PhoC, {}, {}}};
+    award.columns = {
+        {"MIXED", MixedW, MixedC, {}, {}}, {"CW", CwW, CwC, {}, {}}, {"PHO", PhoW, PhoC, {}, {}}};
     award.nameOf = [](std::string_view v) {
         return v == "291" ? std::string("United States") : "";
     };

@@ -10,6 +10,8 @@
 #include "timeline/timeline_window.h"
 #include "ui/chart_view.h"
 #include "ui/grid_view.h"
+#include "ui/qso_list_window.h"
+#include "ui/qso_table_model.h"
 
 using namespace tallyrig;
 
@@ -184,6 +186,16 @@ void TimelineWindowTest::opensFromTheMainWindow() {
     QCOMPARE(timeline->findChild<QComboBox*>("Combo2")->count(), 15);
     QCOMPARE(column(timeline->findChild<GridView*>("MSFlexGrid2"), 2),
              (QStringList{"First worked", "2018-01-01", "2020-03-01", "2021-05-05"}));
+    // A double click on a value lists its QSOs in the column: W1AW's one QSO of 291.
+    GridView* values = timeline->findChild<GridView*>("MSFlexGrid2");
+    QCOMPARE(values->cellText(2, 0), QStringLiteral("291"));
+    QTest::mouseDClick(values->viewport(), Qt::LeftButton, {},
+                       values->visualRect(values->model()->index(2, 4)).center());
+    auto* list = timeline->findChild<QsoListWindow*>("QsoList");
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QVERIFY(list->countLine().startsWith(QStringLiteral("1 QSO")));
+    list->close();
     QVERIFY(test::choose(awards, "5BWAS"));
     QCOMPARE(test::items(timeline->findChild<QComboBox*>("Combo2")),
              (QStringList{"80m", "40m", "20m", "15m", "10m", "5 bands"}));

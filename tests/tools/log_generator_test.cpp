@@ -128,6 +128,29 @@ TEST(LogGeneratorTest, CallsignPoolBoundsTheDistinctCalls) {
     EXPECT_GE(distinctCalls(options(20000, 1, 0, 100000)), 20000u / 2);
 }
 
+TEST(LogGeneratorTest, DistinctDxccGivesEveryRecordItsOwnCode) {
+    LogOptions o = options(5000, 3, 120);
+    o.distinctDxcc = true;
+    const std::string text = generateLogText(o);
+    const std::vector<std::string_view> lines = splitLines(text);
+    ASSERT_EQ(lines.size(), 5001u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string code = std::to_string(i);
+        const std::string field =
+            "<DXCC:" + std::to_string(code.size()) + ">" + code + " ";
+        ASSERT_NE(lines[i].find(field), std::string_view::npos) << lines[i];
+        ASSERT_EQ(lines[i].find("<DXCC:"), lines[i].rfind("<DXCC:")) << lines[i];
+        ASSERT_EQ(checkFields(lines[i]), "") << lines[i];
+    }
+    // Every line with a call is a QSO of the award count: none lacks a usable code.
+    const auto withCall = std::count_if(lines.begin() + 1, lines.end(), [](std::string_view line) {
+        return line.find("<CALL:") != std::string_view::npos;
+    });
+    LogStore store;
+    scanLogText(store, text);
+    EXPECT_EQ(store.allQsoCount(), withCall);
+}
+
 TEST(LogGeneratorTest, OptionsOutOfRangeAreRefused) {
     struct Case {
         LogOptions options;

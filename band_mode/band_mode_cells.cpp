@@ -1,0 +1,19 @@
+#include "band_mode/band_mode_cells.h"
+
+namespace tallyrig {
+
+std::optional<QsoCellTallies> bandModeCellTallies(std::size_t row, std::size_t column) {
+    // Band slots down, mode groups across, each with its total.
+    return totalledGridCell({kBandSlots, kModeGroups}, row, column,
+                            [](std::size_t slot, std::size_t g) {
+                                return bandModeTallyIndex(static_cast<ModeGroup>(g), slot);
+                            });
+}
+
+QsoList collectBandModeQsos(const LogStore& store, const Selection& selection,
+                            const WalkState& before, QsoCollector collector) {
+    return collectWalk(std::move(collector),
+                       [&](RecordSink* sink) { countBandMode(store, selection, before, sink); });
+}
+
+}  // namespace tallyrig

@@ -1,0 +1,19 @@
+#include "continents/continent_cells.h"
+
+namespace tallyrig {
+
+std::optional<QsoCellTallies> continentCellTallies(std::size_t row, std::size_t column) {
+    // Band slots down with their total, continents across.
+    return totalledGridCell({ContinentTally::kSlots, ContinentTally::kContinents, true, false}, row,
+                            column, [](std::size_t slot, std::size_t continent) {
+                                return continentTallyIndex(continent, slot);
+                            });
+}
+
+QsoList collectContinentQsos(const LogStore& store, const Selection& selection,
+                             const WalkState& before, QsoCollector collector) {
+    return collectWalk(std::move(collector),
+                       [&](RecordSink* sink) { countContinents(store, selection, before, sink); });
+}
+
+}  // namespace tallyrig

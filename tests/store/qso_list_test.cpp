@@ -1,0 +1,167 @@
+#include "store/qso_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/atomic_file.h"
+#include "store/log_scanner.h"
+#include "store/qso_adif.h"
+#include "store/qso_fields.h"
+#include "tests/scoped_dir.h"
+
+namespace tallyrig {
+namespace {
+
+TEST(QsoFieldsTest, ReadsEachShownFieldByItsStatedLength) {
+    const std::string line =
+        "<call:5>K1ABC<QSO_DATE:8:D>20240102 <Time_On:4>1234<BAND:3>20m<MODE:4>MFSK"
+        "<SUBMODE:3>FT4<DXCC:3>291<CONT:2>NA<CQZ:1>5<QSL_SENT:1>Y<QSL_RCVD:1>N"
+        "<LOTW_QSL_SENT:1>Y<LOTW_QSL_RCVD:1>Y<eQSL_QSL_SENT:1>Q<EQSL_QSL_RCVD:0>"
+        "<OPERATOR:4>K1XY<EOR>";
+    const QsoFields f = readQsoFields(line);
+    const std::vector<std::pair<QsoColumn, std::string>> cases = {
+        {QsoColumn::Call, "K1ABC"},    {QsoColumn::Date, "20240102"}, {QsoColumn::Time, "1234"},
+        {QsoColumn::Band, "20m"},      {QsoColumn::Mode, "MFSK"},     {QsoColumn::Submode, "FT4"},
+        {QsoColumn::Dxcc, "291"},      {QsoColumn::Cont, "NA"},       {QsoColumn::Cqz, "5"},
+        {QsoColumn::QslSent, "Y"},     {QsoColumn::QslRcvd, "N"},     {QsoColumn::LotwSent, "Y"},
+        {QsoColumn::LotwRcvd, "Y"},    {QsoColumn::EqslSent, "Q"},    {QsoColumn::EqslRcvd, ""},
+        {QsoColumn::Operator, "K1XY"},
+    };
+    ASSERT_EQ(cases.size(), kQsoColumnCount);
+    for (const auto& [column, want] : cases) {
+        ASSERT_TRUE(f[column].has_value()) << qsoFieldName(column);
+        EXPECT_EQ(*f[column], want) << qsoFieldName(column);
+    }
+    EXPECT_EQ(modeText(f), "MFSK FT4");
+}
+
+TEST(QsoFieldsTest, OddLinesGiveWhatIsThereAndNoMore) {
+    struct Case {
+        const char* line;
+        const char* field;
+        std::optional<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"<CALL:3>K1A", "CALL", "K1A"},
+        {"<CALL:9>K1A", "CALL", "K1A"},                      // cut at the line's end
+        {"<COMMENT:9><CALL:3>X<CALL:3>K1A", "CALL", "K1A"},  // a tag inside a value is text
+        {"<CALL>K1A<CALL:3>K2B", "CALL", "K2B"},             // a tag without length is skipped
+        {"<CALL:x>K1A", "CALL", std::nullopt},
+        {"<CALL:3:S>K1A", "CALL", "K1A"},
+        {"<CALL:3>K1A<CALL:3>K2B", "CALL", "K1A"},  // the first one wins
+        {"<MY_CALL:3>K1A", "CALL", std::nullopt},
+        {"<:3>K1A<", "CALL", std::nullopt},
+        {"", "CALL", std::nullopt},
+        {"<CALL:99999999999999999999>K1A", "CALL", std::nullopt},
+        {"<CALL:2>\xff\xfe", "CALL", "\xff\xfe"},  // bytes kept as they are
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(adifField(c.line, c.field), c.want) << c.line;
+        EXPECT_EQ(readQsoFields(c.line)[QsoColumn::Call], c.want) << c.line;
+    }
+}
+
+TEST(QsoCollectorTest, KeepsTheCellsTalliesInRecordOrderOnce) {
+    // A total counts a record once for each of its tallies that takes it, and so lists it;
+    // a tally hearing a record again (a second pass) adds nothing.
+    QsoCollector qsos(QsoListKind::Qsos, std::vector<std::size_t>{2, 5});
+    for (const auto& [tally, record] : std::vector<std::pair<std::size_t, std::uint32_t>>{
+             {2, 1}, {3, 2}, {5, 0}, {5, 1}, {2, 4}, {7, 9}, {2, 1}}) {
+        qsos.take(tally, record, "");
+    }
+    const QsoList list = qsos.finish();
+    EXPECT_EQ(list.records, (std::vector<std::uint32_t>{0, 1, 1, 4}));
+    EXPECT_EQ(list.count(), 4u);
+    EXPECT_TRUE(list.valueOf.empty());
+
+    // A second pass over the same records adds nothing; each value of a record is kept.
+    QsoCollector distinct(QsoListKind::Distinct, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        distinct.take(0, 3, "291");
+        distinct.take(0, 4, "230");
+        distinct.take(0, 4, "291");
+        distinct.take(0, 6, "291");
+    }
+    const QsoList d = distinct.finish();
+    EXPECT_EQ(d.records, (std::vector<std::uint32_t>{3, 4, 4, 6}));
+    EXPECT_EQ(d.count(), 2u);
+    EXPECT_EQ(d.value(0), "291");
+    EXPECT_EQ(d.value(2), "230");
+
+    // Tallies that count apart: one entity on two bands is two values.
+    QsoCollector apart(QsoListKind::Distinct, std::vector<std::size_t>{7, 8});
+    apart.nameValuesByTally({"20m", "40m"});
+    apart.take(8, 1, "291");
+    apart.take(7, 2, "291");
+    apart.take(8, 3, "291");
+    const QsoList a = apart.finish();
+    EXPECT_EQ(a.values, (std::vector<std::string>{"40m 291", "20m 291"}));
+    EXPECT_EQ(a.count(), 2u);
+
+    QsoCollector one(QsoListKind::Distinct, 0);
+    one.keepOnlyValue("291");
+    for (std::uint32_t r = 0; r < 4; ++r) one.take(0, r, r % 2 ? "291" : "230");
+    EXPECT_EQ(one.finish().records, (std::vector<std::uint32_t>{1, 3}));
+}
+
+TEST(QsoStoreTest, EveryQsoKnowsItsLineWhateverEndsTheLines) {
+    LogStore store;
+    // A header, CR LF, a line without CALL, LF, CR, an unknown entity, a blank line, CR LF.
+    scanLogText(store,
+                "head<EOH>\r\n<CALL:1>A<DXCC:3>291\r\n<BAND:3>20m\n<CALL:1>B<DXCC:1>1\r"
+                "<CALL:1>C\n\n<CALL:1>D<DXCC:3>230\r\n<CALL:1>E<DXCC:3>230",
+                7);
+    EXPECT_EQ(store.allQsoLine, (std::vector<std::uint32_t>{2, 4, 7, 8}));
+    store.discardLog();
+    EXPECT_TRUE(store.allQsoLine.empty());
+}
+
+class QsoAdifTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scanLogText(m_store,
+                    "h<EOH>\r\n<CALL:1>A<DXCC:3>291 \xff\n<CALL:1>B<DXCC:3>230\r"
+                    "<CALL:1>C<DXCC:3>291<BAND:3>20m");
+        m_list.records = {0, 2};
+    }
+    LogStore m_store;
+    QsoList m_list;
+    testing::ScopedDir m_dir;
+};
+
+TEST_F(QsoAdifTest, WritesTheHeaderThenTheRecordsOwnLines) {
+    const std::string caption = "291 <CALL:3>X\r\nstates \xc2\xb7 20m";
+    const std::string header = qsoListAdifHeader(caption);
+    EXPECT_EQ(header.find("<CALL:"), std::string::npos);
+    EXPECT_EQ(header.find_first_of("\r\n"), header.size() - 2);
+    EXPECT_NE(header.find("Tallyrig"), std::string::npos);
+    EXPECT_NE(header.find("states \xc2\xb7 20m"), std::string::npos);  // UTF-8 kept
+    EXPECT_EQ(qsoListAdif(m_store, m_list, caption),
+              header + "<CALL:1>A<DXCC:3>291 \xff\r\n<CALL:1>C<DXCC:3>291<BAND:3>20m\r\n");
+
+    const std::string path = m_dir.file("list.adi");
+    ASSERT_EQ(saveQsoListAdif(path, m_store, m_list, caption).code(), StatusCode::Ok);
+    LogStore back;
+    ASSERT_TRUE(loadLog(back, path).ok());
+    EXPECT_EQ(back.allQsoCount(), 2);
+    EXPECT_EQ(back.allQso[1].text(), m_store.allQso[2].text());
+    EXPECT_EQ(back.allQsoLine, (std::vector<std::uint32_t>{2, 3}));
+}
+
+TEST_F(QsoAdifTest, AFolderThatCannotBeWrittenChangesNothing) {
+    // A "folder" that is a file refuses root as well as anyone else.
+    const std::string blocker = m_dir.file("notes.txt");
+    ASSERT_EQ(writeFileAtomically(blocker, "old").code(), StatusCode::Ok);
+    const Status r = saveQsoListAdif(blocker + "/list.adi", m_store, m_list, "20m");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("list.adi"), std::string::npos) << r.message();
+    std::string text;
+    ASSERT_TRUE(readWholeFile(blocker, text).ok());
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(m_dir.names(), std::vector<std::string>{"notes.txt"});
+}
+
+}  // namespace
+}  // namespace tallyrig
