@@ -19,13 +19,16 @@ namespace {
 constexpr std::string_view kProgram = "tallyrig";
 
 constexpr const char* kUsage =
-    "Usage: tallyrig [LOG]\n"
+    "Usage: tallyrig [--cty FILE] [LOG]\n"
     "       tallyrig --help | --version\n"
     "\n"
     "Shows the QSO, award and QSL summaries of an ADIF logbook. Without LOG it opens the log\n"
     "chosen last with File, Open Logbook ADIF; with LOG it opens LOG, as if it had been chosen\n"
     "so and Tallyrig started again (it is then remembered as the log when Tallyrig closes).\n"
     "A log not written one record per line is offered for conversion.\n"
+    "  --cty FILE  the country file (cty.csv form) that resolves callsigns; default\n"
+    "              ~/.local/share/tallyrig/cty.csv (File, Use country file...) where there\n"
+    "              is one, else /usr/share/hamradio-files/cty.csv\n"
     "Needs a display; without one, tallyrig-report LOG prints the same summaries.\n";
 
 bool isEmpty(const char* value) {
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
     tallyrig::MainWindow window(folder);
     window.setPresetFolder(tallyrig::executableFolder());
     if (!startLog.empty()) window.openAtStart(startLog);
+    if (start.countryFile) window.setCountryFile(*start.countryFile);
     window.load();
     return app.exec();
 }

@@ -1,6 +1,8 @@
 #include "awards/award_cells.h"
 
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "awards/award_summary.h"
 #include "awards/more_awards.h"
@@ -212,6 +214,34 @@ QsoList collectProgressQsos(const LogStore& store, const Selection& selection,
         return collectAwardQsos(store, selection, before, std::move(collector));
     return collectWalk(std::move(collector),
                        [&](RecordSink* sink) { countMoreAwards(store, selection, before, sink); });
+}
+
+QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selection,
+                                const WalkState& before, const AwardProgress& award,
+                                std::size_t column) {
+    std::unordered_set<std::string> open;
+    for (std::size_t r : filteredRows(award, column, ProgressFilter::NotConfirmed))
+        open.insert(award.rows[r].value);
+    QsoCollector collector = progressCellTallies(award, column).collector();
+    const QsoList all =
+        walksMoreAwards(award.award)
+            ? collectWalk(std::move(collector),
+                          [&](RecordSink* sink) { countMoreAwards(store, selection, before, sink); })
+            : collectAwardQsos(store, selection, before, std::move(collector));
+    // The records of the values still to confirm, in record order, their values renumbered.
+    QsoList list;
+    list.kind = all.kind;
+    std::unordered_map<std::uint32_t, std::uint32_t> renumbered;
+    for (std::size_t i = 0; i < all.rows(); ++i) {
+        const std::string_view value = all.value(i);
+        if (!open.count(std::string(value))) continue;
+        const std::uint32_t old = all.valueOf[i];
+        auto [it, added] = renumbered.try_emplace(old, static_cast<std::uint32_t>(list.values.size()));
+        if (added) list.values.emplace_back(value);
+        list.records.push_back(all.records[i]);
+        list.valueOf.push_back(it->second);
+    }
+    return list;
 }
 
 std::string progressCellCaption(const AwardProgress& progress, std::size_t row,

@@ -26,6 +26,12 @@ QsoCellTallies progressCellTallies(const AwardProgress& award, std::optional<std
 QsoList collectProgressQsos(const LogStore& store, const Selection& selection,
                             const WalkState& before, const AwardProgress& award, std::size_t row,
                             std::optional<std::size_t> column);
+/// The QSLs to chase: every QSO of the values the "not confirmed" filter keeps in column (worked
+/// there, not confirmed), from the same walk as collectProgressQsos.
+QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selection,
+                                const WalkState& before, const AwardProgress& award,
+                                std::size_t column);
+
 /// "291 United States · 20m", "291 United States" for the whole row.
 std::string progressCellCaption(const AwardProgress& progress, std::size_t row,
                                 std::optional<std::size_t> column);

@@ -40,7 +40,7 @@ public:
     const AwardTally& tally() const { return m_summary.tally; }
 
     /// The country file that names the entities of the progress; read when it first opens.
-    std::string countryFilePath{kDefaultCountryFile};
+    std::string countryFilePath{tallyrig::countryFilePath()};
 
     /// Lets every count list its QSOs ("Show QSOs" in its grid's menu, as a double click
     /// opens the progress): the award count again on store, for the same selection, from

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QPalette>
 #include <QStyle>
 #include <algorithm>
@@ -26,6 +27,7 @@ constexpr int kNarrowestWindow = 8400;
 constexpr int kWindowHeight = 7800;
 constexpr int kSelectorTop = 120;
 constexpr int kSelectorHeight = 315;
+constexpr int kChaseWidth = 1300;
 constexpr int kGridTop = 600;
 constexpr int kGridHeight = 6780;
 constexpr int kNoteTop = 7440;
@@ -94,6 +96,11 @@ void ProgressWindow::createControls(const QString& countryFileProblem) {
     for (const AwardProgress& p : m_awards) m_awardSelector->addItem(latin1(p.title));
     connect(m_awardSelector, &QComboBox::activated, this, &ProgressWindow::chooseAward);
 
+    m_chaseButton = new QPushButton(QStringLiteral("Show QSOs"), this);
+    m_chaseButton->setObjectName(QStringLiteral("Command1"));
+    m_chaseButton->hide();
+    connect(m_chaseButton, &QPushButton::clicked, this, &ProgressWindow::showNotConfirmedQsos);
+
     m_filterSelector = new QComboBox(this);
     m_filterSelector->setObjectName(QStringLiteral("Combo2"));
     connect(m_filterSelector, &QComboBox::activated, this, &ProgressWindow::chooseFilter);
@@ -125,8 +132,11 @@ void ProgressWindow::layOut() {
     m_filterSelector->setGeometry(twipsToPixels(2440), twipsToPixels(kSelectorTop),
                                   twipsToPixels(1900), twipsToPixels(kSelectorHeight));
     m_filterCountLabel->setGeometry(twipsToPixels(4560), twipsToPixels(kSelectorTop),
-                                    twipsToPixels(kWindowWidth - 4680),
+                                    twipsToPixels(kWindowWidth - 4680 - kChaseWidth),
                                     twipsToPixels(kSelectorHeight));
+    m_chaseButton->setGeometry(twipsToPixels(kWindowWidth - 120 - kChaseWidth),
+                               twipsToPixels(kSelectorTop), twipsToPixels(kChaseWidth),
+                               twipsToPixels(kSelectorHeight));
     m_progressGrid->moveTwips(0, kGridTop);
     m_progressGrid->setSizeTwips(kWindowWidth, kGridHeight);
     m_progressGrid->setRowHeightTwips(GridView::kAll, kRowHeight);
@@ -215,6 +225,17 @@ void ProgressWindow::showRows() {
     selectColumn();
     m_filling = false;
     m_filterCountLabel->setText(latin1(filterCountText(p, m_column, m_filter, rows.size())));
+    m_chaseButton->setVisible(m_store != nullptr && m_filter == ProgressFilter::NotConfirmed);
+    m_chaseButton->setEnabled(!rows.empty());
+}
+
+void ProgressWindow::showNotConfirmedQsos() {
+    if (m_store == nullptr || m_awards.empty() || m_filter != ProgressFilter::NotConfirmed) return;
+    const AwardProgress& p = shown();
+    QsoList list = collectNotConfirmedQsos(*m_store, m_selection, m_before, p, m_column);
+    const QsoCellTallies tallies = progressCellTallies(p, m_column);
+    QsoListWindow::open(this, *m_store, std::move(list), m_countryFile,
+                        {p.title + " \xc2\xb7 " + p.columns[m_column] + " \xc2\xb7 not confirmed", tallies.noun});
 }
 
 void ProgressWindow::fitGridWidth() {
@@ -258,6 +279,7 @@ void ProgressWindow::listQsosFrom(const LogStore& store, const Selection& select
     m_progressGrid->offerQsoLists(
         [this](int row, int column) { return listedCell(row, column).has_value(); });
     connect(m_progressGrid, &GridView::qsosRequested, this, &ProgressWindow::showQsos);
+    showRows();
 }
 
 std::optional<std::pair<std::size_t, std::optional<std::size_t>>> ProgressWindow::listedCell(

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace tallyrig {
 
@@ -51,6 +52,9 @@ public:
     ProgressAward award() const;
     std::size_t column() const { return m_column; }
     ProgressFilter filter() const { return m_filter; }
+    /// The QSLs to chase: every QSO of the rows the "not confirmed" filter shows, in the
+    /// selected column, in the list window. Offered once the cells list their QSOs.
+    void showNotConfirmedQsos();
 
 private:
     void createControls(const QString& countryFileProblem);
@@ -95,6 +99,7 @@ private:
     QLabel* m_filterCountLabel = nullptr;   // Label1
     QLabel* m_countryFileLabel = nullptr;   // Label2
     GridView* m_progressGrid = nullptr;     // MSFlexGrid1
+    QPushButton* m_chaseButton = nullptr;   // Command1: "Show QSOs" of the "not confirmed" rows
 };
 
 }  // namespace tallyrig

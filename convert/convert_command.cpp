@@ -45,6 +45,7 @@ constexpr std::string_view kHelp =
     "  --strict     refuse a value whose stated length does not fit, instead of repairing it\n"
     "  --no-fill    do not fill DXCC, CONT, CQZ and ITUZ from the callsign\n"
     "  --cty FILE   the country file to fill them from, in cty.csv form (default\n"
+    "               ~/.local/share/tallyrig/cty.csv where there is one, else\n"
     "               /usr/share/hamradio-files/cty.csv, from Debian's hamradio-files)\n"
     "\n"
     "Reading IN:\n"

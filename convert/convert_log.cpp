@@ -9,7 +9,7 @@ namespace tallyrig {
 
 ConvertResult convertLogText(std::string_view in, std::string& out, const Progress& progress) {
     // Without a country file the log is still worth converting: its records stay as given.
-    const Result<CountryFile> countries = CountryFile::load(std::string(kDefaultCountryFile));
+    const Result<CountryFile> countries = CountryFile::load(countryFilePath());
     return convertLogText(in, out, countries.ok() ? &*countries : nullptr, progress);
 }
 

@@ -11,7 +11,7 @@ namespace tallyrig {
 class CountryFile;
 
 /// Converts the text of a log as tallyrig-convert does, entity filling included: the
-/// entities come from the country file at kDefaultCountryFile, and without one the log is
+/// entities come from the country file at countryFilePath(), and without one the log is
 /// converted without filling. progress is told how many bytes have been read, on the
 /// thread that calls this.
 ConvertResult convertLogText(std::string_view in, std::string& out, const Progress& progress = {});

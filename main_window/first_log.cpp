@@ -30,14 +30,17 @@ std::string fullPath(const std::string& path) {
 StartLog startLogFromArguments(int argc, const char* const* argv) {
     constexpr std::string_view kProgram = "tallyrig";
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const Result<CommandLine> line = parseCommandLine(args, {}, kProgram);
-    if (!line.ok()) return {{}, line.status().message()};
+    static constexpr OptionSpec kOptions[] = {{"--cty", true}};
+    const Result<CommandLine> line = parseCommandLine(args, kOptions, kProgram);
+    if (!line.ok()) return {{}, line.status().message(), {}};
     const std::vector<std::string>& logs = line->operands;
     if (logs.size() > 1) {
         return {{}, "more than one LOG given: " + quotedName(logs[0]) + " and " +
-                        quotedName(logs[1]) + seeHelp(kProgram)};
+                        quotedName(logs[1]) + seeHelp(kProgram), {}};
     }
-    return {logs.empty() ? std::string() : fullPath(logs[0]), {}};
+    StartLog start{logs.empty() ? std::string() : fullPath(logs[0]), {}, {}};
+    if (const std::string* cty = line->value("--cty")) start.countryFile = *cty;
+    return start;
 }
 
 SeedResult seedSettings(const std::string& settingsPath, const std::string& firstLog) {

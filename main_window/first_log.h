@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "store/atomic_file.h"
@@ -28,6 +29,8 @@ SeedResult seedSettings(const std::string& settingsPath, const std::string& firs
 struct StartLog {
     std::string path;   ///< empty when none was given
     std::string error;  ///< one line for a bad command line; empty when it is usable
+    /// The country file of --cty FILE; none when not given.
+    std::optional<std::string> countryFile;
 };
 StartLog startLogFromArguments(int argc, const char* const* argv);
 

@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "awards/award_table_window.h"
+#include "awards/needed_window.h"
+#include "awards/submission_window.h"
 #include "awards/more_awards_window.h"
 #include "band_mode/band_mode_cells.h"
 #include "band_mode/mode_chart_window.h"
@@ -39,6 +41,8 @@
 #include "qsl/qsl_requested_window.h"
 #include "qsl/qsl_summary_window.h"
 #include "store/atomic_file.h"
+#include "store/country_file.h"
+#include "base/message_text.h"
 #include "store/log_form.h"
 #include "store/settings.h"
 #include "callsigns/unique_callsign_command.h"
@@ -217,6 +221,8 @@ void MainWindow::createMenus() {
     QAction* openLog = addItem(file, "mnuAll", QStringLiteral("Open Logbook ADIF"));
     openLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openLog, &QAction::triggered, this, &MainWindow::chooseLog);
+    QAction* useCountryFile = addItem(file, "mnuUseCountryFile", QStringLiteral("Use country file..."));
+    connect(useCountryFile, &QAction::triggered, this, &MainWindow::chooseCountryFile);
     file->addSeparator();
     // Leaving by Exit remembers a new log choice as the close box does.
     QAction* exitNow = addItem(file, "mnuExit", QStringLiteral("Exit"));
@@ -237,6 +243,9 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuTimeline", "Timeline", Summary::Timeline, Qt::CTRL | Qt::Key_6);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
+    view->addSeparator();
+    addSummary(view, "mnuNeeded", "Needed check...", Summary::Needed, Qt::CTRL | Qt::Key_N);
+    addSummary(view, "mnuSubmission", "DXCC submission list", Summary::Submission);
 
     QMenu* option = addMenu("mnuOption", "Option");
     addSummary(option, "mnuShowUnknown", "Show unknown QSOs", Summary::UnknownQsos);
@@ -244,6 +253,40 @@ void MainWindow::createMenus() {
     QMenu* help = addMenu("mnuHelp", "Help");
     // Only shows the program's name and version.
     addItem(help, "mnuVer", QStringLiteral("Tallyrig ver") + QStringLiteral(TALLYRIG_VERSION));
+    QAction* about = addItem(help, "mnuAbout", QStringLiteral("About Tallyrig"));
+    connect(about, &QAction::triggered, this, [this] { showMessage(this, aboutText()); });
+}
+
+std::string MainWindow::countryFile() const {
+    return countryFilePath(m_countryFileGiven);
+}
+
+QString MainWindow::aboutText() const {
+    const Result<CountryFile> file = CountryFile::load(countryFile());
+    const QString country = file.ok()
+                                ? QStringLiteral("Country file: ") + logText(countryFileText(*file))
+                                : QStringLiteral("No country file: ") + logText(file.status().message());
+    return QString::fromLatin1(kApplicationName) + QStringLiteral(" ") +
+           QStringLiteral(TALLYRIG_VERSION) + QStringLiteral("\n") + country;
+}
+
+void MainWindow::chooseCountryFile() {
+    const QString chosen = chooseOpenFile(this);
+    if (chosen.isEmpty()) return;
+    const std::string target = userCountryFilePath();
+    const Status installed =
+        target.empty() ? Status(StatusCode::Missing,
+                                "there is no per-user data folder to keep it in (HOME is not set)")
+                       : installCountryFile(QFile::encodeName(chosen).toStdString(), target);
+    if (installed.ok()) {
+        // The copy is the country file from now on, unless the command line named one.
+        showMessage(this, QStringLiteral("The country file is now ") + logText(quotedName(target)),
+                    m_countryFileGiven ? QStringLiteral("This run keeps the file given with --cty.")
+                                       : QString());
+        return;
+    }
+    showMessage(this, QStringLiteral("The country file was not changed."),
+                logText(installed.message()));
 }
 
 void MainWindow::plugInSummaries() {
@@ -256,6 +299,8 @@ void MainWindow::plugInSummaries() {
     setSummaryOpener(Summary::Year, [this] { openYearSummary(); });
     setSummaryOpener(Summary::UnknownQsos,
                      [this] { openSummary(new UnknownQsoWindow(store, m_appFolder)); });
+    setSummaryOpener(Summary::Needed, [this] { openNeeded(); });
+    setSummaryOpener(Summary::Submission, [this] { openSubmission(); });
     setSummaryOpener(Summary::UniqueCallsigns, [this] { countUniqueCallsigns(); });
     setSummaryOpener(Summary::Timeline, [this] { openTimeline(); });
 }
@@ -461,10 +506,13 @@ bool MainWindow::convertWithProgress(const std::string& path, std::string_view b
     tick.start(30);
     runOffThread([&](const Progress&) {
         try {
-            result = convertLogText(bytes, out, [&](std::int64_t d, std::int64_t t) {
-                done = d;
-                total = t;
-            });
+            // Without a country file the log is still worth converting, unfilled.
+            const Result<CountryFile> countries = CountryFile::load(countryFile());
+            result = convertLogText(bytes, out, countries.ok() ? &*countries : nullptr,
+                                    [&](std::int64_t d, std::int64_t t) {
+                                        done = d;
+                                        total = t;
+                                    });
         } catch (const std::exception&) {
             // bad_alloc, or length_error for a string past its limit.
             out.clear();
@@ -579,8 +627,33 @@ void MainWindow::openAwardSummary() {
     };
     m_walk = std::move(summary.after);
     auto* table = new AwardTableWindow(std::move(summary.tally), chosen, countMore);
+    table->countryFilePath = countryFile();
     table->listQsosFrom(store, before);
     openSummary(table);
+}
+
+void MainWindow::openNeeded() {
+    const Selection chosen = selection();
+    Walked<NeededCount> counted;
+    runOffThread([&](const Progress& progress) {
+        counted = countNeeded(store, chosen, m_walk, progress);
+    });
+    m_walk = std::move(counted.after);
+    openSummary(new NeededWindow(store, std::move(counted.tally), operatorItem, countryFile()));
+}
+
+void MainWindow::openSubmission() {
+    const Selection chosen = selection();
+    const WalkState before = m_walk;
+    const Result<CountryFile> names = CountryFile::load(countryFile());
+    Walked<SubmissionList> first;
+    runOffThread([&](const Progress&) {
+        first = dxccSubmission(store, chosen, before, SubmissionScope::Mixed,
+                               names.ok() ? &*names : nullptr);
+    });
+    m_walk = std::move(first.after);
+    openSummary(new SubmissionWindow(store, std::move(first.tally), chosen, before, operatorItem,
+                                     countryFile()));
 }
 
 void MainWindow::openMoreAwards() {
@@ -590,7 +663,9 @@ void MainWindow::openMoreAwards() {
         summary = moreAwardsSummary(store, chosen, m_walk, progress);
     });
     m_walk = std::move(summary.after);
-    openSummary(new MoreAwardsWindow(std::move(summary.tally), chosen));
+    auto* window = new MoreAwardsWindow(std::move(summary.tally), chosen);
+    window->countryFilePath = countryFile();
+    openSummary(window);
 }
 
 void MainWindow::openTimeline() {

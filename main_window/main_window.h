@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,12 @@ enum class Summary {
     UniqueCallsigns,  // View, "Total unique callsign (All operator)"
     UnknownQsos,      // Option, "Show unknown QSOs"
     Year,             // a year picked in the year selector, after the operator is reset to "All"
+    Needed,           // View, "Needed check..."
+    Submission,       // View, "DXCC submission list"
     MoreAwards,       // View, "More awards"
     Timeline,         // View, "Timeline"
 };
-inline constexpr std::size_t kSummaryCount = 9;
+inline constexpr std::size_t kSummaryCount = 11;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.
@@ -64,6 +67,14 @@ public:
     /// "Open Logbook ADIF" before the start: the settings keep it when they are written.
     /// Call before load().
     void openAtStart(std::string path);
+
+    /// The country file named on the command line (--cty FILE), which wins over the search.
+    void setCountryFile(std::string path) { m_countryFileGiven = std::move(path); }
+    /// The country file the windows and the conversion read: the one named, else the
+    /// per-user cty.csv, else Debian's.
+    std::string countryFile() const;
+    /// The About box's text: the program, its version and the country file in use with its date.
+    QString aboutText() const;
 
     /// The log, written once by load() and read by every summary.
     LogStore store;
@@ -130,6 +141,8 @@ private:
     void openYearSummary();
     void openAwardSummary();
     void openMoreAwards();
+    void openNeeded();
+    void openSubmission();
     void openTimeline();
     void countUniqueCallsigns();
     // Runs work on a worker thread while this window keeps painting and holds back input;
@@ -144,6 +157,7 @@ private:
     void selectYear(int index);
     void yearChosen(int index);
     void chooseLog();
+    void chooseCountryFile();
     void openModeChart();
     void closeSummaries();
     void saveSettings();
@@ -154,6 +168,7 @@ private:
     std::string m_presetFolder;
     std::string m_presetPath;  // the preset read at start, "" when the user's own was read
     std::string m_startLog;
+    std::optional<std::string> m_countryFileGiven;
     // What the last walk left, where the next one starts: the load sets it.
     WalkState m_walk;
     // Where the band/mode count shown started, and for whom: its cells' lists walk again.

@@ -134,6 +134,20 @@ bool placeInProgress(const Report& report, const QsoCell& cell, QsoCellPlace& pl
     std::vector<std::string> values;
     for (std::size_t r = 0; r < award.loggedRows; ++r) values.push_back(award.rows[r].value);
     const std::vector<std::string>& columns = award.columns;
+    // The QSLs to chase: what the "not confirmed" filter keeps in one column.
+    if (cell.row == "notConfirmed") {
+        const auto column = std::find(columns.begin(), columns.end(), cell.column);
+        if (column == columns.end()) {
+            error = "no column " + quoted(cell.column) + " in cell " + quoted(cell.text) +
+                    "; notConfirmed takes one of " + joined(columns);
+            return false;
+        }
+        place.row = QsoCellPlace::kNotConfirmedRow;
+        place.column = static_cast<std::size_t>(column - columns.begin());
+        place.count = static_cast<std::int64_t>(
+            filteredRows(award, place.column, ProgressFilter::NotConfirmed).size());
+        return true;
+    }
     const auto row = std::find(values.begin(), values.end(), cell.row);
     if (row == values.end()) {
         error = "no value " + quoted(cell.row) + " in cell " + quoted(cell.text) +
@@ -283,6 +297,8 @@ QsoList listReportCell(const LogStore& store, const Report& report, const QsoCel
         const AwardProgress& award = (*report.progress)[cell.index];
         const std::optional<std::size_t> column =
             c == QsoCellPlace::kEveryColumn ? std::nullopt : std::optional<std::size_t>(c);
+        if (r == QsoCellPlace::kNotConfirmedRow)
+            return collectNotConfirmedQsos(store, walks.chosen, walks.awards, award, c);
         return collectProgressQsos(store, walks.chosen, walks.awards, award, r, column);
     }
     return {};

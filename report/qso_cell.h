@@ -36,6 +36,8 @@ struct QsoCellPlace {
     std::size_t row = 0;
     std::size_t column = 0;
     static constexpr std::size_t kEveryColumn = static_cast<std::size_t>(-1);
+    /// The row "notConfirmed" of progress: every value worked and not confirmed in the column.
+    static constexpr std::size_t kNotConfirmedRow = static_cast<std::size_t>(-2);
     /// The cell's number as the grid shows it (for progress: 1 when the value is worked
     /// there, else 0).
     std::int64_t count = 0;

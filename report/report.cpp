@@ -23,6 +23,9 @@
 #include "convert/convert_log.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
+#include "report/needed_report.h"
+#include "report/submission_report.h"
+#include "base/file.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
@@ -37,6 +40,11 @@ constexpr const char* kUsage =
     "Usage: tallyrig-report [--operator NAME] [--year YYYY] [--json] [--progress]\n"
     "                       [--more-awards] [--convert] [--cty FILE] [--qsos CELL]\n"
     "                       LOGFILE|-\n"
+    "       tallyrig-report --needed CALL [--band BAND] [--mode CW|PHONE|DIGITAL|SAT] [--json]\n"
+    "                       [--operator NAME] [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --needed-file FILE [--operator NAME] [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --submission [--scope mixed|cw|phone|digital|sat|bands|5band]\n"
+    "                       [--json] [--operator NAME] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --timeline [--award NAME] [--column COLUMN] [--operator NAME]\n"
     "                       [--json] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
@@ -63,10 +71,22 @@ constexpr const char* kUsage =
     "                   as tallyrig-convert does: repairing, entities filled\n"
     "  --cty FILE       the country file (cty.csv form) that names the DXCC entities for\n"
     "                   --progress and fills them for --convert; default\n"
+    "                   ~/.local/share/tallyrig/cty.csv where there is one, else\n"
     "                   /usr/share/hamradio-files/cty.csv\n"
     "  --qsos CELL      print the QSOs behind one number instead of the report; CELL is\n"
     "                   SECTION:ROW:COLUMN as the JSON report heads the grid (bandMode:20m:CW,\n"
     "                   awards.0:Confirmed:CW, progress.3:14:MIXED, qslRequested:lotwRcvd)\n"
+    "  --needed CALL    what a QSO with CALL would bring to every award the log counts:\n"
+    "                   new one, new band, new mode, new band and mode, worked, not\n"
+    "                   confirmed, or confirmed, the most valuable first\n"
+    "  --band BAND      the QSO's band for --needed (20m, 6m, ...)\n"
+    "  --mode GROUP     the QSO's mode group for --needed: CW, PHONE, DIGITAL or SAT\n"
+    "  --needed-file FILE  --needed for every line of FILE (a callsign, optionally a band or\n"
+    "                   frequency and a mode): one JSON line per callsign, in order; a bad\n"
+    "                   line is named with its number, the others are answered (exit 1)\n"
+    "  --submission     the DXCC submission list: the all-time slots confirmed and not\n"
+    "                   granted, each ready or submitted (CREDIT_SUBMITTED), with its best\n"
+    "                   QSO; --scope picks the columns (default mixed)\n"
     "A log not written one record per line gets a note on standard error.\n"
     "Errors print one line on standard error and exit with status 2.\n";
 
@@ -380,6 +400,12 @@ std::string formNote(const std::string& path, const LogForm& form) {
            shellWord(convertedLogPath(path)) + " (or run with --convert)\n";
 }
 
+Walked<BandModeSummary> reportSelectorSteps(const LogStore& store, const Selection& chosen) {
+    Walked<BandModeSummary> bandMode = bandModeSummary(store, Selection{}, store.loadedWalkState());
+    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
+    return bandMode;
+}
+
 Report countReport(const LogStore& store, const ReportOptions& options,
                    const CountryFile* countryFile) {
     Report report;
@@ -538,12 +564,10 @@ std::string alignedTable(const GridText& grid, const std::string& indent) {
 
 Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
                            const CountryFile* countryFile, std::string& out) {
-    // The walks before the award table's, as countReport runs them.
+    // From the walk state the award table's count starts from.
     const Selection chosen = Selection::fromOperatorItem(options.operatorName);
-    Walked<BandModeSummary> bandMode = bandModeSummary(store, Selection{}, store.loadedWalkState());
-    if (!chosen.allOperators()) bandMode = bandModeSummary(store, chosen, bandMode.after);
-    const Walked<TimelineSource> walked =
-        countAwardTimelines(store, chosen, bandMode.after, countryFile);
+    const WalkState before = reportSelectorSteps(store, chosen).after;
+    const Walked<TimelineSource> walked = countAwardTimelines(store, chosen, before, countryFile);
 
     std::vector<std::string> names;
     const TimelineAward* award = nullptr;
@@ -640,10 +664,16 @@ namespace {
 
 constexpr std::string_view kProgram = "tallyrig-report";
 
+/// --needed-file answered every line it could, and named the others.
+constexpr int kSomeLinesBad = 1;
+
 constexpr OptionSpec kOptions[] = {
-    {"--json"},        {"--convert"},          {"--progress"},    {"--more-awards"},
-    {"--cty", true},   {"--operator", true},   {"--year", true},    {"--qsos", true},
-    {"--timeline"},    {"--award", true},      {"--column", true},
+    {"--json"},          {"--convert"},          {"--progress"},      {"--more-awards"},
+    {"--cty", true},     {"--operator", true},   {"--year", true},    {"--needed", true},
+    {"--band", true},    {"--mode", true},       {"--needed-file", true}, {"--submission"},
+    {"--scope", true},
+    {"--qsos", true},
+    {"--timeline"},      {"--award", true},      {"--column", true},
 };
 
 /// The options of a command line that asks for a report; a failure names the mistake.
@@ -657,6 +687,25 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
     if (const std::string* op = line.value("--operator")) options.operatorName = *op;
     if (const std::string* year = line.value("--year")) options.year = *year;
     if (const std::string* cell = line.value("--qsos")) options.qsos = *cell;
+    for (const auto& [name, field] : {std::pair{"--needed", &options.neededCall},
+                                      {"--band", &options.band},
+                                      {"--mode", &options.mode},
+                                      {"--needed-file", &options.neededFile},
+                                      {"--scope", &options.scope}}) {
+        if (const std::string* value = line.value(name)) *field = *value;
+    }
+    options.submission = line.has("--submission");
+    const auto mistake = [](const std::string& text) {
+        return Status(StatusCode::BadInput, text + seeHelp(kProgram));
+    };
+    if (options.neededCall && options.neededFile) return mistake("--needed and --needed-file exclude each other");
+    if ((options.band || options.mode) && !options.neededCall) {
+        return mistake(std::string(options.band ? "--band" : "--mode") + " goes with --needed CALL");
+    }
+    if (options.scope && !options.submission) return mistake("--scope goes with --submission");
+    if (options.submission && (options.neededCall || options.neededFile)) {
+        return mistake("--submission and the needed check exclude each other");
+    }
     options.timeline = line.has("--timeline");
     for (const char* name : {"--award", "--column"}) {
         const std::string* value = line.value(name);
@@ -667,12 +716,15 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
         }
         (name == std::string_view("--award") ? options.award : options.column) = *value;
     }
-    if (options.timeline &&
-        (options.progress || options.moreAwards || options.year || options.qsos)) {
+    if (options.timeline && (options.progress || options.moreAwards || options.year ||
+                             options.qsos || options.neededCall || options.neededFile ||
+                             options.submission)) {
         const char* other = options.progress     ? "--progress"
                             : options.moreAwards ? "--more-awards"
                             : options.year       ? "--year"
-                                                 : "--qsos";
+                            : options.qsos       ? "--qsos"
+                            : options.submission ? "--submission"
+                                                 : "the needed check";
         return Status(StatusCode::BadInput, std::string("--timeline prints the timeline alone: ") +
                                                 "leave out " + other + seeHelp(kProgram));
     }
@@ -696,22 +748,90 @@ namespace {
 /// in a warning and the conversion fills nothing.
 Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& options,
                                                      std::string& warning) {
+    const bool needed = options.neededCall || options.neededFile;
     // A list of QSOs names the entities of its records where a country file is at hand.
-    if (!options.progress && !options.convert && !options.qsos && !options.timeline) {
+    if (!options.progress && !options.convert && !needed && !options.submission && !options.qsos &&
+        !options.timeline)
         return std::optional<CountryFile>();
-    }
-    const std::string path = options.countryFile.value_or(std::string(kDefaultCountryFile));
-    Result<CountryFile> loaded = CountryFile::load(path);
+    Result<CountryFile> loaded = CountryFile::load(countryFilePath(options.countryFile));
     if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
     if (options.countryFile) return loaded.status();
+    // The needed check resolves every callsign through it.
+    if (needed) return loaded.status().withContext("the needed check has no country file: ");
     if (options.progress) {
         warning = std::string(kProgram) + ": " + loaded.status().message() +
                   ": DXCC entities have no names and no not-worked lists\n";
-    } else if (options.timeline) {
+    } else if (options.submission || options.timeline) {
         warning = std::string(kProgram) + ": " + loaded.status().message() +
                   ": DXCC entities have no names\n";
     }
     return std::optional<CountryFile>();
+}
+
+/// What the needed check and the submission list ask, checked before the log is read.
+struct Question {
+    std::string band;
+    std::optional<QsoModeGroup> mode;
+    std::string neededFileText;
+    SubmissionScope scope = SubmissionScope::Mixed;
+};
+
+Result<Question> readQuestion(const ReportOptions& options) {
+    Question q;
+    const auto bad = [](const std::string& text) { return Status(StatusCode::BadInput, text); };
+    if (options.neededCall) {
+        if (const std::string problem = callsignProblem(*options.neededCall); !problem.empty())
+            return bad(problem);
+    }
+    if (options.band) {
+        const std::optional<std::string> name = bandName(*options.band);
+        if (!name) return bad("--band " + *options.band + " is no band (20m, 6m, 70cm, ...)");
+        q.band = *name;
+    }
+    if (options.mode && !(q.mode = modeGroupOf(*options.mode))) {
+        return bad("--mode " + *options.mode + " is none of CW, PHONE, DIGITAL, SAT");
+    }
+    if (options.scope) {
+        const std::optional<SubmissionScope> scope = submissionScopeOf(*options.scope);
+        if (!scope) {
+            return bad("--scope " + *options.scope +
+                       " is none of mixed, cw, phone, digital, sat, bands, 5band");
+        }
+        q.scope = *scope;
+    }
+    if (options.neededFile) {
+        if (const Status read = readWholeFile(*options.neededFile, q.neededFileText); !read.ok())
+            return read.withContext("the needed file " + quotedName(*options.neededFile) +
+                                    " cannot be read: ");
+    }
+    return q;
+}
+
+/// --needed and --needed-file: what a QSO would bring, from the award table's count.
+int answerNeeded(const LogStore& store, const ReportOptions& options, const Question& q,
+                 const CountryFile& countryFile, std::string& out, std::string& err) {
+    const Selection selection = Selection::fromOperatorItem(options.operatorName);
+    const WalkState before = reportSelectorSteps(store, selection).after;
+    // One callsign lists the QSOs behind what is worked and not confirmed; a file of them is
+    // answered from the faster count without a sink.
+    NeededQsos behind;
+    const AwardTally tally =
+        countAwards(store, selection, before, {}, options.neededFile ? nullptr : &behind).tally;
+    const MoreAwardsTally more = moreAwardsBeside(store, selection, before, tally);
+    const NeededCheck check(tally, countryFile, &more);
+    if (options.neededFile) {
+        const std::size_t bad = answerNeededLines(check, q.neededFileText, *options.neededFile, out, err);
+        return bad == 0 ? exitStatus(ExitCode::Ok) : kSomeLinesBad;
+    }
+    const NeededAnswer answer = check.check(*options.neededCall, q.band, q.mode);
+    const QsosBehind qsos = [&](const NeededItem& item) {
+        std::vector<SubmissionQso> list;
+        for (std::uint32_t r : behind.records(item.tally, neededValues(answer, item)))
+            list.push_back(recordQso(store, r));
+        return list;
+    };
+    out = options.json ? neededJsonLine(answer, qsos) : neededText(answer, qsos);
+    return exitStatus(ExitCode::Ok);
 }
 
 /// Reads the log ("-" is standard input, as for other command-line tools) into store,
@@ -800,11 +920,33 @@ int runReport(const std::vector<std::string>& args, TextOutput& out, std::string
     if (!countries.ok()) return fail(countries.status().message());
     const CountryFile* countryFile = countries->has_value() ? &**countries : nullptr;
 
+    const Result<Question> question = readQuestion(options);
+    if (!question.ok()) return fail(question.status().message());
+
     std::string note;
     try {
         LogStore store;
         if (const Status loaded = loadReportLog(options, countryFile, store, note); !loaded.ok())
             return fail(loaded.message());
+        if (options.neededCall || options.neededFile) {
+            std::string answers;
+            const int status = answerNeeded(store, options, *question, *countryFile, answers, err);
+            out += answers;
+            err += note;
+            return finish(status);
+        }
+        if (options.submission) {
+            const Selection chosen = Selection::fromOperatorItem(options.operatorName);
+            const WalkState before = reportSelectorSteps(store, chosen).after;
+            const SubmissionList list =
+                dxccSubmission(store, chosen, before, question->scope, countryFile).tally;
+            const RecordLine lineOf = [&](std::uint32_t record) {
+                return static_cast<std::int64_t>(store.allQsoLine[record]);
+            };
+            out += options.json ? submissionJson(list, lineOf) : submissionText(list, lineOf);
+            err += warning + note;
+            return finish(exitStatus(ExitCode::Ok));
+        }
         if (options.timeline) {
             std::string timeline;
             if (const Status built = buildTimelineReport(store, options, countryFile, timeline);
@@ -812,7 +954,10 @@ int runReport(const std::vector<std::string>& args, TextOutput& out, std::string
                 return fail(built.message());
             }
             out += timeline;
-        } else if (options.qsos) {
+            err += warning + note;
+            return finish(exitStatus(ExitCode::Ok));
+        }
+        if (options.qsos) {
             std::string problem;
             const std::string list = qsoReport(store, options, cell, countryFile, problem);
             if (!problem.empty()) return fail(problem);

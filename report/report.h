@@ -16,6 +16,7 @@
 #include "report/text_output.h"
 #include "store/log_form.h"
 #include "store/log_store.h"
+#include "store/selection.h"
 #include "year/year_counter.h"
 
 namespace tallyrig {
@@ -39,6 +40,15 @@ struct ReportOptions {
     std::string column = "MIXED";
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
+    /// --needed CALL, with --band and --mode: what a QSO with CALL would bring.
+    std::optional<std::string> neededCall;
+    std::optional<std::string> band;
+    std::optional<std::string> mode;
+    /// --needed-file FILE: the same for every callsign of FILE, one JSON line each.
+    std::optional<std::string> neededFile;
+    /// --submission [--scope SCOPE]: the DXCC slots confirmed and not granted.
+    bool submission = false;
+    std::optional<std::string> scope;
     /// --qsos: the cell whose QSOs are printed instead of the report.
     std::optional<std::string> qsos;
 };
@@ -95,6 +105,10 @@ std::string reportJson(const Report& report);
 /// countReport, then reportJson.
 std::string buildReport(const LogStore& store, const ReportOptions& options,
                         const CountryFile* countryFile = nullptr);
+
+/// The operator selector's steps before the report's award table: the band/mode counts
+/// for all operators and then for chosen, each from the walk state the one before left.
+Walked<BandModeSummary> reportSelectorSteps(const LogStore& store, const Selection& chosen);
 
 /// Writes a readable text form of the same report, titles, captions and aligned tables, a
 /// piece at a time.

@@ -10,6 +10,8 @@
 #include "base/ascii.h"
 #include "base/file.h"
 #include "base/message_text.h"
+#include "store/atomic_file.h"
+#include "store/settings.h"
 
 namespace tallyrig {
 namespace {
@@ -62,6 +64,15 @@ bool readOverrides(std::string_view text, int& cq, int& itu, std::string& contin
 bool isPlainModifier(std::string_view part) {
     return part == "P" || part == "M" || part == "QRP" || part == "A" || part == "B" ||
            part == "LH";
+}
+
+// The edition an exact call "VER20230502" stands for, as 2023-05-02; "" for any other call.
+std::string versionDate(std::string_view call) {
+    if (call.size() != 11 || call.substr(0, 3) != "VER") return {};
+    for (char c : call.substr(3))
+        if (!isDigit(c)) return {};
+    return std::string(call.substr(3, 4)) + "-" + std::string(call.substr(7, 2)) + "-" +
+           std::string(call.substr(9, 2));
 }
 
 }  // namespace
@@ -144,6 +155,7 @@ Status CountryFile::buildIndex() {
             entry.continent[1] = continent[1];
             std::string key(text.substr(0, end));
             for (char& c : key) c = ascii::toUpper(c);
+            if (exactCall && m_date.empty()) m_date = versionDate(key);
             if (exactCall) {
                 m_exactCalls.insert(key, entry);
             } else {
@@ -299,14 +311,54 @@ Result<CountryFile> CountryFile::load(const std::string& path) {
         return Status(file.status().code(), "the country file " + quotedName(path) +
                                                 " cannot be used: " + file.status().message());
     }
+    file->m_path = path;
+    // The file's own version line wins over the day it was copied or unpacked.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
+    if (file->m_date.empty() && ::stat(path.c_str(), &info) == 0) {
         std::tm day {};
         char date[16];
         if (::gmtime_r(&info.st_mtime, &day) && std::strftime(date, sizeof date, "%Y-%m-%d", &day))
             file->m_date = date;
     }
     return file;
+}
+
+std::string userCountryFilePath() {
+    const std::string folder = userDataFolder();
+    return folder.empty() ? std::string() : folder + "/cty.csv";
+}
+
+std::string countryFilePath(const std::optional<std::string>& given) {
+    if (given) return *given;
+    struct stat info {};
+    if (const std::string user = userCountryFilePath();
+        !user.empty() && ::stat(user.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return user;
+    }
+    return std::string(kDefaultCountryFile);
+}
+
+std::string countryFileText(const CountryFile& file) {
+    return quotedName(file.path()) + (file.date().empty() ? "" : " of " + file.date());
+}
+
+Status installCountryFile(const std::string& source, const std::string& target) {
+    const Result<CountryFile> file = CountryFile::load(source);
+    if (!file.ok()) return file.status();
+    // A file of codes 0 only names no entity, and would leave every callsign unknown.
+    bool codes = false;
+    for (const CountryEntity& entity : file->entities()) codes |= entity.dxcc > 0;
+    if (!codes) {
+        return Status(StatusCode::BadInput,
+                      "the country file " + quotedName(source) + " holds no DXCC codes");
+    }
+    std::string text;
+    if (Status read = readWholeFile(source, text); !read.ok()) return read;
+    const std::size_t slash = target.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolder(target.substr(0, slash))) {
+        return Status(StatusCode::WriteFailed, "the folder of " + quotedName(target) + " cannot be made");
+    }
+    return writeFileAtomically(target, text);
 }
 
 const CountryEntity* CountryFile::entity(int dxcc) const {

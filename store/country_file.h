@@ -68,8 +68,12 @@ public:
     /// and /MM and /AM give NoEntity.
     CallLookup lookup(std::string_view call, CountryMatch& match) const;
 
-    /// The day the file was last changed, YYYY-MM-DD; empty for a file parsed from text.
+    /// The file's date, YYYY-MM-DD: its own version line (the exact call =VERyyyymmdd that
+    /// Country Files writes into every edition) where it has one, else the day the file was
+    /// last changed; empty for text without a version line.
     const std::string& date() const { return m_date; }
+    /// The path it was loaded from; empty for a file parsed from text.
+    const std::string& path() const { return m_path; }
 
 private:
     struct Entry {
@@ -109,9 +113,25 @@ private:
     Index m_prefixes;
     std::size_t m_longestPrefix = 0;
     std::string m_date;
+    std::string m_path;
 };
 
 /// Where Debian's hamradio-files package puts the country file.
 inline constexpr std::string_view kDefaultCountryFile = "/usr/share/hamradio-files/cty.csv";
+
+/// cty.csv in the per-user data folder, where a newer file is put; empty without a home.
+std::string userCountryFilePath();
+
+/// The country file every program reads: given where one is named (--cty FILE), else the
+/// per-user cty.csv where there is one, else Debian's.
+std::string countryFilePath(const std::optional<std::string>& given = std::nullopt);
+
+/// "FILE of YYYY-MM-DD", the file quoted, for the programs' notes and the About box.
+std::string countryFileText(const CountryFile& file);
+
+/// Copies the country file at source to target (the per-user cty.csv), replacing the old
+/// one in one step, once it reads as cty.csv with DXCC codes; otherwise the failure says
+/// why, and nothing changed.
+Status installCountryFile(const std::string& source, const std::string& target);
 
 }  // namespace tallyrig

@@ -177,24 +177,29 @@ std::string applicationFolder(const std::string& executableDir) {
     if (!executableDir.empty() && !installed && ::access(executableDir.c_str(), W_OK | X_OK) == 0) {
         return executableDir;
     }
-    std::string base;
+    const std::string folder = userDataFolder();
+    return !folder.empty() && makeFolder(folder) ? folder : std::string();
+}
+
+std::string userDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return {};
+        return std::string(xdg) + "/tallyrig";
     }
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/tallyrig";
+    }
+    return {};
+}
+
+bool makeFolder(const std::string& folder) {
     // Create each missing folder of the chain; an existing one is fine.
-    std::string folder = base + "/tallyrig";
     for (std::size_t i = 1; i <= folder.size(); ++i) {
         if (i == folder.size() || folder[i] == '/') {
             ::mkdir(folder.substr(0, i).c_str(), 0755);
         }
     }
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
-    return folder;
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string applicationFolder() { return applicationFolder(executableFolder()); }

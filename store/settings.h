@@ -22,6 +22,11 @@ std::string installMarkerPath(const std::string& executableDir);
 /// the program was not installed (a build or an unpacked folder), else the per-user data
 /// folder, created when missing. Empty when neither can be had.
 std::string applicationFolder(const std::string& executableDir);
+/// The per-user data folder, $XDG_DATA_HOME/tallyrig or ~/.local/share/tallyrig, whether
+/// it exists or not; empty without a home.
+std::string userDataFolder();
+/// Creates folder and the missing folders above it; true when it is a folder then.
+bool makeFolder(const std::string& folder);
 /// applicationFolder(executableFolder()).
 std::string applicationFolder();
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -218,6 +219,14 @@ void progressShots(QWidget* table, const QString& out) {
         chooseFilter(progress, "not confirmed");
         save(progress, out, "progress_dxcc_not_confirmed.png");
         saveScreen(out, "screen_progress.png");
+        // The QSLs to chase of the column.
+        if (auto* chase = progress->findChild<QPushButton*>(QStringLiteral("Command1"))) {
+            chase->click();
+            if (QWidget* list = topLevel("QsoList")) {
+                save(list, out, "qso_list_not_confirmed.png");
+                closeAndWait(list);
+            }
+        }
         closeAndWait(progress);
     }
     trigger(table, "mnuProgressWaz");
@@ -310,6 +319,37 @@ void timelineShots(tallyrig::MainWindow& window, const QString& out) {
 
 }  // namespace
 
+/// The needed check with a callsign typed, and with one that is no callsign.
+void neededShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuNeeded");
+    QWidget* box = topLevel("FormNeeded");
+    if (box == nullptr) return;
+    auto* call = box->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* band = box->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* mode = box->findChild<QComboBox*>(QStringLiteral("Combo2"));
+    band->setCurrentText(QStringLiteral("40m"));
+    mode->setCurrentText(QStringLiteral("CW"));
+    QTest::keyClicks(call, QStringLiteral("K1ABC"));
+    save(box, out, "needed_check.png");
+    call->clear();
+    QTest::keyClicks(call, QStringLiteral("K1A-BC"));
+    save(box, out, "needed_check_bad_call.png");
+    closeAndWait(box);
+}
+
+/// The DXCC submission list, mixed and by band.
+void submissionShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuSubmission");
+    QWidget* list = topLevel("FormSubmission");
+    if (list == nullptr) return;
+    save(list, out, "submission_mixed.png");
+    auto* scope = list->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    scope->setCurrentIndex(scope->findText(QStringLiteral("bands")));
+    emit scope->activated(scope->currentIndex());
+    save(list, out, "submission_bands.png");
+    closeAndWait(list);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tallyrig::kApplicationName));
@@ -395,6 +435,8 @@ int main(int argc, char** argv) {
     continentShots(window, out);
     qslShots(window, out);
     awardShots(window, out);
+    neededShots(window, out);
+    submissionShots(window, out);
     moreAwardShots(window, out);
     timelineShots(window, out);
     return 0;

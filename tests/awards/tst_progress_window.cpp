@@ -7,6 +7,9 @@
 
 #include "awards/award_table_window.h"
 #include "awards/progress_window.h"
+#include "ui/qso_list_window.h"
+#include <QPushButton>
+#include <QTableView>
 #include "gui_test.h"
 #include "tests/awards/progress_fixture.h"
 
@@ -36,6 +39,7 @@ private slots:
     void countCellOpensAtItsColumn();
     void headersAndTheMenu();
     void filtersAndTheirCounts();
+    void notConfirmedListsTheQslsToChase();
     void anotherColumnFiltersAgain();
     void withoutACountryFile();
     void copyTakesTheGridWithItsHeaders();
@@ -304,6 +308,30 @@ void ProgressWindowTest::copyTakesTheGridWithItsHeaders() {
     QCOMPARE(lines.value(0), QStringLiteral("WAZ\tMIXED\tCW\tPHO\tRTTY\tDIG\tSAT"));
     QCOMPARE(lines.value(3), QStringLiteral("05\tC\t\t\tC\tC\t"));
     QCOMPARE(lines.size(), 1 + 4 + 1);  // the last line ends in a newline
+}
+
+void ProgressWindowTest::notConfirmedListsTheQslsToChase() {
+    AwardTableWindow* table = openTable();
+    QVERIFY(table != nullptr);
+    doubleClick(gridOf(table, 1), 1, 1);  // DXCC MIXED
+    ProgressWindow* w = progress();
+    QVERIFY(w != nullptr);
+    auto* chase = w->findChild<QPushButton*>("Command1");
+    QVERIFY(chase != nullptr);
+    QVERIFY(!chase->isVisible());  // only the "not confirmed" filter offers it
+    GridView* g = w->findChild<GridView*>("MSFlexGrid1");
+    g->setCurrentCell(1, 4);  // PHO: 291 worked by QB2, confirmed nowhere
+    QVERIFY(choose(w->findChild<QComboBox*>("Combo2"), "not confirmed"));
+    QCOMPARE(column(g, 0), (QStringList{"291"}));
+    QVERIFY(chase->isVisible());
+    chase->click();
+    auto* list = qobject_cast<QsoListWindow*>(topLevel("QsoList"));
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->countLine(), QStringLiteral("1 QSO of 1 entity"));
+    QStringList row;
+    for (int c = 0; c < list->table()->model()->columnCount(); ++c)
+        row << list->table()->model()->index(0, c).data().toString();
+    QVERIFY2(row.contains(QStringLiteral("QB2")), qPrintable(row.join(QLatin1Char(','))));
 }
 
 QTEST_MAIN(ProgressWindowTest)

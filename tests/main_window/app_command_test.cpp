@@ -20,7 +20,7 @@ ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
 TEST(AppCommandTest, HelpAndVersionNeedNoDisplay) {
     const ProgramRun help = runWithoutDisplay({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tallyrig [LOG]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Usage: tallyrig [--cty FILE] [LOG]"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
     const ProgramRun version = runWithoutDisplay({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -64,6 +64,9 @@ TEST_F(FirstLogTest, TheCommandLineNamesTheLogByItsBytes) {
         {{"-"}, "/-", ""},
         {{"--nope"}, "", "unknown option \"--nope\" (see tallyrig --help)"},
         {{"a.adi", "b.adi"}, "", "more than one LOG given: \"a.adi\" and \"b.adi\""},
+        {{"--cty", "new.csv", "a.adi"}, "/a.adi", ""},
+        {{"--cty=new.csv"}, "", ""},
+        {{"a.adi", "--cty"}, "", "option --cty needs"},
     };
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);
@@ -76,6 +79,9 @@ TEST_F(FirstLogTest, TheCommandLineNamesTheLogByItsBytes) {
         EXPECT_EQ(start.path, expected) << (c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(start.error.rfind(c.error, 0), 0u) << start.error;
         EXPECT_EQ(start.error.empty(), *c.error == '\0');
+        const bool named = !start.error.empty() || c.args.empty() ||
+                           std::string(c.args[0]).rfind("--cty", 0) != 0;
+        EXPECT_EQ(start.countryFile.value_or(""), named ? "" : "new.csv") << c.args[0];
     }
     fs::current_path(before);
 }

@@ -194,7 +194,8 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
         std::vector<Item> items;
     };
     const Menu menus[] = {
-        {"mnuFile", "File", {{"mnuAll", "Open Logbook ADIF", true}, {"", "-", true},
+        {"mnuFile", "File", {{"mnuAll", "Open Logbook ADIF", true},
+                             {"mnuUseCountryFile", "Use country file...", true}, {"", "-", true},
                              {"mnuExit", "Exit", true}}},
         {"mnuView", "View", {{"mnuChart", "Chart", true}, {"", "-", true},
                              {"mnuAward", "Award summary", true},
@@ -204,9 +205,13 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuMoreAwards", "More awards", true},
                              {"mnuTimeline", "Timeline", true},
                              {"", "-", true},
-                             {"mnuUnique", "Total unique callsign (All operator)", true}}},
+                             {"mnuUnique", "Total unique callsign (All operator)", true},
+                             {"", "-", true},
+                             {"mnuNeeded", "Needed check...", true},
+                             {"mnuSubmission", "DXCC submission list", true}}},
         {"mnuOption", "Option", {{"mnuShowUnknown", "Show unknown QSOs", true}}},
-        {"mnuHelp", "Help", {{"mnuVer", "Tallyrig ver4.6.4", true}}},
+        {"mnuHelp", "Help", {{"mnuVer", "Tallyrig ver4.6.4", true},
+                             {"mnuAbout", "About Tallyrig", true}}},
     };
     const QList<QAction*> bar = w.menuBar()->actions();
     QCOMPARE(bar.size(), int(std::size(menus)));
