@@ -68,6 +68,7 @@ struct Range {
     std::size_t currentEnd = 0;
     TallyLists lists;
     std::optional<RangeCounter> counter;  // from the all-time pass to the end of the current
+    RecordSink* sink = nullptr;           // told of the range's records, may be null
 
     // The operator slot, for the count of one operator: the value of the range's last
     // record with one in each pass, and what the range starts with in each. They view the
@@ -131,15 +132,15 @@ private:
 /// values whatever the records before it added.
 class RangeCount {
 public:
+    /// sinks: none, or one a range.
     RangeCount(const LogStore& store, const Selection& selection, const WalkState& before,
-               AwardTally& tally, const Progress& progress, RecordSink* sink,
-               std::size_t rangeCount)
+               AwardTally& tally, const Progress& progress,
+               const std::vector<RecordSink*>& sinks, std::size_t rangeCount)
         : m_store(store),
           m_selection(selection),
           m_before(before),
           m_tallies(everyTally(tally)),
           m_progress(progress),
-          m_sink(sink),
           m_oneOperator(selection.op.has_value()),
           m_ranges(rangeCount) {
         // Sizes differ by one at most, the longer ranges first.
@@ -154,6 +155,7 @@ public:
             r.currentFirst = static_cast<std::size_t>(
                 std::lower_bound(current.begin(), current.end(), r.first) - current.begin());
             if (k > 0) m_ranges[k - 1].currentEnd = r.currentFirst;
+            if (k < sinks.size()) r.sink = sinks[k];
         }
         m_ranges.back().currentEnd = current.size();
     }
@@ -230,7 +232,7 @@ private:
         std::optional<std::string_view> selected;
         if (m_selection.op) selected = *m_selection.op;
         RangeCounter& counter =
-            r.counter.emplace(m_store, r.lists, selected, r.first, r.end, r.startOperator, m_sink);
+            r.counter.emplace(m_store, r.lists, selected, r.first, r.end, r.startOperator, r.sink);
         progress.walkInSteps(r.first,
                              [&](std::size_t from, std::size_t to) { counter.allTime(from, to); });
     }
@@ -262,7 +264,6 @@ private:
     const WalkState& m_before;
     const std::array<DistinctTally*, kAwardTallyCount> m_tallies;
     const Progress& m_progress;
-    RecordSink* const m_sink;
     const bool m_oneOperator;
     std::vector<Range> m_ranges;
     std::string_view m_endOperator;  // the slot after both passes, for the count of one operator
@@ -282,9 +283,23 @@ Walked<AwardTally> countAwardsOnThreads(const LogStore& store, const Selection& 
     if (sink != nullptr) threads = 1;
     const std::size_t ranges =
         std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(store.allQso.size(), 1));
+    std::vector<RecordSink*> sinks;
+    if (sink != nullptr) sinks.push_back(sink);
     Walked<AwardTally> counted;
     counted.after =
-        RangeCount(store, selection, before, counted.tally, progress, sink, ranges).run();
+        RangeCount(store, selection, before, counted.tally, progress, sinks, ranges).run();
+    return counted;
+}
+
+Walked<AwardTally> countAwardsWithRangeSinks(const LogStore& store, const Selection& selection,
+                                             const WalkState& before,
+                                             const std::vector<RecordSink*>& sinks,
+                                             const Progress& progress) {
+    const std::size_t ranges = std::clamp<std::size_t>(
+        sinks.size(), 1, std::max<std::size_t>(store.allQso.size(), 1));
+    Walked<AwardTally> counted;
+    counted.after =
+        RangeCount(store, selection, before, counted.tally, progress, sinks, ranges).run();
     return counted;
 }
 

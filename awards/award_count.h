@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "awards/award_rules.h"
 #include "store/distinct_tally.h"
@@ -119,5 +120,15 @@ const DistinctTally& tallyAt(const AwardTally& tally, std::size_t index);
 Walked<AwardTally> countAwards(const LogStore& store, const Selection& selection,
                                const WalkState& before, const Progress& progress = {},
                                RecordSink* sink = nullptr);
+
+/// countAwards with allQso cut into sinks.size() contiguous ranges (fewer for a log of fewer
+/// records) counted at once: sinks[k] hears the records of range k, each tally's in record
+/// order, on the thread that counts the range. For sinks whose findings can be put together
+/// in any order; the tallies and the walk state are countAwards' own. awardCountThreads
+/// (award_count_ranges.h) is the number of ranges countAwards itself takes.
+Walked<AwardTally> countAwardsWithRangeSinks(const LogStore& store, const Selection& selection,
+                                             const WalkState& before,
+                                             const std::vector<RecordSink*>& sinks,
+                                             const Progress& progress = {});
 
 }  // namespace tallyrig

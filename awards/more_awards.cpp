@@ -555,17 +555,15 @@ std::size_t moreAwardsLineTally(MoreAward award) {
     return (static_cast<std::size_t>(award) * kSinkColumns + kModeBandColumns) * 3;
 }
 
-Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& selection,
-                                        const WalkState& before, RecordSink* sink) {
+namespace {
+
+/// The walk over `pieces` pieces of allQso on `threads` threads, piece k told to
+/// sinks[k] (none where sinks is empty).
+Walked<MoreAwardsTally> countInPieces(const LogStore& log, const Selection& selection,
+                                      const WalkState& before, unsigned threads,
+                                      std::size_t pieces, const std::vector<RecordSink*>& sinks) {
     const auto& records = log.allQso;
     const std::size_t n = records.size();
-    // The sink hears of records in order: one thread then. Otherwise the log is cut into
-    // more pieces than there are threads, so that a thread held up elsewhere on a busy
-    // machine holds up only its own piece; the calling thread adds the pieces up in order
-    // as they come.
-    const unsigned threads =
-        sink != nullptr || n < kParallelRecords ? 1u : std::max(1u, workerThreads());
-    const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
 
     // The operator in force before each piece: the last value before it, else the one
     // the walk starts with.
@@ -588,7 +586,7 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     std::vector<MoreAwardsTally> parts(pieces);
     std::vector<std::string_view> endOperator(pieces);
     auto countPiece = [&](std::size_t k) {
-        RangeCounter counter(sink);
+        RangeCounter counter(k < sinks.size() ? sinks[k] : nullptr);
         std::string_view op = startOperator[k];
         for (std::size_t i = begin[k]; i < begin[k + 1]; ++i) {
             if (i + award_rules::kPrefetchAhead < begin[k + 1]) {
@@ -624,6 +622,33 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     result.tally[MoreAward::FiveBandWas] = fiveBandsOf(result.tally[MoreAward::Was]);
     if (selection.op) result.after.recordOperator = std::string(endOperator[pieces - 1]);
     return result;
+}
+
+}  // namespace
+
+Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& selection,
+                                        const WalkState& before, RecordSink* sink) {
+    // The sink hears of records in order: one thread then. Otherwise the log is cut into
+    // more pieces than there are threads, so that a thread held up elsewhere on a busy
+    // machine holds up only its own piece; the calling thread adds the pieces up in order
+    // as they come.
+    const unsigned threads = sink != nullptr || log.allQso.size() < kParallelRecords
+                                 ? 1u
+                                 : std::max(1u, workerThreads());
+    const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
+    std::vector<RecordSink*> sinks;
+    if (sink != nullptr) sinks.push_back(sink);
+    return countInPieces(log, selection, before, threads, pieces, sinks);
+}
+
+Walked<MoreAwardsTally> countMoreAwardsWithPieceSinks(const LogStore& log,
+                                                      const Selection& selection,
+                                                      const WalkState& before,
+                                                      const std::vector<RecordSink*>& sinks) {
+    const std::size_t pieces = std::max<std::size_t>(sinks.size(), 1);
+    const auto threads =
+        static_cast<unsigned>(std::min<std::size_t>(pieces, std::max(1u, workerThreads())));
+    return countInPieces(log, selection, before, threads, pieces, sinks);
 }
 
 void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards) {

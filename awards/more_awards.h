@@ -79,6 +79,14 @@ std::size_t moreAwardsLineTally(MoreAward award);
 Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& selection,
                                         const WalkState& before, RecordSink* sink = nullptr);
 
+/// countMoreAwards with the log cut into sinks.size() pieces counted at once, sinks[k]
+/// hearing piece k's records (in record order within it) on the thread that counts it: for
+/// sinks whose findings can be put together in any order.
+Walked<MoreAwardsTally> countMoreAwardsWithPieceSinks(const LogStore& log,
+                                                      const Selection& selection,
+                                                      const WalkState& before,
+                                                      const std::vector<RecordSink*>& sinks);
+
 /// Fills 5BDXCC from the DXCC Challenge's band tallies of an award count, as they are.
 void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards);
 

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QWidget>
 #include <chrono>
+#include <memory>
 
 #include "awards/award_table_window.h"
 #include "awards/more_awards_window.h"
 #include "bench/bench_app.h"
 #include "bench/bench_log.h"
+#include "main_window/award_timeline.h"
+#include "timeline/timeline_window.h"
 
 namespace tallyrig {
 namespace {
@@ -47,16 +50,17 @@ void BM_OpenProgressWindow(benchmark::State& state) {
 }
 TALLYRIG_LOG_BENCHMARK(BM_OpenProgressWindow);
 
-void BM_OpenMoreAwardsWindow(benchmark::State& state) {
+/// Times open(), which counts and makes a window, until the window is shown and drawn.
+template <typename Open>
+void timeOpening(benchmark::State& state, Open open) {
     ensureApplication();
     catSeconds();
-    const Selection all;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
-            MoreAwardsWindow window(moreAwardsSummary(walkStore(), all, WalkState{}).tally, all);
-            window.show();
+            auto window = open();
+            window->show();
             QApplication::processEvents();  // laid out and drawn
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(took.count());
@@ -66,7 +70,25 @@ void BM_OpenMoreAwardsWindow(benchmark::State& state) {
     }
     reportAgainstCat(state, total, catSeconds(), benchLogBytes());
 }
+
+void BM_OpenMoreAwardsWindow(benchmark::State& state) {
+    const Selection all;
+    timeOpening(state, [&] {
+        return std::make_unique<MoreAwardsWindow>(
+            moreAwardsSummary(walkStore(), all, WalkState{}).tally, all);
+    });
+}
 TALLYRIG_LOG_BENCHMARK(BM_OpenMoreAwardsWindow);
+
+/// From the menu to the timeline drawn: the walks with their sinks, then the window.
+void BM_OpenTimelineWindow(benchmark::State& state) {
+    const LogStore& store = walkStore();
+    timeOpening(state, [&] {
+        return std::make_unique<TimelineWindow>(
+            store, countAwardTimelines(store, Selection{}, WalkState{}, nullptr).tally, "All");
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_OpenTimelineWindow);
 
 }  // namespace
 }  // namespace tallyrig

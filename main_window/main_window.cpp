@@ -28,8 +28,13 @@
 #include "band_mode/mode_chart_window.h"
 #include "continents/continent_window.h"
 #include "convert/convert_log.h"
+#include "awards/award_cells.h"
+#include "main_window/award_timeline.h"
+#include "store/country_file.h"
+#include "timeline/timeline_window.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/qso_list_window.h"
 #include "ui/grid_qsos.h"
 #include "ui/grid_view.h"
 #include "ui/twips.h"
@@ -235,6 +240,7 @@ void MainWindow::createMenus() {
     addSummary(view, "mnuQSLRequested", "QSL summary (requested)", Summary::QslRequested,
                Qt::CTRL | Qt::Key_4);
     addSummary(view, "mnuMoreAwards", "More awards", Summary::MoreAwards, Qt::CTRL | Qt::Key_5);
+    addSummary(view, "mnuTimeline", "Timeline", Summary::Timeline, Qt::CTRL | Qt::Key_6);
     view->addSeparator();
     addSummary(view, "mnuUnique", "Total unique callsign (All operator)", Summary::UniqueCallsigns);
     view->addSeparator();
@@ -296,6 +302,7 @@ void MainWindow::plugInSummaries() {
     setSummaryOpener(Summary::Needed, [this] { openNeeded(); });
     setSummaryOpener(Summary::Submission, [this] { openSubmission(); });
     setSummaryOpener(Summary::UniqueCallsigns, [this] { countUniqueCallsigns(); });
+    setSummaryOpener(Summary::Timeline, [this] { openTimeline(); });
 }
 
 void MainWindow::setSummaryOpener(Summary which, std::function<void()> open) {
@@ -658,6 +665,43 @@ void MainWindow::openMoreAwards() {
     m_walk = std::move(summary.after);
     auto* window = new MoreAwardsWindow(std::move(summary.tally), chosen);
     window->countryFilePath = countryFile();
+    openSummary(window);
+}
+
+void MainWindow::openTimeline() {
+    const Selection chosen = selection();
+    const WalkState before = m_walk;
+    // Entities go without names where the country file cannot be read. The file and the
+    // progress stay with the window, for the lists of QSOs it opens.
+    auto countryFile = std::make_shared<std::optional<CountryFile>>();
+    auto progress = std::make_shared<std::vector<AwardProgress>>();
+    Walked<TimelineSource> timelines;
+    runOffThread([&](const Progress& told) {
+        if (Result<CountryFile> read = CountryFile::load(std::string(kDefaultCountryFile));
+            read.ok()) {
+            *countryFile = std::move(read).value();
+        }
+        timelines = countAwardTimelines(store, chosen, before,
+                                        countryFile->has_value() ? &**countryFile : nullptr, told,
+                                        progress.get());
+    });
+    m_walk = std::move(timelines.after);
+    auto* window = new TimelineWindow(store, std::move(timelines.tally), chosen.operatorItem());
+    // A value of the list: its QSOs in that column, as the progress lists them.
+    window->setValueOpener([this, window, chosen, before, countryFile, progress](
+                               const TimelineAward&, std::size_t column, const std::string& value) {
+        if (window->award() >= progress->size()) return;
+        const AwardProgress& p = (*progress)[window->award()];
+        for (std::size_t row = 0; row < p.loggedRows; ++row) {
+            if (p.rows[row].value != value) continue;
+            QsoList list = collectProgressQsos(store, chosen, before, p, row, column);
+            QsoListWindow::open(window, store, std::move(list),
+                                countryFile->has_value() ? &**countryFile : nullptr,
+                                {progressCellCaption(p, row, column),
+                                 progressCellTallies(p, column).noun});
+            return;
+        }
+    });
     openSummary(window);
 }
 

@@ -39,8 +39,9 @@ enum class Summary {
     Needed,           // View, "Needed check..."
     Submission,       // View, "DXCC submission list"
     MoreAwards,       // View, "More awards"
+    Timeline,         // View, "Timeline"
 };
-inline constexpr std::size_t kSummaryCount = 10;
+inline constexpr std::size_t kSummaryCount = 11;
 
 /// Form1: the start-up window. It reads the settings and the log, shows the band/mode
 /// summary, and opens every other window from its menus and selectors.
@@ -142,6 +143,7 @@ private:
     void openMoreAwards();
     void openNeeded();
     void openSubmission();
+    void openTimeline();
     void countUniqueCallsigns();
     // Runs work on a worker thread while this window keeps painting and holds back input;
     // each report of the Progress it is handed reaches ProgressBar1 in order. Returns when

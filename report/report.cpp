@@ -16,7 +16,10 @@
 #include "base/command_line.h"
 #include "base/message_text.h"
 #include "callsigns/unique_callsigns.h"
+#include "base/ascii.h"
 #include "continents/continent_counter.h"
+#include "main_window/award_timeline.h"
+#include "report/timeline_report.h"
 #include "convert/convert_log.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
@@ -42,6 +45,8 @@ constexpr const char* kUsage =
     "       tallyrig-report --needed-file FILE [--operator NAME] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --submission [--scope mixed|cw|phone|digital|sat|bands|5band]\n"
     "                       [--json] [--operator NAME] [--cty FILE] LOGFILE|-\n"
+    "       tallyrig-report --timeline [--award NAME] [--column COLUMN] [--operator NAME]\n"
+    "                       [--json] [--convert] [--cty FILE] LOGFILE|-\n"
     "       tallyrig-report --help | --version\n"
     "\n"
     "Prints every summary Tallyrig shows for one ADIF log (one QSO record per line);\n"
@@ -55,6 +60,12 @@ constexpr const char* kUsage =
     "                   awards after the award table's six\n"
     "  --more-awards    add WAS, VUCC, WPX, WITUZ, 5BDXCC, 5BWAZ and 5BWAS, counted over\n"
     "                   the records the award table counts\n"
+    "  --timeline       print the timeline of one award column instead: per year the\n"
+    "                   values new in it and the totals, and each value's first QSO\n"
+    "  --award NAME     with --timeline: the award, as --progress names it (default\n"
+    "                   \"DXCC all-time\")\n"
+    "  --column COLUMN  with --timeline: its column, as the award table heads it\n"
+    "                   (default MIXED)\n"
     "  --json           one JSON document instead of the text report\n"
     "  --convert        read the log through tallyrig-convert's converter first, in memory,\n"
     "                   as tallyrig-convert does: repairing, entities filled\n"
@@ -545,6 +556,53 @@ std::string buildReport(const LogStore& store, const ReportOptions& options,
     return reportJson(countReport(store, options, countryFile));
 }
 
+std::string alignedTable(const GridText& grid, const std::string& indent) {
+    TextOutput out;
+    TextWriter(out).table(grid, indent);
+    return out.text();
+}
+
+Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
+                           const CountryFile* countryFile, std::string& out) {
+    // From the walk state the award table's count starts from.
+    const Selection chosen = Selection::fromOperatorItem(options.operatorName);
+    const WalkState before = reportSelectorSteps(store, chosen).after;
+    const Walked<TimelineSource> walked = countAwardTimelines(store, chosen, before, countryFile);
+
+    std::vector<std::string> names;
+    const TimelineAward* award = nullptr;
+    for (const TimelineAward& a : walked.tally.awards) {
+        names.push_back(a.title);
+        if (ascii::sameNoCase(a.title, options.award)) award = &a;
+    }
+    // "a, b, c": what a refused name could have been.
+    auto listed = [&names] {
+        std::string text;
+        for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+        return text;
+    };
+    if (award == nullptr) {
+        return Status(StatusCode::BadInput, "--award " + quotedName(options.award) +
+                                                " is no award of the timeline; the awards are " +
+                                                listed());
+    }
+    names.clear();
+    std::size_t column = award->columns.size();
+    for (std::size_t c = 0; c < award->columns.size(); ++c) {
+        names.push_back(award->columns[c].head);
+        if (ascii::sameNoCase(award->columns[c].head, options.column)) column = c;
+    }
+    if (column == award->columns.size()) {
+        return Status(StatusCode::BadInput, "--column " + quotedName(options.column) +
+                                                " is no column of " + award->title +
+                                                "; its columns are " + listed());
+    }
+    const Timeline timeline = buildTimeline(store, walked.tally.sink, *award, column);
+    out = options.json ? toJson(timelineJson(timeline))
+                       : timelineText(timeline, *award, chosen.operatorItem());
+    return {};
+}
+
 std::string reportText(const Report& report) {
     TextOutput out;
     writeReportText(report, out);
@@ -615,6 +673,7 @@ constexpr OptionSpec kOptions[] = {
     {"--band", true},    {"--mode", true},       {"--needed-file", true}, {"--submission"},
     {"--scope", true},
     {"--qsos", true},
+    {"--timeline"},      {"--award", true},      {"--column", true},
 };
 
 /// The options of a command line that asks for a report; a failure names the mistake.
@@ -647,6 +706,28 @@ Result<ReportOptions> reportOptions(const CommandLine& line) {
     if (options.submission && (options.neededCall || options.neededFile)) {
         return mistake("--submission and the needed check exclude each other");
     }
+    options.timeline = line.has("--timeline");
+    for (const char* name : {"--award", "--column"}) {
+        const std::string* value = line.value(name);
+        if (value == nullptr) continue;
+        if (!options.timeline) {
+            return Status(StatusCode::BadInput,
+                          "option " + std::string(name) + " needs --timeline" + seeHelp(kProgram));
+        }
+        (name == std::string_view("--award") ? options.award : options.column) = *value;
+    }
+    if (options.timeline && (options.progress || options.moreAwards || options.year ||
+                             options.qsos || options.neededCall || options.neededFile ||
+                             options.submission)) {
+        const char* other = options.progress     ? "--progress"
+                            : options.moreAwards ? "--more-awards"
+                            : options.year       ? "--year"
+                            : options.qsos       ? "--qsos"
+                            : options.submission ? "--submission"
+                                                 : "the needed check";
+        return Status(StatusCode::BadInput, std::string("--timeline prints the timeline alone: ") +
+                                                "leave out " + other + seeHelp(kProgram));
+    }
     if (line.operands.empty()) return Status(StatusCode::BadInput, "missing LOGFILE" + seeHelp(kProgram));
     if (line.operands.size() > 1) {
         return Status(StatusCode::BadInput, "more than one LOGFILE given: " +
@@ -669,7 +750,8 @@ Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& option
                                                      std::string& warning) {
     const bool needed = options.neededCall || options.neededFile;
     // A list of QSOs names the entities of its records where a country file is at hand.
-    if (!options.progress && !options.convert && !needed && !options.submission && !options.qsos)
+    if (!options.progress && !options.convert && !needed && !options.submission && !options.qsos &&
+        !options.timeline)
         return std::optional<CountryFile>();
     Result<CountryFile> loaded = CountryFile::load(countryFilePath(options.countryFile));
     if (loaded.ok()) return std::optional<CountryFile>(std::move(loaded).value());
@@ -679,7 +761,7 @@ Result<std::optional<CountryFile>> reportCountryFile(const ReportOptions& option
     if (options.progress) {
         warning = std::string(kProgram) + ": " + loaded.status().message() +
                   ": DXCC entities have no names and no not-worked lists\n";
-    } else if (options.submission) {
+    } else if (options.submission || options.timeline) {
         warning = std::string(kProgram) + ": " + loaded.status().message() +
                   ": DXCC entities have no names\n";
     }
@@ -862,6 +944,16 @@ int runReport(const std::vector<std::string>& args, TextOutput& out, std::string
                 return static_cast<std::int64_t>(store.allQsoLine[record]);
             };
             out += options.json ? submissionJson(list, lineOf) : submissionText(list, lineOf);
+            err += warning + note;
+            return finish(exitStatus(ExitCode::Ok));
+        }
+        if (options.timeline) {
+            std::string timeline;
+            if (const Status built = buildTimelineReport(store, options, countryFile, timeline);
+                !built.ok()) {
+                return fail(built.message());
+            }
+            out += timeline;
             err += warning + note;
             return finish(exitStatus(ExitCode::Ok));
         }

@@ -11,6 +11,7 @@
 #include "continents/continent_counter.h"
 #include "qsl/qsl_requested.h"
 #include "qsl/qsl_summary.h"
+#include "base/status.h"
 #include "report/json_value.h"
 #include "report/text_output.h"
 #include "store/log_form.h"
@@ -32,6 +33,11 @@ struct ReportOptions {
     bool progress = false;
     /// Adds the counts of the More awards window.
     bool moreAwards = false;
+    /// Prints the timeline of one award column in place of the report.
+    bool timeline = false;
+    /// The award and column of the timeline, as the progress names them.
+    std::string award = "DXCC all-time";
+    std::string column = "MIXED";
     /// The country file named with --cty; without it the default one, when it can be read.
     std::optional<std::string> countryFile;
     /// --needed CALL, with --band and --mode: what a QSO with CALL would bring.
@@ -109,6 +115,16 @@ Walked<BandModeSummary> reportSelectorSteps(const LogStore& store, const Selecti
 void writeReportText(const Report& report, TextOutput& out);
 /// The text form as one text.
 std::string reportText(const Report& report);
+
+/// The timeline of options.award and options.column, counted as the report's award table
+/// is (after the start-up band/mode count and the operator's); out gets it as JSON or text.
+/// Refuses an award or column the count does not have.
+Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
+                           const CountryFile* countryFile, std::string& out);
+
+/// grid's rows as text, each after indent, every column as wide as its widest cell and two
+/// blanks.
+std::string alignedTable(const GridText& grid, const std::string& indent);
 
 /// The note on standard error for a log not in the form: the reason, and the
 /// tallyrig-convert command that fixes it.

@@ -173,13 +173,18 @@ void shootUnknownQsos(tallyrig::MainWindow& window, const QString& out) {
     }
 }
 
-/// Picks the filter of the progress window by its text, as a user does.
-void chooseFilter(QWidget* progress, const char* text) {
-    auto* filters = progress->findChild<QComboBox*>(QStringLiteral("Combo2"));
-    const int i = filters->findText(QString::fromLatin1(text));
+/// Picks the item of a window's selector by its text, as a user does.
+void chooseItem(QWidget* window, const char* selector, const char* text) {
+    auto* combo = window->findChild<QComboBox*>(QString::fromLatin1(selector));
+    const int i = combo->findText(QString::fromLatin1(text));
     if (i < 0) return;
-    filters->setCurrentIndex(i);
-    emit filters->activated(i);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+/// The filter of the progress window.
+void chooseFilter(QWidget* progress, const char* text) {
+    chooseItem(progress, "Combo2", text);
 }
 
 /// The progress of DXCC all-time, opened by a double click on the CW Confirmed count, and
@@ -296,6 +301,20 @@ void moreAwardShots(tallyrig::MainWindow& window, const QString& out) {
     openFrom("MSFlexGrid2", 1, 2, "progress_vucc_2m.png", nullptr);
     openFrom("MSFlexGrid3", 1, 1, "progress_wpx_mixed.png", nullptr);
     closeAndWait(more);
+}
+
+/// The timeline of DXCC all-time MIXED, of WAZ on CW, and its values by call.
+void timelineShots(tallyrig::MainWindow& window, const QString& out) {
+    trigger(&window, "mnuTimeline");
+    QWidget* timeline = topLevel("FormTimeline");
+    if (timeline == nullptr) return;
+    save(timeline, out, "timeline_dxcc_mixed.png");
+    saveScreen(out, "screen_timeline.png");
+    chooseItem(timeline, "Combo1", "WAZ");
+    chooseItem(timeline, "Combo2", "CW");
+    chooseItem(timeline, "Combo3", "Sort by Call");
+    save(timeline, out, "timeline_waz_cw.png");
+    closeAndWait(timeline);
 }
 
 }  // namespace
@@ -419,5 +438,6 @@ int main(int argc, char** argv) {
     neededShots(window, out);
     submissionShots(window, out);
     moreAwardShots(window, out);
+    timelineShots(window, out);
     return 0;
 }

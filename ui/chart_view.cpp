@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLegend>
+#include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #ifdef TALLYRIG_HAVE_SVG
@@ -185,6 +187,32 @@ void ChartView::showTable(const ChartTable& table) {
     setShowLegend(true);
 }
 
+void ChartView::showBarsAndLines(const ChartTable& bars, const ChartTable& lines,
+                                 const QString& barsTitle, const QString& linesTitle) {
+    m_lines = lines;
+    m_barsTitle = barsTitle;
+    m_linesTitle = linesTitle;
+    showTable(bars);
+}
+
+namespace {
+
+/// A count axis from 0 to a round number at or above top, on the given side.
+QValueAxis* countAxis(std::int64_t top) {
+    auto* counts = new QValueAxis;
+    const std::int64_t step = tickStep(std::max<std::int64_t>(top, 1));
+    const std::int64_t axisTop = std::max<std::int64_t>((top + step - 1) / step, 1) * step;
+    counts->setRange(0, static_cast<qreal>(axisTop));
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(static_cast<qreal>(step));
+    counts->setLabelFormat(QStringLiteral("%.0f"));
+    counts->setLabelsFont(appFont());
+    return counts;
+}
+
+}  // namespace
+
 void ChartView::rebuild() {
     QChart* c = chart();
     c->removeAllSeries();
@@ -212,17 +240,47 @@ void ChartView::rebuild() {
     c->addAxis(rows, Qt::AlignBottom);
     series->attachAxis(rows);
 
-    auto* counts = new QValueAxis;
-    const std::int64_t step = tickStep(std::max<std::int64_t>(top, 1));
-    const std::int64_t axisTop = std::max<std::int64_t>((top + step - 1) / step, 1) * step;
-    counts->setRange(0, static_cast<qreal>(axisTop));
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(static_cast<qreal>(step));
-    counts->setLabelFormat(QStringLiteral("%.0f"));
-    counts->setLabelsFont(appFont());
-    c->addAxis(counts, Qt::AlignLeft);
+    QValueAxis* counts = countAxis(top);
+    if (m_lines.seriesNames.empty()) {
+        c->addAxis(counts, Qt::AlignLeft);
+        series->attachAxis(counts);
+        return;
+    }
+    counts->setTitleText(m_barsTitle);
+    c->addAxis(counts, Qt::AlignRight);
     series->attachAxis(counts);
+    std::int64_t lineTop = 0;
+    for (const auto& row : m_lines.counts) {
+        for (std::int64_t n : row) lineTop = std::max(lineTop, n);
+    }
+    QValueAxis* totals = countAxis(lineTop);
+    totals->setTitleText(m_linesTitle);
+    c->addAxis(totals, Qt::AlignLeft);
+    const QList<QBarSet*> sets = series->barSets();
+    for (std::size_t col = 0; col < m_lines.seriesNames.size(); ++col) {
+        auto* line = new QLineSeries;
+        line->setName(logText(m_lines.seriesNames[col]));
+        line->setPointsVisible(true);
+        // A total in the deep shade of its steps' bars, which stand back behind it.
+        if (col < static_cast<std::size_t>(sets.size())) {
+            QBarSet* set = sets[static_cast<int>(col)];
+            const QColor colour = set->color();
+            set->setColor(colour.lighter(135));
+            set->setBorderColor(colour.lighter(135));
+            QPen pen(colour.darker(140));
+            pen.setWidth(3);
+            line->setPen(pen);
+        }
+        for (std::size_t r = 0; r < m_lines.counts.size(); ++r) {
+            const auto& row = m_lines.counts[r];
+            // x is the row's category: the lines run through the middle of each group of bars.
+            line->append(static_cast<qreal>(r),
+                         static_cast<qreal>(col < row.size() ? row[col] : 0));
+        }
+        c->addSeries(line);
+        line->attachAxis(rows);
+        line->attachAxis(totals);
+    }
 }
 
 }  // namespace tallyrig

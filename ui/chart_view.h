@@ -33,6 +33,11 @@ public:
 
     /// Every step above in its order, for a table built by the core.
     void showTable(const ChartTable& table);
+    /// bars as showTable draws them, scaled on the right, and over them one line per
+    /// series of lines (rows as bars' rows), scaled on the left: totals and their steps.
+    /// Line k takes the colour of bar series k, deeper; the axes are titled as given.
+    void showBarsAndLines(const ChartTable& bars, const ChartTable& lines,
+                          const QString& barsTitle, const QString& linesTitle);
 
     int rowCount() const { return static_cast<int>(m_counts.size()); }
     int columnCount() const { return m_columns; }
@@ -55,6 +60,9 @@ private:
     std::vector<std::vector<std::int64_t>> m_counts;
     QStringList m_rowLabels;
     QStringList m_legend;
+    ChartTable m_lines;  // no series: a plain bar chart
+    QString m_barsTitle;
+    QString m_linesTitle;
 };
 
 }  // namespace tallyrig

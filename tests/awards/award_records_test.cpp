@@ -87,6 +87,27 @@ HeardRecords expectEveryTallyHeard(const LogStore& store, const Selection& selec
             }
         }
     }
+    // Shared out over ranges, a sink a range: one range after the other, they heard what
+    // the one sink heard, and the count is the same.
+    std::array<HeardRecords, 4> ranged;
+    std::vector<RecordSink*> sinks;
+    for (HeardRecords& r : ranged) sinks.push_back(&r);
+    const Walked<AwardTally> apart = countAwardsWithRangeSinks(store, selection, before, sinks);
+    EXPECT_EQ(apart.after, told.after) << what;
+    for (std::size_t t = 0; t < kAwardTallyCount; ++t) {
+        EXPECT_EQ(tallyAt(apart.tally, t).entries(), tallyAt(told.tally, t).entries())
+            << what << ", tally " << t;
+        std::vector<Heard> joined;
+        for (const HeardRecords& r : ranged) {
+            joined.insert(joined.end(), r.heard[t].begin(), r.heard[t].end());
+        }
+        EXPECT_EQ(recordsOf(joined), recordsOf(sink.heard[t])) << what << ", tally " << t;
+        std::vector<std::string> values;
+        std::vector<std::string> oneSinkValues;
+        for (const Heard& h : joined) values.push_back(h.value);
+        for (const Heard& h : sink.heard[t]) oneSinkValues.push_back(h.value);
+        EXPECT_EQ(values, oneSinkValues) << what << ", tally " << t;
+    }
     return sink;
 }
 

@@ -2,8 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE=<source folder> -DLAYERS=<layers.cmake> -P check_includes.cmake
 # LAYERS sets tallyrig_ui and tallyrig_windows to the files of each, without ".cpp".
 include(${LAYERS})
-set(folders ui store base main_window band_mode awards continents qsl year callsigns unknown report
-    convert)
+set(folders ui store base main_window band_mode awards continents qsl year callsigns unknown
+    timeline report convert)
 # A subsystem folder holds one summary or tool: it includes only the shared folders and itself.
 # Only the report and the main window bring several subsystems together (and the programs,
 # which live outside these folders).

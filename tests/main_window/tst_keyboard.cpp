@@ -36,6 +36,7 @@ const Command kCommands[] = {
     {"mnuQSLReceived", "QSL summary", QKeySequence(Qt::CTRL | Qt::Key_3)},
     {"mnuQSLRequested", "QSL summary (requested)", QKeySequence(Qt::CTRL | Qt::Key_4)},
     {"mnuMoreAwards", "More awards", QKeySequence(Qt::CTRL | Qt::Key_5)},
+    {"mnuTimeline", "Timeline", QKeySequence(Qt::CTRL | Qt::Key_6)},
 };
 
 /// Presses keys as the user does, in the window that has the focus.
@@ -96,6 +97,7 @@ void KeyboardTest::shortcutsTriggerTheirCommands() {
         {Summary::Continent, "mnuContinent"},
         {Summary::QslReceived, "mnuQSLReceived"},
         {Summary::QslRequested, "mnuQSLRequested"},
+        {Summary::Timeline, "mnuTimeline"},
     };
     for (const auto& [which, name] : summaries) {
         int opened = 0;

@@ -203,6 +203,7 @@ void MainWindowTest::menusHaveTheirCaptionsAndNames() {
                              {"mnuQSLReceived", "QSL summary", true},
                              {"mnuQSLRequested", "QSL summary (requested)", true},
                              {"mnuMoreAwards", "More awards", true},
+                             {"mnuTimeline", "Timeline", true},
                              {"", "-", true},
                              {"mnuUnique", "Total unique callsign (All operator)", true},
                              {"", "-", true},

@@ -1,5 +1,7 @@
 #include "report/report.h"
 
+#include "tests/support/json_read.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -186,6 +188,69 @@ TEST_F(ReportCommand, ConvertFailureExitsWithTheConvertersLineAndProblem) {
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("cannot convert \"" + bad + "\": line 2: "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+TEST_F(ReportCommand, TimelineOfOneAwardColumn) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string column;
+        // year, new worked, worked; the first worked call and its line in the log
+        std::vector<std::vector<std::int64_t>> years;
+        std::string call;
+        int line;
+    } cases[] = {
+        {{}, "MIXED", {{2024, 1, 1}, {2025, 0, 1}}, "QA1", 2},
+        {{"--column", "40M"}, "40m", {{2025, 1, 1}}, "QA2", 3},
+        {{"--award=dxcc current", "--column=pho"}, "PHO", {{2025, 1, 1}}, "QA2", 3},
+        {{"--operator", "QB1", "--column", "40m"}, "40m", {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--timeline", "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(m_log);
+        const ReportRun r = report(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string error;
+        const nlohmann::json doc = readJsonStrict(r.out, error);
+        ASSERT_TRUE(error.empty()) << error;
+        EXPECT_EQ(doc["column"], c.column);
+        EXPECT_EQ(doc["noDate"], 0);
+        std::vector<std::vector<std::int64_t>> years;
+        for (const auto& y : doc["years"]) years.push_back({y["year"], y["newWorked"], y["worked"]});
+        EXPECT_EQ(years, c.years) << r.out;
+        ASSERT_EQ(doc["first"].size(), c.call.empty() ? 0u : 1u) << r.out;
+        if (c.call.empty()) continue;
+        const auto& first = doc["first"][0];
+        EXPECT_EQ(first["value"], "291");
+        EXPECT_EQ(first["worked"]["call"], c.call);
+        EXPECT_EQ(first["worked"]["line"], c.line);
+        EXPECT_TRUE(first["confirmed"].is_null());
+    }
+    const ReportRun text = report({"--timeline", m_log});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("award: DXCC all-time, column: MIXED"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("2024-01-01"), std::string::npos) << text.out;
+}
+
+TEST_F(ReportCommand, TimelineRefusesWhatItCannotShow) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--timeline", "--award", "DXCC Challenge", m_log},
+         "the awards are DXCC all-time, DXCC current, WAC, WAZ, IOTA, USA-CA, WAS, VUCC, WPX, "
+         "WITUZ, 5BDXCC, 5BWAZ, 5BWAS"},
+        {{"--timeline", "--award", "WAC", "--column", "20m", m_log},
+         "its columns are MIXED, CW, PHO, DIG, SAT"},
+        {{"--award", "WAC", m_log}, "--award needs --timeline"},
+        {{"--column=CW", m_log}, "--column needs --timeline"},
+        {{"--timeline", "--year", "2024", m_log}, "leave out --year"},
+        {{"--timeline", "--progress", m_log}, "leave out --progress"},
+        {{"--timeline", "--award"}, "--award needs a value"},
+    };
+    for (const auto& [args, mention] : cases) {
+        const ReportRun r = report(args);
+        EXPECT_EQ(r.status, 2) << mention;
+        EXPECT_TRUE(r.out.empty()) << mention;
+        EXPECT_NE(r.err.find(mention), std::string::npos) << r.err;
+    }
 }
 
 TEST(JsonQuote, EscapesControlsAndBadUtf8Only) {

@@ -1,0 +1,189 @@
+#include "main_window/award_timeline.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "awards/award_count_ranges.h"
+#include "awards/award_progress.h"
+#include "awards/award_summary.h"
+#include "awards/more_awards.h"
+
+namespace tallyrig {
+
+namespace {
+
+/// The Worked and Confirmed tally numbers of column c of the progress's award.
+TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
+    TimelineColumn column;
+    column.head = progress.columns[c];
+    auto both = [&](auto index) {
+        column.worked = index(AwardStatus::Worked);
+        column.confirmed = index(AwardStatus::Confirmed);
+    };
+    const bool current = progress.award == ProgressAward::DxccCurrent;
+    switch (progress.award) {
+        case ProgressAward::DxccAllTime:
+        case ProgressAward::DxccCurrent:
+            if (c < kAwardCategoryCount) {
+                both([&](AwardStatus s) {
+                    return dxccTallyIndex(current, static_cast<AwardCategory>(c), s);
+                });
+            } else {
+                both([&](AwardStatus s) {
+                    return bandTallyIndex(current, c - kAwardCategoryCount, s);
+                });
+            }
+            break;
+        case ProgressAward::Wac:
+            both([&](AwardStatus s) { return wacTallyIndex(static_cast<AwardCategory>(c), s); });
+            break;
+        case ProgressAward::Waz:
+            both([&](AwardStatus s) { return wazTallyIndex(static_cast<WazCategory>(c), s); });
+            break;
+        case ProgressAward::Iota:
+            both(iotaTallyIndex);
+            break;
+        case ProgressAward::Usaca:
+            both(usacaTallyIndex);
+            break;
+        default:  // the More awards' columns are moreColumnTallies'
+            break;
+    }
+    return column;
+}
+
+/// The More awards walk numbers its tallies from 0 as well: they follow the award count's.
+constexpr std::size_t kMoreAwardsTallies = kAwardTallyCount;
+
+/// Tells a sink of a walk's tallies under numbers of their own.
+class OffsetSink : public RecordSink {
+public:
+    OffsetSink(RecordSink& to, std::size_t offset) : m_to(to), m_offset(offset) {}
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
+        m_to.take(tally + m_offset, record, value);
+    }
+
+private:
+    RecordSink& m_to;
+    std::size_t m_offset;
+};
+
+/// The award table's band of a column head ("20m"), or kAwardBandCount.
+std::size_t bandOfHead(std::string_view head) {
+    std::size_t b = 0;
+    while (b < kAwardBandCount && head != kAwardBandHeads[b]) ++b;
+    return b;
+}
+
+/// Column c of a More awards award. The 5-band awards' "5 bands" is a value on all five
+/// bands; 5BDXCC's bands are the award count's current band tallies, as it counts them.
+TimelineColumn moreColumnTallies(const AwardProgress& progress, MoreAward award, std::size_t c) {
+    TimelineColumn column;
+    column.head = progress.columns[c];
+    auto tallyOf = [&](std::size_t col, AwardStatus s) {
+        if (award == MoreAward::FiveBandDxcc) {
+            return bandTallyIndex(true, bandOfHead(progress.columns[col]), s);
+        }
+        return kMoreAwardsTallies + moreAwardsSinkTally(award, col, s);
+    };
+    const bool fiveBand = award == MoreAward::FiveBandDxcc || award == MoreAward::FiveBandWaz ||
+                          award == MoreAward::FiveBandWas;
+    if (fiveBand && bandOfHead(column.head) == kAwardBandCount) {
+        for (std::size_t b = 0; b < progress.columns.size(); ++b) {
+            if (b == c) continue;
+            column.workedInAll.push_back(tallyOf(b, AwardStatus::Worked));
+            column.confirmedInAll.push_back(tallyOf(b, AwardStatus::Confirmed));
+        }
+        return column;
+    }
+    column.worked = tallyOf(c, AwardStatus::Worked);
+    column.confirmed = tallyOf(c, AwardStatus::Confirmed);
+    return column;
+}
+
+/// The timeline's award of a progress award: its title, its columns and its value names.
+TimelineAward timelineAwardOf(const AwardProgress& progress,
+                              const std::function<TimelineColumn(std::size_t)>& columnOf) {
+    TimelineAward award;
+    award.title = progress.title;
+    award.valueHead = progressGrid(progress, {})[0][0];
+    // "1 entity worked", "2 entities worked": the progress's own words for its values.
+    auto word = [&](std::size_t n) {
+        const std::string text = filterCountText(progress, 0, ProgressFilter::All, n);
+        const std::size_t from = text.find(' ') + 1;
+        return text.substr(from, text.rfind(' ') - from);
+    };
+    award.one = word(1);
+    award.many = word(2);
+    for (std::size_t c = 0; c < progress.columns.size(); ++c) award.columns.push_back(columnOf(c));
+    if (progress.hasNames) {
+        auto names = std::make_shared<std::unordered_map<std::string, std::string>>();
+        for (const ProgressRow& row : progress.rows) names->emplace(row.value, row.name);
+        award.nameOf = [names](std::string_view value) {
+            const auto it = names->find(std::string(value));
+            return it == names->end() ? std::string() : it->second;
+        };
+    }
+    return award;
+}
+
+}  // namespace
+
+std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
+                                               const CountryFile* countryFile,
+                                               std::vector<AwardProgress>* progressOut) {
+    std::vector<TimelineAward> awards;
+    std::vector<AwardProgress> progress = awardProgress(tally, countryFile);
+    for (const AwardProgress& p : progress) {
+        awards.push_back(timelineAwardOf(p, [&](std::size_t c) { return columnTallies(p, c); }));
+    }
+    if (more != nullptr) {
+        std::size_t next = 0;
+        for (AwardProgress& p : moreAwardProgress(*more, countryFile)) {
+            const auto award = static_cast<MoreAward>(next++);
+            awards.push_back(
+                timelineAwardOf(p, [&](std::size_t c) { return moreColumnTallies(p, award, c); }));
+            progress.push_back(std::move(p));
+        }
+    }
+    if (progressOut != nullptr) *progressOut = std::move(progress);
+    return awards;
+}
+
+Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selection& selection,
+                                           const WalkState& before, const CountryFile* countryFile,
+                                           const Progress& progress,
+                                           std::vector<AwardProgress>* progressOut) {
+    // A sink a range of the count, each reading the dates of its own records: the first QSO
+    // of a value is the earliest of the ranges' firsts, whatever order they come in.
+    const auto stamps = std::make_shared<QsoStampCache>(store);
+    std::vector<FirstQsoSink> ranges(awardCountThreads(store.allQso.size()), FirstQsoSink(stamps));
+    std::vector<RecordSink*> sinks;
+    for (FirstQsoSink& sink : ranges) sinks.push_back(&sink);
+    const Walked<AwardTally> counted =
+        countAwardsWithRangeSinks(store, selection, before, sinks, progress);
+
+    Walked<TimelineSource> out;
+    out.tally.sink = std::move(ranges.front());
+    for (std::size_t k = 1; k < ranges.size(); ++k) out.tally.sink.merge(ranges[k]);
+
+    // The More awards walk counts the records the award count counted, from the same slot,
+    // a sink a piece as well.
+    // As many pieces as the award count has ranges: each piece's sink is merged on this thread.
+    std::vector<FirstQsoSink> pieces(ranges.size(), FirstQsoSink(stamps));
+    std::vector<OffsetSink> offsets;
+    offsets.reserve(pieces.size());
+    sinks.clear();
+    for (FirstQsoSink& piece : pieces)
+        sinks.push_back(&offsets.emplace_back(piece, kMoreAwardsTallies));
+    Walked<MoreAwardsTally> more = countMoreAwardsWithPieceSinks(store, selection, before, sinks);
+    withFiveBandDxcc(more.tally, counted.tally);
+    for (const FirstQsoSink& piece : pieces) out.tally.sink.merge(piece);
+
+    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
+    out.after = counted.after;
+    return out;
+}
+
+}  // namespace tallyrig

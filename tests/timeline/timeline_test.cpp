@@ -1,0 +1,366 @@
+#include "timeline/timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "awards/award_progress.h"
+#include "main_window/award_timeline.h"
+#include "store/log_scanner.h"
+#include "tools/log_generator.h"
+
+namespace tallyrig {
+namespace {
+
+// The tallies of the hand-made walk: MIXED, CW and PHO, Worked and Confirmed each.
+enum Tally : std::size_t { MixedW, MixedC, CwW, CwC, PhoW, PhoC };
+
+TimelineAward dxccAward() {
+    TimelineAward award;
+    award.title = "DXCC all-time";
+    award.valueHead = "Entity";
+    award.one = "entity";
+    award.many = "entities";
+    award.columns = {
+        {"MIXED", MixedW, MixedC, {}, {}}, {"CW", CwW, CwC, {}, {}}, {"PHO", PhoW, PhoC, {}, {}}};
+    award.nameOf = [](std::string_view v) {
+        return v == "291" ? std::string("United States") : "";
+    };
+    return award;
+}
+
+// Each QSO, and what a walk of the award rules tells its sink of it.
+struct Qso {
+    const char* fields;
+    const char* dxcc;
+    std::vector<std::size_t> tallies;
+};
+
+const std::vector<Qso> kLog = {
+    // 0, 1: one entity in two years and bands, confirmed by the second QSO.
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20190501<TIME_ON:4>1200<BAND:3>20m<MODE:3>SSB",
+     "291",
+     {MixedW, PhoW}},
+    {"<CALL:4>W1AW<QSO_DATE:8:D>20210302<TIME_ON:4>0800<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y",
+     "291",
+     {MixedW, MixedC, CwW, CwC}},
+    // 2: no date: in the award table, not in the years.
+    {"<CALL:6>VE3XYZ<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y", "001", {MixedW, MixedC, PhoW, PhoC}},
+    // 3, 4: no time, then 0000 on the same day: the earlier record wins the tie.
+    {"<CALL:5>KH6AA<QSO_DATE:8:D>20200101<BAND:3>15m<MODE:2>CW", "110", {MixedW, CwW}},
+    {"<CALL:5>KH6BB<QSO_DATE:8:D>20200101<TIME_ON:4>0000<BAND:3>10m<MODE:2>CW",
+     "110",
+     {MixedW, CwW}},
+    // 5, 6: two QSOs on one day; the later record is the earlier QSO.
+    {"<CALL:5>DL1AA<QSO_DATE:8:D>20200606<TIME_ON:4>1500<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
+     "230",
+     {MixedW, MixedC, PhoW, PhoC}},
+    {"<CALL:5>DL2BB<qso_date:8>20200606<time_on:6>090000<band:3>20m<MODE:2>CW",
+     "230",
+     {MixedW, CwW}},
+    // 7, 8: first worked on CW, later on SSB, which confirms.
+    {"<CALL:5>JA1AA<QSO_DATE:8:D>20180101<TIME_ON:4>1000<BAND:3>20m<MODE:2>CW",
+     "339",
+     {MixedW, CwW}},
+    {"<CALL:5>JA1AA<QSO_DATE:8:D>20220101<TIME_ON:4>1000<BAND:3>20m<MODE:3>SSB<QSL_RCVD:1>Y",
+     "339",
+     {MixedW, MixedC, PhoW, PhoC}},
+};
+
+struct HandWalk {
+    LogStore store;
+    TimelineSource source;
+};
+
+// How the sink of kLog's store is told: by hand in record order, or in the reverse (the
+// sink must not care), or by the award count itself.
+enum class Walk { HandMade, HandMadeReversed, AwardCount };
+
+void walk(HandWalk& w, Walk how) {
+    std::string text = "hand-made<EOH>\r\n";
+    for (const Qso& q : kLog) {
+        text += std::string(q.fields) + "<DXCC:3>" + q.dxcc + "<EOR>\r\n";
+    }
+    scanLogText(w.store, text);
+    ASSERT_EQ(w.store.allQso.size(), kLog.size());
+    if (how == Walk::AwardCount) {
+        w.source = countAwardTimelines(w.store, Selection{}, WalkState{}, nullptr).tally;
+        ASSERT_EQ(w.source.awards[0].title, "DXCC all-time");
+        w.source.awards.resize(1);
+        w.source.awards[0].columns.resize(3);  // MIXED, CW, PHO: the columns kLog tells
+        return;
+    }
+    w.source.awards = {dxccAward()};
+    w.source.sink = FirstQsoSink(qsoStamps(w.store));
+    std::vector<std::uint32_t> order(kLog.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (how == Walk::HandMadeReversed) std::reverse(order.begin(), order.end());
+    for (std::uint32_t r : order) {
+        for (std::size_t t : kLog[r].tallies) w.source.sink.take(t, r, kLog[r].dxcc);
+    }
+}
+
+struct Expected {
+    std::size_t column;
+    std::int64_t noDate;
+    std::int64_t undatedWorked;
+    std::int64_t undatedConfirmed;
+    // year, new worked, new confirmed, worked, confirmed
+    std::vector<std::vector<std::int64_t>> years;
+    // value, first worked record, first confirmed record (-1: none)
+    std::vector<std::tuple<std::string, int, int>> first;
+};
+
+TEST(TimelineTest, FirstWorkedAndConfirmedPerColumn) {
+    const Expected cases[] = {
+        {0,
+         1,
+         1,
+         1,
+         {{2018, 1, 0, 1, 0},
+          {2019, 1, 0, 2, 0},
+          {2020, 2, 1, 4, 1},
+          {2021, 0, 1, 4, 2},
+          {2022, 0, 1, 4, 3}},
+         {{"339", 7, 8}, {"291", 0, 1}, {"110", 3, -1}, {"230", 6, 5}}},
+        {1,
+         0,
+         0,
+         0,
+         {{2018, 1, 0, 1, 0}, {2019, 0, 0, 1, 0}, {2020, 2, 0, 3, 0}, {2021, 1, 1, 4, 1}},
+         {{"339", 7, -1}, {"110", 3, -1}, {"230", 6, -1}, {"291", 1, 1}}},
+        {2,
+         1,
+         1,
+         1,
+         {{2019, 1, 0, 1, 0}, {2020, 1, 1, 2, 1}, {2021, 0, 0, 2, 1}, {2022, 1, 1, 3, 2}},
+         {{"291", 0, -1}, {"230", 5, 5}, {"339", 8, 8}}},
+    };
+    for (Walk how : {Walk::HandMade, Walk::HandMadeReversed, Walk::AwardCount}) {
+        HandWalk w;
+        walk(w, how);
+        const TimelineAward& award = w.source.awards[0];
+        for (const Expected& e : cases) {
+            SCOPED_TRACE(award.columns[e.column].head + " walk " +
+                         std::to_string(static_cast<int>(how)));
+            const Timeline t = buildTimeline(w.store, w.source.sink, award, e.column);
+            EXPECT_EQ(t.column, award.columns[e.column].head);
+            EXPECT_EQ(t.noDate, e.noDate);
+            EXPECT_EQ(t.undatedWorked, e.undatedWorked);
+            EXPECT_EQ(t.undatedConfirmed, e.undatedConfirmed);
+            std::vector<std::vector<std::int64_t>> years;
+            for (const TimelineYear& y : t.years) {
+                years.push_back({y.year, y.newWorked, y.newConfirmed, y.worked, y.confirmed});
+            }
+            EXPECT_EQ(years, e.years);
+            std::vector<std::tuple<std::string, int, int>> first;
+            for (const TimelineValue& v : t.first) {
+                first.emplace_back(v.value, static_cast<int>(v.worked.record),
+                                   v.confirmed ? static_cast<int>(v.confirmed->record) : -1);
+            }
+            EXPECT_EQ(first, e.first);
+        }
+    }
+}
+
+TEST(TimelineTest, TotalsAreTheAwardTableCounts) {
+    HandWalk w;
+    walk(w, Walk::HandMade);
+    const TimelineAward award = dxccAward();
+    // Distinct entities each tally took, as the award table counts them.
+    for (std::size_t c = 0; c < award.columns.size(); ++c) {
+        const Timeline t = buildTimeline(w.store, w.source.sink, award, c);
+        EXPECT_EQ(t.workedTotal(),
+                  static_cast<std::int64_t>(w.source.sink.values(award.columns[c].worked).size()));
+        EXPECT_EQ(t.confirmedTotal(), static_cast<std::int64_t>(
+                                          w.source.sink.values(award.columns[c].confirmed).size()));
+    }
+}
+
+// On generated logs, for every award and column and both kinds of selection: the last
+// year's totals plus the values met only without a date are the award table's counts, and
+// each dated value is listed once, by its first QSO.
+TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
+    for (std::uint64_t seed : {1u, 7u}) {
+        LogOptions options;
+        options.records = 3000;
+        options.seed = seed;
+        LogGenerator generator(options);
+        std::string text;
+        for (std::string line; generator.nextLine(line);) text += line;
+        LogStore store;
+        scanLogText(store, text);
+        const std::vector<QsoStamp> stamps = qsoStamps(store);
+        const auto undated = std::count_if(stamps.begin(), stamps.end(),
+                                           [](const QsoStamp& s) { return !s.dated(); });
+        ASSERT_GT(undated, 0) << "the generated log should have QSOs without a date";
+
+        const std::string someOperator = store.operatorList.entries().back();
+        for (const Selection& selection :
+             {Selection{}, Selection::fromOperatorItem(someOperator)}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " " + selection.operatorItem());
+            const WalkState before{"QA1XYZ", "", ""};
+            const Walked<AwardTally> counted = countAwards(store, selection, before);
+            const Walked<TimelineSource> timelines =
+                countAwardTimelines(store, selection, before, nullptr);
+            EXPECT_EQ(timelines.after, counted.after);
+            const MoreAwardsTally more = moreAwardsBeside(store, selection, before, counted.tally);
+            ASSERT_EQ(timelines.tally.awards.size(), kProgressAwardCount);
+            std::size_t reached = 0;  // columns with a value worked
+            for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
+                const TimelineAward& award = timelines.tally.awards[a];
+                for (std::size_t c = 0; c < award.columns.size(); ++c) {
+                    SCOPED_TRACE(award.title + " " + award.columns[c].head);
+                    const Timeline t = buildTimeline(store, timelines.tally.sink, award, c);
+                    // The award table's counts, and the More awards window's after them.
+                    std::int64_t worked = 0;
+                    std::int64_t confirmed = 0;
+                    if (a < kAwardTableProgressCount) {
+                        worked = tallyAt(counted.tally, award.columns[c].worked).count();
+                        confirmed = tallyAt(counted.tally, award.columns[c].confirmed).count();
+                    } else {
+                        const MoreAwardCount& m =
+                            more[static_cast<MoreAward>(a - kAwardTableProgressCount)];
+                        worked = m.count(c, MoreAwardCount::kWorked);
+                        confirmed = m.count(c, MoreAwardCount::kConfirmed);
+                    }
+                    EXPECT_EQ(t.workedTotal(), worked);
+                    EXPECT_EQ(t.confirmedTotal(), confirmed);
+                    reached += worked > 0 ? 1 : 0;
+                    ASSERT_EQ(static_cast<std::int64_t>(t.first.size()),
+                              t.years.empty() ? 0 : t.years.back().worked);
+                    for (std::size_t i = 1; i < t.first.size(); ++i) {
+                        EXPECT_LE(t.first[i - 1].worked.stamp.key(), t.first[i].worked.stamp.key());
+                    }
+                    for (std::size_t y = 1; y < t.years.size(); ++y) {
+                        EXPECT_EQ(t.years[y].year, t.years[y - 1].year + 1);
+                        EXPECT_EQ(t.years[y].worked, t.years[y - 1].worked + t.years[y].newWorked);
+                    }
+                }
+            }
+            // Every record is in DXCC all-time MIXED.
+            if (selection.allOperators()) {
+                EXPECT_GT(reached, 90u) << "the generated log reaches too few columns";
+                const TimelineAward& dxcc = timelines.tally.awards[0];
+                EXPECT_EQ(buildTimeline(store, timelines.tally.sink, dxcc, 0).noDate, undated);
+            }
+        }
+    }
+}
+
+TEST(TimelineTest, FirstQsoAsTheRecordWroteIt) {
+    HandWalk w;
+    walk(w, Walk::HandMade);
+    const TimelineAward award = dxccAward();
+    const Timeline mixed = buildTimeline(w.store, w.source.sink, award, 0);
+    const GridText values = timelineValueGrid(mixed, award);
+    const GridText expected = {
+        {"Entity", "Name", "First worked", "Time", "Call", "Band", "Mode", "First confirmed"},
+        {"339", "", "2018-01-01", "10:00", "JA1AA", "20m", "CW", "2022-01-01"},
+        {"291", "United States", "2019-05-01", "12:00", "W1AW", "20m", "SSB", "2021-03-02"},
+        {"110", "", "2020-01-01", "00:00", "KH6AA", "15m", "CW", ""},
+        {"230", "", "2020-06-06", "09:00:00", "DL2BB", "20m", "CW", "2020-06-06"},
+    };
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(
+        timelineYearGrid(mixed)[0],
+        (std::vector<std::string>{"Year", "New worked", "New confirmed", "Worked", "Confirmed"}));
+    EXPECT_EQ(timelineYearGrid(mixed)[3], (std::vector<std::string>{"2020", "2", "1", "4", "1"}));
+    EXPECT_EQ(noDateText(mixed, award),
+              "No date: 1 QSO without a usable QSO_DATE; 1 entity worked and 1 confirmed only on "
+              "them");
+    EXPECT_EQ(noDateText(buildTimeline(w.store, w.source.sink, award, 1), award), "");
+
+    const TimelineChart chart = timelineChart(mixed);
+    EXPECT_EQ(chart.bars.rowLabels,
+              (std::vector<std::string>{"2018", "2019", "2020", "2021", "2022"}));
+    EXPECT_EQ(chart.bars.counts[2], (std::vector<std::int64_t>{2, 1}));
+    EXPECT_EQ(chart.lines.counts[4], (std::vector<std::int64_t>{4, 3}));
+}
+
+TEST(TimelineTest, NothingDatedHasNoYears) {
+    LogStore store;
+    scanLogText(store, "<CALL:4>W1AW<DXCC:3>291<EOR>\r\n<CALL:4>K1AB<DXCC:3>291<EOR>\r\n");
+    FirstQsoSink sink(qsoStamps(store));
+    sink.take(MixedW, 0, "291");
+    sink.take(MixedW, 1, "291");
+    // A record past the stamps counts as one without a date.
+    sink.take(MixedW, 7, "001");
+    const Timeline t = buildTimeline(store, sink, dxccAward(), 0);
+    EXPECT_TRUE(t.years.empty());
+    EXPECT_TRUE(t.first.empty());
+    EXPECT_EQ(t.noDate, 3);
+    EXPECT_EQ(t.undatedWorked, 2);
+    EXPECT_EQ(t.workedTotal(), 2);
+    EXPECT_EQ(t.confirmedTotal(), 0);
+}
+
+TEST(TimelineTest, SortedRowsKeepTheirHead) {
+    struct Case {
+        std::vector<std::string> cells;
+        bool descending;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        // Numbers by value, before texts; empty cells last either way.
+        {{"15", "5", "", "05", "EU"}, false, {"5", "05", "15", "EU", ""}},
+        {{"15", "5", "", "05", "EU"}, true, {"EU", "15", "5", "05", ""}},
+        {{"2021-03-02", "2019-12-31", ""}, false, {"2019-12-31", "2021-03-02", ""}},
+        {{"b"}, false, {"b"}},
+    };
+    for (const Case& c : cases) {
+        GridText grid{{"head", "order"}};
+        for (std::size_t i = 0; i < c.cells.size(); ++i)
+            grid.push_back({c.cells[i], std::to_string(i)});
+        sortGridRows(grid, 0, c.descending);
+        std::vector<std::string> sorted;
+        for (std::size_t r = 1; r < grid.size(); ++r) sorted.push_back(grid[r][0]);
+        EXPECT_EQ(grid[0][0], "head");
+        EXPECT_EQ(sorted, c.sorted);
+    }
+}
+
+TEST(FirstQsoSinkTest, ShortAndLongValuesAreKeptApart) {
+    FirstQsoSink sink({readQsoStamp("<QSO_DATE:8>20200101"), readQsoStamp("<QSO_DATE:8>20190101")});
+    // Values around the packed size, an empty one and one with a zero byte.
+    const std::string values[] = {
+        "", "5", "05", "1234567", "12345678", "CA,Los Angeles", std::string("5\0", 2)};
+    for (const std::string& v : values) {
+        sink.take(0, 0, v);
+        sink.take(0, 1, v);
+    }
+    ASSERT_EQ(sink.values(0).size(), std::size(values));
+    for (const std::string& v : values) {
+        const std::optional<FirstQsoSink::ValueFirst> f = sink.find(0, v);
+        ASSERT_TRUE(f.has_value()) << v;
+        EXPECT_EQ(f->value, v);
+        EXPECT_EQ(f->record, 1u) << v;
+    }
+    EXPECT_FALSE(sink.find(0, "123456").has_value());
+    EXPECT_FALSE(sink.find(3, "5").has_value());
+    EXPECT_TRUE(sink.values(3).empty());
+}
+
+TEST(FirstQsoSinkTest, ManyValuesOfOneTally) {
+    std::vector<QsoStamp> stamps(2000);
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        stamps[i].date = 20000101 + static_cast<std::uint32_t>(i % 28);
+    }
+    FirstQsoSink sink(stamps);
+    for (std::uint32_t r = 0; r < 2000; ++r) sink.take(0, r, std::to_string(r % 700));
+    ASSERT_EQ(sink.values(0).size(), 700u);
+    for (int v = 0; v < 700; ++v) {
+        const std::optional<FirstQsoSink::ValueFirst> f = sink.find(0, std::to_string(v));
+        ASSERT_TRUE(f.has_value());
+        // Of records v, v+700, v+1400 the one on the earliest day of the month.
+        std::uint32_t best = static_cast<std::uint32_t>(v);
+        for (std::uint32_t r = v; r < 2000; r += 700) {
+            if (stamps[r].date < stamps[best].date) best = r;
+        }
+        EXPECT_EQ(f->record, best) << v;
+    }
+}
+
+}  // namespace
+}  // namespace tallyrig
