@@ -134,7 +134,7 @@ TEST(ReportOutput, StreamedAsMadeHoldsLittleAndMatchesTheWholeDocument) {
         std::size_t pieces = 0;
         std::size_t mostHeap = 0;
         drained.reserve(whole.size());
-        const std::size_t before = heapInUse();
+        [[maybe_unused]] const std::size_t before = heapInUse();
         {
             TextOutput out([&](std::string_view piece) {
                 ++pieces;
