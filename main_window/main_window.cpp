@@ -621,9 +621,12 @@ void MainWindow::openAwardSummary() {
     runOffThread([&](const Progress& progress) {
         summary = awardSummary(store, chosen, before, progress);
     });
-    // The awards beside the table's, for its progress, over the records it counted.
+    // The awards beside the table's, for its progress, over the records it counted; a walk
+    // of the whole log too, so off the window's thread like the others.
     auto countMore = [this, chosen, before](const AwardTally& counted) {
-        return moreAwardsBeside(store, chosen, before, counted);
+        MoreAwardsTally more;
+        runOffThread([&](const Progress&) { more = moreAwardsBeside(store, chosen, before, counted); });
+        return more;
     };
     m_walk = std::move(summary.after);
     auto* table = new AwardTableWindow(std::move(summary.tally), chosen, countMore);
