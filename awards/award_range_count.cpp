@@ -38,6 +38,7 @@ RangeCounter::RangeCounter(const LogStore& store, TallyLists& lists,
       m_first(first),
       m_end(end),
       m_sink(sink),
+      m_sinkGranted(sink != nullptr && sink->hearsGranted()),
       m_operator(startOperator),
       m_facts(end - first),
       m_dxccAllTime(dxccGroup(lists, false)),
@@ -114,16 +115,17 @@ void RangeCounter::countDxcc(const Record& r, std::uint32_t record, RecordFacts&
         std::uint32_t open = 0;
         for (std::uint32_t rest = slots; rest != 0; rest &= rest - 1) {
             const auto slot = static_cast<std::size_t>(std::countr_zero(rest));
-            if (m_sink != nullptr || (held & group.at(slot, kGrantedBit)) == 0) open |= 1u << slot;
+            if (m_sinkGranted || (held & group.at(slot, kGrantedBit)) == 0) open |= 1u << slot;
         }
         if (open != 0) bits |= grantedBits(r, f, group, open, currentPass);
     }
     if (m_sink != nullptr) {
         if (code) {
-            group.tell(*m_sink, record, bits, code->text());
+            group.tell(*m_sink, record, bits, code->text(), m_sinkGranted);
         } else {
             const std::array<char, 3> text = threeDigits(f.number);
-            group.tell(*m_sink, record, bits, std::string_view(text.data(), text.size()));
+            group.tell(*m_sink, record, bits, std::string_view(text.data(), text.size()),
+                       m_sinkGranted);
         }
     }
     if (code) {
@@ -156,7 +158,7 @@ std::uint64_t RangeCounter::grantedBits(const Record& r, RecordFacts& f, const T
 void RangeCounter::countWorkedConfirmed(const Record& r, std::uint32_t record, TallyGroup& group,
                                         std::string_view value, std::uint32_t categories) {
     const std::uint64_t bits = group.atEach(categories, statusBits(paperConfirmed(r)));
-    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value);
+    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value, m_sinkGranted);
     group.add(value, group.held(value), bits);
 }
 
@@ -180,10 +182,10 @@ void RangeCounter::countWithAppCredit(const Record& r, std::uint32_t record, Tal
                                       const std::array<std::string_view, N>& grantNames) {
     std::uint64_t& held = group.held(value);
     std::uint64_t bits = statusBits(paperConfirmed(r));
-    if ((m_sink != nullptr || (held & kGrantedBit) == 0) && appCreditGrants(r, grantNames)) {
+    if ((m_sinkGranted || (held & kGrantedBit) == 0) && appCreditGrants(r, grantNames)) {
         bits |= kGrantedBit;
     }
-    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value);
+    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value, m_sinkGranted);
     group.add(value, held, bits);
 }
 

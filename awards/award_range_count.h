@@ -73,6 +73,7 @@ private:
     const std::size_t m_first;
     const std::size_t m_end;
     RecordSink* const m_sink;
+    const bool m_sinkGranted;  // a sink that hears the Granted tallies
     // Views the walk state's slot or the text of a record, both alive for the whole count.
     std::string_view m_operator;
     std::vector<RecordFacts> m_facts;  // by allQso index less m_first, all zero at first

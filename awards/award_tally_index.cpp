@@ -36,8 +36,6 @@ void SeenValues::grow() {
     }
 }
 
-static_assert(kAwardTallyCount <= 256, "a tally's number fits the group's byte");
-
 TallyGroup dxccGroup(TallyLists& lists, bool current) {
     TallyGroup g(3);
     for (std::size_t s = 0; s < 3; ++s) {

@@ -122,7 +122,8 @@ public:
     void bind(std::size_t slot, AwardStatus status, TallyLists& lists, std::size_t tally) {
         const std::size_t bit = slot * m_width + static_cast<std::size_t>(status);
         m_tallies[bit] = &lists[tally];
-        m_numbers[bit] = static_cast<std::uint8_t>(tally);
+        m_numbers[bit] = static_cast<std::uint16_t>(tally);
+        if (status == AwardStatus::Granted) m_grantedBits |= std::uint64_t{1} << bit;
     }
 
     /// status (Worked, Confirmed, Granted bits) placed at slot.
@@ -167,12 +168,12 @@ public:
         if (const std::uint64_t fresh = claim(held, bits); fresh != 0) addTo(fresh, code.text());
     }
 
-    /// Tells sink that record takes value in every tally of bits, held or not.
-    void tell(RecordSink& sink, std::uint32_t record, std::uint64_t bits,
-              std::string_view value) const {
-        for (; bits != 0; bits &= bits - 1) {
-            sink.take(m_numbers[static_cast<std::size_t>(std::countr_zero(bits))], record, value);
-        }
+    /// Tells sink that record takes value in every tally of bits, held or not; in the
+    /// Granted tallies only when the sink hears those.
+    void tell(RecordSink& sink, std::uint32_t record, std::uint64_t bits, std::string_view value,
+              bool granted) const {
+        if (!granted) bits &= ~m_grantedBits;
+        if (bits != 0) sink.takeEach(bits, m_numbers, record, value);
     }
 
 private:
@@ -191,7 +192,8 @@ private:
 
     std::size_t m_width;
     std::array<TallyList*, 64> m_tallies{};
-    std::array<std::uint8_t, 64> m_numbers{};
+    RecordSink::TallyNumbers m_numbers{};
+    std::uint64_t m_grantedBits = 0;
     SeenValues m_seen;
 };
 

@@ -274,11 +274,37 @@ std::size_t stateKey(std::string_view code) {
     return states.size();  // cannot happen: wasStateOf gives listed states only
 }
 
+/// The sink's tallies of each award, told together: bit column * 3 + status.
+const std::array<RecordSink::TallyNumbers, kMoreAwardCount>& sinkTallies() {
+    static const auto kTallies = [] {
+        std::array<RecordSink::TallyNumbers, kMoreAwardCount> tallies{};
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            for (std::size_t c = 0; c < columnCount(static_cast<MoreAward>(a)); ++c) {
+                for (std::size_t s = 0; s < 3; ++s) {
+                    tallies[a][c * 3 + s] = static_cast<std::uint16_t>(moreAwardsSinkTally(
+                        static_cast<MoreAward>(a), c, static_cast<AwardStatus>(s)));
+                }
+            }
+        }
+        return tallies;
+    }();
+    return kTallies;
+}
+
+/// The Granted bits of sinkTallies().
+constexpr std::uint64_t kSinkGrantedBits = [] {
+    std::uint64_t bits = 0;
+    for (std::size_t c = 0; c < 64 / 3; ++c) bits |= std::uint64_t{1} << (c * 3 + 2);
+    return bits;
+}();
+
 /// The walk's count of one range of allQso, awards as rows.
 class RangeCounter {
 public:
     RangeCounter(RecordSink* sink)
         : m_sink(sink),
+          m_sinkBits(sink == nullptr || sink->hearsGranted() ? ~std::uint64_t{0}
+                                                             : ~kSinkGrantedBits),
           m_was(columnCount(MoreAward::Was), usStates().size() + 1),
           m_vucc(columnCount(MoreAward::Vucc), kGridKeys),
           m_wpx(columnCount(MoreAward::Wpx), 0),
@@ -366,13 +392,13 @@ private:
     }
 
     void tell(MoreAward award, std::size_t column, std::uint8_t bits, std::string_view value) {
-        if (m_sink == nullptr) return;
-        for (std::size_t s = 0; s < 3; ++s) {
-            if ((bits >> s) & 1u) {
-                m_sink->take(moreAwardsSinkTally(award, column, static_cast<AwardStatus>(s)),
-                             m_index, value);
-            }
-        }
+        tellColumns(award, std::uint64_t{bits} << (column * 3), value);
+    }
+
+    /// bits: the status bits of each column, column * 3 + status.
+    void tellColumns(MoreAward award, std::uint64_t bits, std::string_view value) {
+        if (m_sink == nullptr || (bits &= m_sinkBits) == 0) return;
+        m_sink->takeEach(bits, sinkTallies()[static_cast<std::size_t>(award)], m_index, value);
     }
 
     void mark(AwardRows& rows, MoreAward award, std::size_t row, std::size_t column,
@@ -389,15 +415,21 @@ private:
     void markModeBand(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
                       const RecordSlots& slots, std::uint8_t status, std::uint32_t credits,
                       const ModeBandCredits& grants) {
+        // The sink hears of every column in one call.
+        std::uint64_t told = 0;
         for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
             const auto c = static_cast<std::size_t>(std::countr_zero(rest));
-            mark(rows, award, row, c, withGrant(status, credits & creditOfColumn(grants, c)),
-                 value);
+            const std::uint8_t bits = withGrant(status, credits & creditOfColumn(grants, c));
+            rows.mark(row, c, bits);
+            told |= std::uint64_t{bits} << (c * 3);
         }
         if (slots.band >= 0) {
             const std::size_t c = kCategories + static_cast<std::size_t>(slots.band);
-            mark(rows, award, row, c, withGrant(status, credits & grants.band), value);
+            const std::uint8_t bits = withGrant(status, credits & grants.band);
+            rows.mark(row, c, bits);
+            told |= std::uint64_t{bits} << (c * 3);
         }
+        tellColumns(award, told, value);
     }
 
     void markFiveBands(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
@@ -435,6 +467,7 @@ private:
     }
 
     RecordSink* m_sink;
+    std::uint64_t m_sinkBits;  // of tellColumns' bits, those the sink hears
     std::uint32_t m_index = 0;
     AwardRows m_was;
     AwardRows m_vucc;

@@ -56,19 +56,6 @@ TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
 /// The More awards walk numbers its tallies from 0 as well: they follow the award count's.
 constexpr std::size_t kMoreAwardsTallies = kAwardTallyCount;
 
-/// Tells a sink of a walk's tallies under numbers of their own.
-class OffsetSink : public RecordSink {
-public:
-    OffsetSink(RecordSink& to, std::size_t offset) : m_to(to), m_offset(offset) {}
-    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
-        m_to.take(tally + m_offset, record, value);
-    }
-
-private:
-    RecordSink& m_to;
-    std::size_t m_offset;
-};
-
 /// The award table's band of a column head ("20m"), or kAwardBandCount.
 std::size_t bandOfHead(std::string_view head) {
     std::size_t b = 0;
@@ -171,12 +158,9 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     // The More awards walk counts the records the award count counted, from the same slot,
     // a sink a piece as well.
     // As many pieces as the award count has ranges: each piece's sink is merged on this thread.
-    std::vector<FirstQsoSink> pieces(ranges.size(), FirstQsoSink(stamps));
-    std::vector<OffsetSink> offsets;
-    offsets.reserve(pieces.size());
+    std::vector<FirstQsoSink> pieces(ranges.size(), FirstQsoSink(stamps, kMoreAwardsTallies));
     sinks.clear();
-    for (FirstQsoSink& piece : pieces)
-        sinks.push_back(&offsets.emplace_back(piece, kMoreAwardsTallies));
+    for (FirstQsoSink& piece : pieces) sinks.push_back(&piece);
     Walked<MoreAwardsTally> more = countMoreAwardsWithPieceSinks(store, selection, before, sinks);
     withFiveBandDxcc(more.tally, counted.tally);
     for (const FirstQsoSink& piece : pieces) out.tally.sink.merge(piece);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -16,8 +18,25 @@ namespace tallyrig {
 /// tally. A walk without a sink costs what it cost before.
 class RecordSink {
 public:
+    /// The tallies a walk tells of together, by bit: bit b stands for tally numbers[b].
+    using TallyNumbers = std::array<std::uint16_t, 64>;
+
     virtual ~RecordSink() = default;
     virtual void take(std::size_t tally, std::uint32_t record, std::string_view value) = 0;
+
+    /// take() of value for tallies[b] of every bit b of bits: a walk that knows at once
+    /// which tallies of one kind a record reaches says so in one call. tallies is the same
+    /// array, unchanged, each time the walk tells of the same kind.
+    virtual void takeEach(std::uint64_t bits, const TallyNumbers& tallies, std::uint32_t record,
+                          std::string_view value) {
+        for (; bits != 0; bits &= bits - 1) {
+            take(tallies[static_cast<std::size_t>(std::countr_zero(bits))], record, value);
+        }
+    }
+
+    /// Whether the sink is to hear of the Granted tallies; a walk may then leave out the
+    /// credit tests it needs only for the sink.
+    virtual bool hearsGranted() const { return true; }
 };
 
 }  // namespace tallyrig

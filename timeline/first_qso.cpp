@@ -1,6 +1,7 @@
 #include "timeline/first_qso.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tallyrig {
 
@@ -42,11 +43,6 @@ void grow(std::vector<Key>& keys, std::vector<std::uint32_t>& numbers, std::size
 
 }  // namespace
 
-FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps) : m_stamps(std::move(stamps)) {}
-
-FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
-    : m_stamps(std::make_shared<QsoStampCache>(std::move(stamps))) {}
-
 std::uint32_t FirstQsoSink::valueId(std::string_view value) {
     const std::uint64_t key = packed(value);
     if (key != 0 && key == m_lastKey) return m_lastId;
@@ -85,104 +81,223 @@ std::uint32_t FirstQsoSink::findValueId(std::string_view value) const {
     return kNoRecord;
 }
 
-FirstQsoSink::Entry& FirstQsoSink::TallyFirsts::entry(std::uint32_t id) {
-    if ((entries.size() + 1) * 2 > slotIds.size()) grow(slotIds, slotEntries, 16);
-    const std::size_t mask = slotIds.size() - 1;
-    std::size_t s = slotOf(id + 1u, mask);
-    while (slotIds[s] != 0) {
-        if (slotIds[s] == id + 1u) return entries[slotEntries[s]];
-        s = (s + 1) & mask;
+FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset)
+    : m_stamps(std::move(stamps)), m_tallyOffset(tallyOffset) {}
+
+FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
+    : m_stamps(std::make_shared<QsoStampCache>(std::move(stamps))) {}
+
+std::uint32_t FirstQsoSink::Group::row(std::uint32_t id) {
+    if (id >= rowOfValue.size()) rowOfValue.resize(std::max<std::size_t>(id + 1, rowOfValue.size() * 2), kNoRow);
+    std::uint32_t& r = rowOfValue[id];
+    if (r == kNoRow) {
+        r = static_cast<std::uint32_t>(valueOfRow.size());
+        valueOfRow.push_back(id);
+        heard.push_back(0);
+        firsts.resize(firsts.size() + width, kNoRecord);
+        firstStamps.resize(firsts.size(), kNoStamp);
+        if (!undated.empty()) undated.resize(firsts.size(), 0);
     }
-    slotIds[s] = id + 1u;
-    slotEntries[s] = static_cast<std::uint32_t>(entries.size());
-    entries.emplace_back().id = id;
-    return entries.back();
+    return r;
 }
 
-const FirstQsoSink::Entry* FirstQsoSink::TallyFirsts::find(std::uint32_t id) const {
-    if (slotIds.empty()) return nullptr;
-    const std::size_t mask = slotIds.size() - 1;
-    for (std::size_t s = slotOf(id + 1u, mask); slotIds[s] != 0; s = (s + 1) & mask) {
-        if (slotIds[s] == id + 1u) return &entries[slotEntries[s]];
+std::uint32_t FirstQsoSink::Group::findRow(std::uint32_t id) const {
+    return id < rowOfValue.size() ? rowOfValue[id] : kNoRow;
+}
+
+std::size_t FirstQsoSink::groupOf(const TallyNumbers& tallies) {
+    if (&tallies == m_lastSource) return m_lastGroup;
+    std::size_t g = 0;
+    while (g < m_groups.size() && m_groups[g].source != &tallies) ++g;
+    if (g == m_groups.size()) {
+        Group& group = m_groups.emplace_back();
+        group.source = &tallies;
+        for (std::size_t b = 0; b < tallies.size(); ++b) {
+            group.tallies[b] = static_cast<std::uint16_t>(tallies[b] + m_tallyOffset);
+        }
     }
-    return nullptr;
+    m_lastSource = &tallies;
+    m_lastGroup = g;
+    return g;
 }
 
-FirstQsoSink::Entry& FirstQsoSink::entry(std::size_t tally, std::string_view value) {
-    if (tally >= m_tallies.size()) m_tallies.resize(tally + 1);
-    return m_tallies[tally].entry(valueId(value));
+const FirstQsoSink::Place* FirstQsoSink::findPlace(std::size_t tally) const {
+    if (tally >= m_places.size() || m_places[tally].group == kNoRow) return nullptr;
+    return &m_places[tally];
 }
 
-FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Entry& e) const {
-    ValueFirst v;
-    v.value = m_valueTexts[e.id];
-    v.record = e.record;
-    v.stamp = e.stamp;
-    v.undated = e.undated;
-    return v;
+FirstQsoSink::Place FirstQsoSink::placeOf(std::size_t tally) {
+    if (const Place* p = findPlace(tally)) return *p;
+    if (tally >= m_places.size()) m_places.resize(tally + 1);
+    Group& group = m_groups.emplace_back();
+    group.width = 1;
+    group.tallies[0] = static_cast<std::uint16_t>(tally);
+    group.known = group.own = 1;
+    m_places[tally] = {static_cast<std::uint32_t>(m_groups.size() - 1), 0};
+    return m_places[tally];
 }
 
-void FirstQsoSink::keepEarlier(Entry& first, std::uint32_t record, const QsoStamp& stamp) {
-    const std::uint64_t key = stamp.key();
-    if (first.record == kNoRecord || key < first.stamp.key() ||
-        (key == first.stamp.key() && record < first.record)) {
-        first.record = record;
-        first.stamp = stamp;
-    }
-}
-
-void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_view value) {
-    Entry& first = entry(tally, value);
+std::uint64_t FirstQsoSink::stampOf(std::uint32_t record) {
     // A record brings its values to many tallies one after the other: its stamp is read once.
     // A record the stamps do not reach is taken as one without a date: counted, not dropped.
     if (record != m_lastRecord) {
         m_lastRecord = record;
-        m_lastStamp = m_stamps->at(record);
+        m_lastPacked = m_stamps->packedAt(record);
     }
-    const QsoStamp stamp = m_lastStamp;
-    if (!stamp.dated()) {
-        ++first.undated;
+    return m_lastPacked;
+}
+
+void FirstQsoSink::keep(Group& g, std::uint32_t row, std::uint64_t bits, std::uint32_t record,
+                        std::uint64_t packed) {
+    g.heard[row] |= bits;
+    const std::size_t at = std::size_t{row} * g.width;
+    if (packed == 0) {
+        if (g.undated.empty()) g.undated.assign(g.firsts.size(), 0);
+        for (; bits != 0; bits &= bits - 1) ++g.undated[at + std::countr_zero(bits)];
         return;
     }
-    TallyFirsts& firsts = m_tallies[tally];
-    firsts.lastDate = std::max(firsts.lastDate, stamp.date);
-    keepEarlier(first, record, stamp);
+    const std::uint64_t key = packed >> 1;
+    const auto date = static_cast<std::uint32_t>(key / 1000000);
+    std::uint32_t* firsts = g.firsts.data() + at;
+    std::uint64_t* stamps = g.firstStamps.data() + at;
+    for (; bits != 0; bits &= bits - 1) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(bits));
+        // The earlier stamp, and of two at the same time the earlier record.
+        const std::uint64_t firstKey = stamps[b] >> 1;
+        if (key < firstKey || (key == firstKey && record < firsts[b])) {
+            firsts[b] = record;
+            stamps[b] = packed;
+        }
+        g.lastDate[b] = std::max(g.lastDate[b], date);
+    }
+}
+
+void FirstQsoSink::keepIn(std::size_t tally, std::uint32_t id, std::uint32_t record,
+                          std::uint64_t packed) {
+    const Place p = placeOf(tally);
+    Group& g = m_groups[p.group];
+    keep(g, g.row(id), std::uint64_t{1} << p.bit, record, packed);
+}
+
+void FirstQsoSink::take(std::size_t tally, std::uint32_t record, std::string_view value) {
+    keepIn(tally + m_tallyOffset, valueId(value), record, stampOf(record));
+}
+
+void FirstQsoSink::takeEach(std::uint64_t bits, const TallyNumbers& tallies, std::uint32_t record,
+                            std::string_view value) {
+    const std::size_t g = groupOf(tallies);
+    const std::uint64_t packed = stampOf(record);
+    const std::uint32_t id = valueId(value);
+    if (const std::uint64_t fresh = bits & ~m_groups[g].known; fresh != 0) {
+        // A tally first heard here is kept here, unless it is kept elsewhere already.
+        for (std::uint64_t rest = fresh; rest != 0; rest &= rest - 1) {
+            const auto b = static_cast<std::uint32_t>(std::countr_zero(rest));
+            const std::size_t tally = m_groups[g].tallies[b];
+            if (findPlace(tally) != nullptr) continue;
+            if (tally >= m_places.size()) m_places.resize(tally + 1);
+            m_places[tally] = {static_cast<std::uint32_t>(g), b};
+            m_groups[g].own |= std::uint64_t{1} << b;
+        }
+        m_groups[g].known |= fresh;
+    }
+    if (const std::uint64_t elsewhere = bits & ~m_groups[g].own; elsewhere != 0) {
+        for (std::uint64_t rest = elsewhere; rest != 0; rest &= rest - 1) {
+            keepIn(m_groups[g].tallies[static_cast<std::size_t>(std::countr_zero(rest))], id,
+                   record, packed);
+        }
+        bits &= m_groups[g].own;
+    }
+    Group& group = m_groups[g];
+    keep(group, group.row(id), bits, record, packed);
 }
 
 void FirstQsoSink::merge(const FirstQsoSink& later) {
-    for (std::size_t t = 0; t < later.m_tallies.size(); ++t) {
-        const TallyFirsts& theirs = later.m_tallies[t];
-        for (const Entry& e : theirs.entries) {
-            Entry& mine = entry(t, later.m_valueTexts[e.id]);
-            mine.undated += e.undated;
-            if (e.record != kNoRecord) keepEarlier(mine, e.record, e.stamp);
+    for (const Group& theirs : later.m_groups) {
+        // Mine of the same walk kind, or a new one: a tally new to this sink keeps its group
+        // and bit.
+        std::size_t same = 0;
+        while (same < m_groups.size() && (m_groups[same].width != theirs.width ||
+                                          m_groups[same].tallies != theirs.tallies)) {
+            ++same;
         }
-        if (t < m_tallies.size()) {
-            m_tallies[t].lastDate = std::max(m_tallies[t].lastDate, theirs.lastDate);
+        if (same == m_groups.size()) {
+            Group& copy = m_groups.emplace_back();
+            copy.tallies = theirs.tallies;
+            copy.width = theirs.width;
+        }
+        std::array<Place, 64> to{};
+        for (std::uint64_t own = theirs.own; own != 0; own &= own - 1) {
+            const auto b = static_cast<std::uint32_t>(std::countr_zero(own));
+            const std::size_t tally = theirs.tallies[b];
+            if (findPlace(tally) == nullptr) {
+                if (tally >= m_places.size()) m_places.resize(tally + 1);
+                m_places[tally] = {static_cast<std::uint32_t>(same), b};
+                m_groups[same].own |= std::uint64_t{1} << b;
+                m_groups[same].known |= std::uint64_t{1} << b;
+            }
+            to[b] = m_places[tally];
+            Group& mine = m_groups[to[b].group];
+            mine.lastDate[to[b].bit] = std::max(mine.lastDate[to[b].bit], theirs.lastDate[b]);
+        }
+        for (std::uint32_t r = 0; r < theirs.valueOfRow.size(); ++r) {
+            const std::uint64_t bits = theirs.heard[r] & theirs.own;
+            if (bits == 0) continue;
+            const std::uint32_t id = valueId(later.m_valueTexts[theirs.valueOfRow[r]]);
+            for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+                const auto b = static_cast<std::size_t>(std::countr_zero(rest));
+                Group& mine = m_groups[to[b].group];
+                const std::uint32_t row = mine.row(id);
+                const std::size_t at = std::size_t{r} * theirs.width + b;
+                mine.heard[row] |= std::uint64_t{1} << to[b].bit;
+                if (!theirs.undated.empty() && theirs.undated[at] != 0) {
+                    if (mine.undated.empty()) mine.undated.assign(mine.firsts.size(), 0);
+                    mine.undated[std::size_t{row} * mine.width + to[b].bit] += theirs.undated[at];
+                }
+                if (const std::uint32_t first = theirs.firsts[at]; first != kNoRecord) {
+                    keep(mine, row, std::uint64_t{1} << to[b].bit, first, theirs.firstStamps[at]);
+                }
+            }
         }
     }
+}
+
+FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Group& g, std::uint32_t row,
+                                                  std::uint32_t bit) const {
+    ValueFirst v;
+    v.value = m_valueTexts[g.valueOfRow[row]];
+    const std::size_t at = std::size_t{row} * g.width + bit;
+    v.record = g.firsts[at];
+    if (v.dated()) v.stamp = unpackedStamp(g.firstStamps[at]);
+    if (!g.undated.empty()) v.undated = g.undated[at];
+    return v;
 }
 
 std::vector<FirstQsoSink::ValueFirst> FirstQsoSink::values(std::size_t tally) const {
     std::vector<ValueFirst> out;
-    if (tally >= m_tallies.size()) return out;
-    out.reserve(m_tallies[tally].entries.size());
-    for (const Entry& e : m_tallies[tally].entries) out.push_back(valueFirst(e));
+    const Place* p = findPlace(tally);
+    if (p == nullptr) return out;
+    const Group& g = m_groups[p->group];
+    for (std::uint32_t r = 0; r < g.valueOfRow.size(); ++r) {
+        if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(valueFirst(g, r, p->bit));
+    }
     return out;
 }
 
 int FirstQsoSink::lastYear(std::size_t tally) const {
-    return tally < m_tallies.size() ? static_cast<int>(m_tallies[tally].lastDate / 10000) : 0;
+    const Place* p = findPlace(tally);
+    return p == nullptr ? 0 : static_cast<int>(m_groups[p->group].lastDate[p->bit] / 10000);
 }
 
 std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,
                                                            std::string_view value) const {
-    if (tally >= m_tallies.size()) return std::nullopt;
+    const Place* p = findPlace(tally);
+    if (p == nullptr) return std::nullopt;
     const std::uint32_t id = findValueId(value);
     if (id == kNoRecord) return std::nullopt;
-    const Entry* e = m_tallies[tally].find(id);
-    if (e == nullptr) return std::nullopt;
-    return valueFirst(*e);
+    const Group& g = m_groups[p->group];
+    const std::uint32_t row = g.findRow(id);
+    if (row == kNoRow || ((g.heard[row] >> p->bit) & 1) == 0) return std::nullopt;
+    return valueFirst(g, row, p->bit);
 }
 
 }  // namespace tallyrig

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +34,9 @@ public:
     };
 
     /// stamps: of the log the walk counts, indexed as the sink's records. Sinks of one
-    /// walk's ranges share them.
-    explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps);
+    /// walk's ranges share them. tallyOffset: added to every tally number heard, for a walk
+    /// that numbers its tallies from 0 beside another's.
+    explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset = 0);
     explicit FirstQsoSink(std::vector<QsoStamp> stamps);
 
     /// Takes in what later heard, as if this sink had heard it after its own records: the
@@ -41,9 +44,12 @@ public:
     void merge(const FirstQsoSink& later);
 
     void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
+    void takeEach(std::uint64_t bits, const TallyNumbers& tallies, std::uint32_t record,
+                  std::string_view value) override;
+    /// The timeline reads Worked and Confirmed only.
+    bool hearsGranted() const override { return false; }
 
-    /// The tally's values in the order the walk first reported them; empty for a tally
-    /// that took nothing.
+    /// The tally's values, each once; empty for a tally that took nothing.
     std::vector<ValueFirst> values(std::size_t tally) const;
     /// The value's entry in values(tally), or nothing.
     std::optional<ValueFirst> find(std::size_t tally, std::string_view value) const;
@@ -51,6 +57,9 @@ public:
     int lastYear(std::size_t tally) const;
 
 private:
+    static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};  // later than any stamp
+
     /// The number of value among every value heard, met or new. Short values (most award
     /// values: DXCC codes, continents, zones, islands) are found by their bytes packed into
     /// a number, and the value of the call before is found at once: a record brings the same
@@ -58,35 +67,51 @@ private:
     std::uint32_t valueId(std::string_view value);
     std::uint32_t findValueId(std::string_view value) const;  // kNoRecord when never heard
 
-    /// A value's first in one tally, small: a walk keeps one for every value of every
-    /// tally, and looks at one for every record a tally takes.
-    struct Entry {
-        QsoStamp stamp;
-        std::uint32_t record = kNoRecord;
-        std::uint32_t undated = 0;
-        std::uint32_t id = 0;  // the value's number
+    /// The tallies a walk tells of together (or one tally told of alone), each value's
+    /// firsts in them side by side: a record costs one lookup of its value per group, then a
+    /// comparison per tally.
+    struct Group {
+        const TallyNumbers* source = nullptr;  // the walk's numbers; null for one tally
+        TallyNumbers tallies{};                // by bit, with the offset
+        std::size_t width = 64;                // bits a row has room for
+        std::uint64_t known = 0;               // bits heard so far
+        std::uint64_t own = 0;                 // of those, the bits whose tally is kept here
+        std::vector<std::uint32_t> rowOfValue;  // by value number, kNoRow for none
+        std::vector<std::uint32_t> valueOfRow;
+        std::vector<std::uint64_t> heard;     // by row: the bits the value was heard in
+        std::vector<std::uint32_t> firsts;    // row * width + bit: the first record or kNoRecord
+        std::vector<std::uint64_t> firstStamps;  // as firsts: packedStamp, kNoStamp for none
+        std::array<std::uint32_t, 64> lastDate{};
+        std::vector<std::uint32_t> undated;  // as firsts, once an undated record is heard
+
+        std::uint32_t row(std::uint32_t id);
+        std::uint32_t findRow(std::uint32_t id) const;
+    };
+    /// Where a tally is kept: its group and bit there.
+    struct Place {
+        std::uint32_t group = kNoRow;
+        std::uint32_t bit = 0;
     };
 
-    /// One tally's entries, in the order first heard, found by value number through a
-    /// table as big as the tally's own values need.
-    struct TallyFirsts {
-        std::vector<Entry> entries;
-        std::vector<std::uint32_t> slotIds;  // open addressing: 1 + value number, 0 free
-        std::vector<std::uint32_t> slotEntries;
-        std::uint32_t lastDate = 0;
-
-        Entry& entry(std::uint32_t id);
-        const Entry* find(std::uint32_t id) const;
-    };
-
-    /// The entry of value in tally t, new or met before.
-    Entry& entry(std::size_t tally, std::string_view value);
-    ValueFirst valueFirst(const Entry& e) const;
-    /// Keeps the earlier of first's record and (record, stamp).
-    static void keepEarlier(Entry& first, std::uint32_t record, const QsoStamp& stamp);
+    /// The number of the group of the walk's tallies, made when first heard.
+    std::size_t groupOf(const TallyNumbers& tallies);
+    /// The place of a tally, made (a group of its own) when it has none.
+    Place placeOf(std::size_t tally);
+    const Place* findPlace(std::size_t tally) const;
+    /// Takes record (packed: its stamp) for value number id in the bits of g at row.
+    void keep(Group& g, std::uint32_t row, std::uint64_t bits, std::uint32_t record,
+              std::uint64_t packed);
+    /// The same for one tally, wherever it is kept.
+    void keepIn(std::size_t tally, std::uint32_t id, std::uint32_t record, std::uint64_t packed);
+    std::uint64_t stampOf(std::uint32_t record);
+    ValueFirst valueFirst(const Group& g, std::uint32_t row, std::uint32_t bit) const;
 
     std::shared_ptr<QsoStampCache> m_stamps;
-    std::vector<TallyFirsts> m_tallies;
+    std::size_t m_tallyOffset = 0;
+    std::deque<Group> m_groups;  // never moves its elements
+    std::vector<Place> m_places;  // by tally
+    const TallyNumbers* m_lastSource = nullptr;
+    std::size_t m_lastGroup = 0;
     std::vector<std::string> m_valueTexts;    // by value number
     std::vector<std::uint64_t> m_packedKeys;  // open addressing; 0 is a free slot
     std::vector<std::uint32_t> m_packedIds;
@@ -101,7 +126,7 @@ private:
     std::uint64_t m_lastKey = 0;
     std::uint32_t m_lastId = 0;
     std::uint32_t m_lastRecord = kNoRecord;
-    QsoStamp m_lastStamp;
+    std::uint64_t m_lastPacked = 0;
 };
 
 }  // namespace tallyrig

@@ -72,15 +72,14 @@ std::vector<QsoStamp> qsoStamps(const LogStore& store) {
 }
 
 QsoStampCache::QsoStampCache(const LogStore& store)
-    : m_store(&store), m_stamps(store.allQso.size(), QsoStamp{0, kUnread, false}) {}
+    : m_store(&store), m_packed(store.allQso.size(), kUnread) {}
 
-QsoStampCache::QsoStampCache(std::vector<QsoStamp> stamps) : m_stamps(std::move(stamps)) {}
+QsoStampCache::QsoStampCache(std::vector<QsoStamp> stamps) : m_packed(stamps.size()) {
+    for (std::size_t i = 0; i < stamps.size(); ++i) m_packed[i] = packedStamp(stamps[i]);
+}
 
-QsoStamp QsoStampCache::at(std::uint32_t record) {
-    if (record >= m_stamps.size()) return {};
-    QsoStamp& stamp = m_stamps[record];
-    if (stamp.time == kUnread) stamp = readQsoStamp(m_store->allQso[record].text());
-    return stamp;
+std::uint64_t QsoStampCache::readPacked(std::uint32_t record) const {
+    return packedStamp(readQsoStamp(m_store->allQso[record].text()));
 }
 
 std::string dateText(const QsoStamp& stamp) {

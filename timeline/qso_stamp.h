@@ -26,6 +26,18 @@ struct QsoStamp {
     bool operator==(const QsoStamp&) const = default;
 };
 
+/// A stamp in one number: key() times two plus the seconds flag, so that it orders by
+/// key() once shifted right by one; 0 for a stamp without a date.
+inline std::uint64_t packedStamp(const QsoStamp& stamp) {
+    return stamp.dated() ? stamp.key() * 2 + (stamp.seconds ? 1 : 0) : 0;
+}
+inline QsoStamp unpackedStamp(std::uint64_t packed) {
+    if (packed == 0) return {};
+    const std::uint64_t key = packed / 2;
+    return {static_cast<std::uint32_t>(key / 1000000), static_cast<std::uint32_t>(key % 1000000),
+            (packed & 1) != 0};
+}
+
 /// QSO_DATE: 8 digits, a month 01..12, a day 01..31, a year from 1900. TIME_ON: 4 or 6
 /// digits (hhmm, hhmmss) within the day; anything else counts as 0000. Both read by name,
 /// as a QSO list reads its fields.
@@ -42,13 +54,22 @@ public:
     /// The stamps of records 0, 1, ... as given; a record past them has no date.
     explicit QsoStampCache(std::vector<QsoStamp> stamps);
 
-    QsoStamp at(std::uint32_t record);
+    QsoStamp at(std::uint32_t record) { return unpackedStamp(packedAt(record)); }
+    /// packedStamp of the record's stamp.
+    std::uint64_t packedAt(std::uint32_t record) {
+        if (record >= m_packed.size()) return 0;
+        std::uint64_t& packed = m_packed[record];
+        if (packed == kUnread) packed = readPacked(record);
+        return packed;
+    }
 
 private:
-    static constexpr std::uint32_t kUnread = 0xFFFFFFFFu;  // as a time: not read yet
+    static constexpr std::uint64_t kUnread = ~std::uint64_t{0};  // no stamp packs to it
+
+    std::uint64_t readPacked(std::uint32_t record) const;
 
     const LogStore* m_store = nullptr;
-    std::vector<QsoStamp> m_stamps;
+    std::vector<std::uint64_t> m_packed;
 };
 
 /// "2024-03-09"; "" for a stamp without a date.
