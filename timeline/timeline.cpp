@@ -25,11 +25,6 @@ FirstQso firstQso(const LogStore& store, const FirstQsoSink::ValueFirst& first) 
     return qso;
 }
 
-bool earlier(const FirstQso& a, const FirstQso& b) {
-    if (a.stamp.key() != b.stamp.key()) return a.stamp.key() < b.stamp.key();
-    return a.record < b.record;
-}
-
 using ValueFirst = FirstQsoSink::ValueFirst;
 
 /// The values of a column's status: one tally's, or those in every tally of inAll.
@@ -100,6 +95,7 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
     // New ones by year, worked and confirmed apart: a value confirmed in a later year
     // counts new there.
     std::map<int, TimelineYear> byYear;
+    std::vector<const ValueFirst*> dated;
     for (const ValueFirst& w : worked.values) {
         timeline.noDate += w.undated;
         if (!w.dated()) {
@@ -107,15 +103,25 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
             continue;
         }
         ++byYear[w.stamp.year()].newWorked;
-        TimelineValue value;
-        value.value = w.value;
-        if (award.nameOf) value.name = award.nameOf(w.value);
-        value.worked = firstQso(store, w);
-        if (const auto it = confirmedOf.find(w.value);
+        dated.push_back(&w);
+    }
+    // Put in order before the lines are read: each value's first is a record of its own.
+    std::stable_sort(dated.begin(), dated.end(), [](const ValueFirst* a, const ValueFirst* b) {
+        if (a->stamp.key() != b->stamp.key()) return a->stamp.key() < b->stamp.key();
+        return a->record < b->record;
+    });
+    timeline.first.reserve(dated.size());
+    for (const ValueFirst* w : dated) {
+        TimelineValue& value = timeline.first.emplace_back();
+        value.value = w->value;
+        if (award.nameOf) value.name = award.nameOf(w->value);
+        value.worked = firstQso(store, *w);
+        if (const auto it = confirmedOf.find(w->value);
             it != confirmedOf.end() && it->second->dated()) {
-            value.confirmed = firstQso(store, *it->second);
+            // Often the first QSO is the one confirmed: its line is read once.
+            value.confirmed = it->second->record == w->record ? value.worked
+                                                               : firstQso(store, *it->second);
         }
-        timeline.first.push_back(std::move(value));
     }
     for (const ValueFirst& c : confirmed.values) {
         if (c.dated()) {
@@ -124,9 +130,6 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
             ++timeline.undatedConfirmed;
         }
     }
-    std::stable_sort(
-        timeline.first.begin(), timeline.first.end(),
-        [](const TimelineValue& a, const TimelineValue& b) { return earlier(a.worked, b.worked); });
 
     if (byYear.empty()) return timeline;
     // On to the column's last QSO: years with nothing new are years of the log too.
