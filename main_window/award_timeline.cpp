@@ -8,6 +8,7 @@
 #include "awards/award_progress.h"
 #include "awards/award_summary.h"
 #include "awards/more_awards.h"
+#include "base/workers.h"
 
 namespace tallyrig {
 
@@ -151,20 +152,25 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     const Walked<AwardTally> counted =
         countAwardsWithRangeSinks(store, selection, before, sinks, progress);
 
-    Walked<TimelineSource> out;
-    out.tally.sink = std::move(ranges.front());
-    for (std::size_t k = 1; k < ranges.size(); ++k) out.tally.sink.merge(ranges[k]);
-
     // The More awards walk counts the records the award count counted, from the same slot,
-    // a sink a piece as well.
-    // As many pieces as the award count has ranges: each piece's sink is merged on this thread.
-    std::vector<FirstQsoSink> pieces(ranges.size(), FirstQsoSink(stamps, kMoreAwardsTallies));
-    sinks.clear();
-    for (FirstQsoSink& piece : pieces) sinks.push_back(&piece);
+    // into the same sinks (a piece each, in as many pieces as the count had ranges): its
+    // tallies follow the award count's.
+    for (FirstQsoSink& sink : ranges) sink.startWalk(kMoreAwardsTallies);
     Walked<MoreAwardsTally> more = countMoreAwardsWithPieceSinks(store, selection, before, sinks);
     withFiveBandDxcc(more.tally, counted.tally);
-    for (const FirstQsoSink& piece : pieces) out.tally.sink.merge(piece);
 
+    // Neighbours merged in pairs at once, then pairs of pairs: log2 of the sinks' merges
+    // one after the other rather than one for every sink.
+    for (std::size_t step = 1; step < ranges.size(); step *= 2) {
+        const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
+        runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
+            const std::size_t k = std::size_t{p} * 2 * step;
+            ranges[k].merge(ranges[k + step]);
+            ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
+        });
+    }
+    Walked<TimelineSource> out;
+    out.tally.sink = std::move(ranges.front());
     out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
     out.after = counted.after;
     return out;

@@ -39,6 +39,10 @@ public:
     explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset = 0);
     explicit FirstQsoSink(std::vector<QsoStamp> stamps);
 
+    /// Another walk follows, whose tallies are kept from offset on: it numbers them from 0
+    /// as well. Its tally numbers are its own, wherever they lie.
+    void startWalk(std::size_t offset);
+
     /// Takes in what later heard, as if this sink had heard it after its own records: the
     /// sink of the range that follows this one's.
     void merge(const FirstQsoSink& later);
