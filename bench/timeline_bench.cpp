@@ -25,7 +25,8 @@ void BM_TimelineEveryColumn(benchmark::State& state) {
         columns = 0;
         for (const TimelineAward& award : walked.tally.awards) {
             for (std::size_t c = 0; c < award.columns.size(); ++c, ++columns) {
-                benchmark::DoNotOptimize(buildTimeline(store, walked.tally.sink, award, c));
+                benchmark::DoNotOptimize(
+                    buildTimeline(store, walked.tally.sink, award, c, &walked.tally.firstLines));
             }
         }
     });

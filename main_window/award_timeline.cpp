@@ -171,6 +171,7 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     }
     Walked<TimelineSource> out;
     out.tally.sink = std::move(ranges.front());
+    out.tally.firstLines = readFirstQsoLines(store, out.tally.sink);
     out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
     out.after = counted.after;
     return out;

@@ -597,7 +597,8 @@ Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
                                                 " is no column of " + award->title +
                                                 "; its columns are " + listed());
     }
-    const Timeline timeline = buildTimeline(store, walked.tally.sink, *award, column);
+    const Timeline timeline =
+        buildTimeline(store, walked.tally.sink, *award, column, &walked.tally.firstLines);
     out = options.json ? toJson(timelineJson(timeline))
                        : timelineText(timeline, *award, chosen.operatorItem());
     return {};

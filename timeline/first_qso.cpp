@@ -94,12 +94,15 @@ void FirstQsoSink::startWalk(std::size_t offset) {
 }
 
 std::uint32_t FirstQsoSink::Group::row(std::uint32_t id) {
-    if (id >= rowOfValue.size()) rowOfValue.resize(std::max<std::size_t>(id + 1, rowOfValue.size() * 2), kNoRow);
+    if (id >= rowOfValue.size())
+        rowOfValue.resize(std::max<std::size_t>(id + 1, rowOfValue.size() * 2), kNoRow);
     std::uint32_t& r = rowOfValue[id];
     if (r == kNoRow) {
         r = static_cast<std::uint32_t>(valueOfRow.size());
         valueOfRow.push_back(id);
         heard.push_back(0);
+        dated.push_back(0);
+        latestFirst.push_back(0);
         firsts.resize(firsts.size() + width, kNoRecord);
         firstStamps.resize(firsts.size(), kNoStamp);
         if (!undated.empty()) undated.resize(firsts.size(), 0);
@@ -164,6 +167,14 @@ void FirstQsoSink::keep(Group& g, std::uint32_t row, std::uint64_t bits, std::ui
     }
     const std::uint64_t key = packed >> 1;
     const auto date = static_cast<std::uint32_t>(key / 1000000);
+    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(rest));
+        g.lastDate[b] = std::max(g.lastDate[b], date);
+    }
+    // Most records come after every first their value has in the group: they need not
+    // look at the firsts, spread over several cache lines.
+    if ((bits & ~g.dated[row]) == 0 && key > g.latestFirst[row]) return;
+    g.dated[row] |= bits;
     std::uint32_t* firsts = g.firsts.data() + at;
     std::uint64_t* stamps = g.firstStamps.data() + at;
     for (; bits != 0; bits &= bits - 1) {
@@ -171,10 +182,10 @@ void FirstQsoSink::keep(Group& g, std::uint32_t row, std::uint64_t bits, std::ui
         // The earlier stamp, and of two at the same time the earlier record.
         const std::uint64_t firstKey = stamps[b] >> 1;
         if (key < firstKey || (key == firstKey && record < firsts[b])) {
+            if (firsts[b] == kNoRecord) g.latestFirst[row] = std::max(g.latestFirst[row], key);
             firsts[b] = record;
             stamps[b] = packed;
         }
-        g.lastDate[b] = std::max(g.lastDate[b], date);
     }
 }
 
@@ -222,8 +233,8 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
         // Mine of the same walk kind, or a new one: a tally new to this sink keeps its group
         // and bit.
         std::size_t same = 0;
-        while (same < m_groups.size() && (m_groups[same].width != theirs.width ||
-                                          m_groups[same].tallies != theirs.tallies)) {
+        while (same < m_groups.size() &&
+               (m_groups[same].width != theirs.width || m_groups[same].tallies != theirs.tallies)) {
             ++same;
         }
         if (same == m_groups.size()) {
@@ -287,6 +298,18 @@ std::vector<FirstQsoSink::ValueFirst> FirstQsoSink::values(std::size_t tally) co
         if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(valueFirst(g, r, p->bit));
     }
     return out;
+}
+
+std::vector<std::uint32_t> FirstQsoSink::firstRecords() const {
+    std::vector<std::uint32_t> records;
+    for (const Group& g : m_groups) {
+        for (std::uint32_t record : g.firsts) {
+            if (record != kNoRecord) records.push_back(record);
+        }
+    }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return records;
 }
 
 int FirstQsoSink::lastYear(std::size_t tally) const {

@@ -59,6 +59,8 @@ public:
     std::optional<ValueFirst> find(std::size_t tally, std::string_view value) const;
     /// The year of the latest dated record the tally took; 0 when it took none.
     int lastYear(std::size_t tally) const;
+    /// Every record that is the first of a value in a tally, each once, rising.
+    std::vector<std::uint32_t> firstRecords() const;
 
 private:
     static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
@@ -75,15 +77,18 @@ private:
     /// firsts in them side by side: a record costs one lookup of its value per group, then a
     /// comparison per tally.
     struct Group {
-        const TallyNumbers* source = nullptr;  // the walk's numbers; null for one tally
-        TallyNumbers tallies{};                // by bit, with the offset
-        std::size_t width = 64;                // bits a row has room for
-        std::uint64_t known = 0;               // bits heard so far
-        std::uint64_t own = 0;                 // of those, the bits whose tally is kept here
+        const TallyNumbers* source = nullptr;   // the walk's numbers; null for one tally
+        TallyNumbers tallies{};                 // by bit, with the offset
+        std::size_t width = 64;                 // bits a row has room for
+        std::uint64_t known = 0;                // bits heard so far
+        std::uint64_t own = 0;                  // of those, the bits whose tally is kept here
         std::vector<std::uint32_t> rowOfValue;  // by value number, kNoRow for none
         std::vector<std::uint32_t> valueOfRow;
-        std::vector<std::uint64_t> heard;     // by row: the bits the value was heard in
-        std::vector<std::uint32_t> firsts;    // row * width + bit: the first record or kNoRecord
+        std::vector<std::uint64_t> heard;  // by row: the bits the value was heard in
+        std::vector<std::uint64_t> dated;  // by row: the bits that have a first
+        /// By row: no first of the row is later (a packedStamp, shifted right by one).
+        std::vector<std::uint64_t> latestFirst;
+        std::vector<std::uint32_t> firsts;       // row * width + bit: the first record or kNoRecord
         std::vector<std::uint64_t> firstStamps;  // as firsts: packedStamp, kNoStamp for none
         std::array<std::uint32_t, 64> lastDate{};
         std::vector<std::uint32_t> undated;  // as firsts, once an undated record is heard
@@ -112,7 +117,7 @@ private:
 
     std::shared_ptr<QsoStampCache> m_stamps;
     std::size_t m_tallyOffset = 0;
-    std::deque<Group> m_groups;  // never moves its elements
+    std::deque<Group> m_groups;   // never moves its elements
     std::vector<Place> m_places;  // by tally
     const TallyNumbers* m_lastSource = nullptr;
     std::size_t m_lastGroup = 0;

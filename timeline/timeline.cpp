@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "base/workers.h"
 #include "store/log_store.h"
 #include "store/qso_fields.h"
 
@@ -11,17 +12,25 @@ namespace tallyrig {
 
 namespace {
 
-FirstQso firstQso(const LogStore& store, const FirstQsoSink::ValueFirst& first) {
+/// The record's call, band, mode and line.
+FirstQso readFirstQso(const LogStore& store, std::uint32_t record) {
     FirstQso qso;
-    qso.record = first.record;
-    qso.stamp = first.stamp;
-    if (first.record >= store.allQso.size()) return qso;
-    const QsoFields fields = readQsoFields(store.allQso[first.record].text(),
+    qso.record = record;
+    if (record >= store.allQso.size()) return qso;
+    const QsoFields fields = readQsoFields(store.allQso[record].text(),
                                            {QsoColumn::Call, QsoColumn::Band, QsoColumn::Mode});
     qso.call = std::string(fields[QsoColumn::Call].value_or(""));
     qso.band = std::string(fields[QsoColumn::Band].value_or(""));
     qso.mode = std::string(fields[QsoColumn::Mode].value_or(""));
-    if (first.record < store.allQsoLine.size()) qso.line = store.allQsoLine[first.record];
+    if (record < store.allQsoLine.size()) qso.line = store.allQsoLine[record];
+    return qso;
+}
+
+FirstQso firstQso(const LogStore& store, const FirstQsoSink::ValueFirst& first,
+                  const FirstQsoLines* read) {
+    const FirstQso* known = read != nullptr ? read->find(first.record) : nullptr;
+    FirstQso qso = known != nullptr ? *known : readFirstQso(store, first.record);
+    qso.stamp = first.stamp;
     return qso;
 }
 
@@ -80,8 +89,28 @@ std::int64_t Timeline::confirmedTotal() const {
     return (years.empty() ? 0 : years.back().confirmed) + undatedConfirmed;
 }
 
+const FirstQso* FirstQsoLines::find(std::uint32_t record) const {
+    const auto it = std::lower_bound(records.begin(), records.end(), record);
+    return it == records.end() || *it != record ? nullptr : &qsos[it - records.begin()];
+}
+
+FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink) {
+    FirstQsoLines lines;
+    lines.records = sink.firstRecords();
+    lines.qsos.resize(lines.records.size());
+    const std::size_t n = lines.records.size();
+    const auto threads =
+        static_cast<unsigned>(std::clamp<std::size_t>(n / 2048, 1, workerThreads()));
+    runOnWorkers(threads, [&](unsigned t) {
+        for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
+            lines.qsos[i] = readFirstQso(store, lines.records[i]);
+        }
+    });
+    return lines;
+}
+
 Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
-                       std::size_t column) {
+                       std::size_t column, const FirstQsoLines* read) {
     const TimelineColumn& tallies = award.columns[column];
     Timeline timeline;
     timeline.award = award.title;
@@ -115,12 +144,12 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
         TimelineValue& value = timeline.first.emplace_back();
         value.value = w->value;
         if (award.nameOf) value.name = award.nameOf(w->value);
-        value.worked = firstQso(store, *w);
+        value.worked = firstQso(store, *w, read);
         if (const auto it = confirmedOf.find(w->value);
             it != confirmedOf.end() && it->second->dated()) {
             // Often the first QSO is the one confirmed: its line is read once.
-            value.confirmed = it->second->record == w->record ? value.worked
-                                                               : firstQso(store, *it->second);
+            value.confirmed =
+                it->second->record == w->record ? value.worked : firstQso(store, *it->second, read);
         }
     }
     for (const ValueFirst& c : confirmed.values) {

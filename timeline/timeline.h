@@ -42,12 +42,6 @@ struct TimelineAward {
     std::function<std::string(std::string_view)> nameOf;
 };
 
-/// What one walk left for the timeline: the awards it numbers and what its sink heard.
-struct TimelineSource {
-    std::vector<TimelineAward> awards;
-    FirstQsoSink sink{std::vector<QsoStamp>{}};
-};
-
 /// The record that first put a value in a tally.
 struct FirstQso {
     std::uint32_t record = 0;
@@ -57,6 +51,26 @@ struct FirstQso {
     std::string mode;
     /// The record's 1-based line in the log; 0 where the store does not know it.
     std::uint32_t line = 0;
+};
+
+/// The first QSOs of a sink read from their lines all at once, so that a timeline built
+/// from the sink reads no line.
+struct FirstQsoLines {
+    std::vector<std::uint32_t> records;  // rising
+    std::vector<FirstQso> qsos;          // of each record: its call, band, mode and line
+    /// The record's, or null when it was not read.
+    const FirstQso* find(std::uint32_t record) const;
+};
+
+/// The call, band, mode and line of every first record of sink, shared out over threads.
+FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink);
+
+/// What one walk left for the timeline: the awards it numbers and what its sink heard.
+struct TimelineSource {
+    std::vector<TimelineAward> awards;
+    FirstQsoSink sink{std::vector<QsoStamp>{}};
+    /// readFirstQsoLines of sink, or empty.
+    FirstQsoLines firstLines;
 };
 
 struct TimelineValue {
@@ -94,10 +108,11 @@ struct Timeline {
     std::int64_t confirmedTotal() const;
 };
 
-/// The timeline of column `column` of award from what sink heard in one walk of store.
+/// The timeline of column `column` of award from what sink heard in one walk of store;
+/// read (may be null) has lines of the sink's first records read before.
 /// REQUIRES: column < award.columns.size().
 Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
-                       std::size_t column);
+                       std::size_t column, const FirstQsoLines* read = nullptr);
 
 /// The year table: Year, New worked, New confirmed, Worked, Confirmed.
 GridText timelineYearGrid(const Timeline& timeline);

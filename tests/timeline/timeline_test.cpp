@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,97 @@ TEST(FirstQsoSinkTest, ManyValuesOfOneTally) {
             if (stamps[r].date < stamps[best].date) best = r;
         }
         EXPECT_EQ(f->record, best) << v;
+    }
+}
+
+// Told a group of tallies at once or tally by tally, in order or not, by one sink or by
+// two merged: the same firsts, undated counts and last years.
+TEST(FirstQsoSinkTest, GroupsTellWhatSingleTalliesTell) {
+    const std::vector<QsoStamp> stamps = {
+        {},
+        readQsoStamp("<QSO_DATE:8>20200101<TIME_ON:4>1200"),
+        readQsoStamp("<QSO_DATE:8>20190101"),
+        readQsoStamp("<QSO_DATE:8>20210101"),
+        readQsoStamp("<QSO_DATE:8>20190101<TIME_ON:6>000000"),  // the time of record 2
+        readQsoStamp("<QSO_DATE:8>20180101"),
+    };
+    RecordSink::TallyNumbers groupA{};
+    groupA[0] = 10;
+    groupA[1] = 11;
+    groupA[2] = 12;
+    RecordSink::TallyNumbers groupB{};
+    groupB[0] = 12;  // also in groupA
+    groupB[1] = 13;
+    struct Told {
+        const RecordSink::TallyNumbers* group;
+        std::uint64_t bits;
+        std::uint32_t record;
+        std::string value;
+    };
+    const std::vector<Told> told = {
+        {&groupA, 0b011, 0, "X"},  // heard without a date first
+        {&groupA, 0b011, 1, "X"},
+        {&groupA, 0b111, 3, "X"},  // later than every first but new in 12
+        {&groupB, 0b11, 4, "X"},
+        {&groupA, 0b001, 2, "X"},
+        {&groupB, 0b01, 2, "X"},  // the time of record 4: the lower record
+        {&groupA, 0b010, 5, "Y"},
+        {&groupA, 0b100, 0, "Y"},
+    };
+    struct Expected {
+        std::size_t tally;
+        std::string value;
+        std::uint32_t record;
+        std::uint32_t undated;
+    };
+    const Expected expected[] = {
+        {10, "X", 2, 1},
+        {11, "X", 1, 1},
+        {12, "X", 2, 0},
+        {13, "X", 4, 0},
+        {11, "Y", 5, 0},
+        {12, "Y", FirstQsoSink::kNoRecord, 1},
+    };
+    const std::pair<std::size_t, int> lastYears[] = {{10, 2021}, {11, 2021}, {12, 2021}, {13, 2019}};
+
+    auto tellAll = [&](FirstQsoSink& sink, std::vector<Told> list, bool reversed, bool oneByOne) {
+        if (reversed) std::reverse(list.begin(), list.end());
+        for (const Told& t : list) {
+            if (!oneByOne) {
+                sink.takeEach(t.bits, *t.group, t.record, t.value);
+                continue;
+            }
+            for (std::uint64_t b = t.bits; b != 0; b &= b - 1) {
+                sink.take((*t.group)[std::countr_zero(b)], t.record, t.value);
+            }
+        }
+    };
+    for (int how = 0; how < 6; ++how) {
+        SCOPED_TRACE("way " + std::to_string(how));
+        const bool reversed = how % 2 == 1;
+        FirstQsoSink sink(stamps);
+        if (how < 4) {
+            tellAll(sink, told, reversed, how >= 2);
+        } else {
+            // Halves heard apart, then merged.
+            const auto half = told.begin() + static_cast<std::ptrdiff_t>(told.size() / 2);
+            FirstQsoSink later(stamps);
+            tellAll(sink, {told.begin(), half}, reversed, how == 5);
+            tellAll(later, {half, told.end()}, reversed, how == 4);
+            sink.merge(later);
+        }
+        for (const Expected& e : expected) {
+            const std::optional<FirstQsoSink::ValueFirst> f = sink.find(e.tally, e.value);
+            ASSERT_TRUE(f.has_value()) << e.tally << " " << e.value;
+            EXPECT_EQ(f->record, e.record) << e.tally << " " << e.value;
+            EXPECT_EQ(f->undated, e.undated) << e.tally << " " << e.value;
+            if (f->dated()) {
+                EXPECT_EQ(f->stamp, stamps[f->record]);
+            }
+        }
+        EXPECT_FALSE(sink.find(10, "Y").has_value());
+        EXPECT_EQ(sink.values(12).size(), 2u);
+        for (const auto& [tally, year] : lastYears) EXPECT_EQ(sink.lastYear(tally), year) << tally;
     }
 }
 
