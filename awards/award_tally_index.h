@@ -123,7 +123,11 @@ public:
         const std::size_t bit = slot * m_width + static_cast<std::size_t>(status);
         m_tallies[bit] = &lists[tally];
         m_numbers[bit] = static_cast<std::uint16_t>(tally);
-        if (status == AwardStatus::Granted) m_grantedBits |= std::uint64_t{1} << bit;
+        if (status == AwardStatus::Granted) {
+            m_grantedBits |= std::uint64_t{1} << bit;
+        } else {
+            m_numbersBesideGranted[bit] = static_cast<std::uint16_t>(tally);
+        }
     }
 
     /// status (Worked, Confirmed, Granted bits) placed at slot.
@@ -173,7 +177,8 @@ public:
     void tell(RecordSink& sink, std::uint32_t record, std::uint64_t bits, std::string_view value,
               bool granted) const {
         if (!granted) bits &= ~m_grantedBits;
-        if (bits != 0) sink.takeEach(bits, m_numbers, record, value);
+        if (bits != 0)
+            sink.takeEach(bits, granted ? m_numbers : m_numbersBesideGranted, record, value);
     }
 
 private:
@@ -192,7 +197,13 @@ private:
 
     std::size_t m_width;
     std::array<TallyList*, 64> m_tallies{};
-    RecordSink::TallyNumbers m_numbers{};
+    static constexpr RecordSink::TallyNumbers kNoTallies = [] {
+        RecordSink::TallyNumbers none{};
+        none.fill(RecordSink::kNoTally);
+        return none;
+    }();
+    RecordSink::TallyNumbers m_numbers = kNoTallies;
+    RecordSink::TallyNumbers m_numbersBesideGranted = kNoTallies;  // for a sink without Granted
     std::uint64_t m_grantedBits = 0;
     SeenValues m_seen;
 };

@@ -274,21 +274,28 @@ std::size_t stateKey(std::string_view code) {
     return states.size();  // cannot happen: wasStateOf gives listed states only
 }
 
-/// The sink's tallies of each award, told together: bit column * 3 + status.
-const std::array<RecordSink::TallyNumbers, kMoreAwardCount>& sinkTallies() {
+/// The sink's tallies of each award, told together: bit column * 3 + status; the Granted
+/// ones left out for a sink that does not hear them.
+const std::array<RecordSink::TallyNumbers, kMoreAwardCount>& sinkTallies(bool granted) {
     static const auto kTallies = [] {
-        std::array<RecordSink::TallyNumbers, kMoreAwardCount> tallies{};
+        std::array<std::array<RecordSink::TallyNumbers, kMoreAwardCount>, 2> tallies{};
+        for (auto& of : tallies) {
+            for (auto& numbers : of) numbers.fill(RecordSink::kNoTally);
+        }
         for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
             for (std::size_t c = 0; c < columnCount(static_cast<MoreAward>(a)); ++c) {
                 for (std::size_t s = 0; s < 3; ++s) {
-                    tallies[a][c * 3 + s] = static_cast<std::uint16_t>(moreAwardsSinkTally(
+                    const auto tally = static_cast<std::uint16_t>(moreAwardsSinkTally(
                         static_cast<MoreAward>(a), c, static_cast<AwardStatus>(s)));
+                    tallies[1][a][c * 3 + s] = tally;
+                    if (s != static_cast<std::size_t>(AwardStatus::Granted))
+                        tallies[0][a][c * 3 + s] = tally;
                 }
             }
         }
         return tallies;
     }();
-    return kTallies;
+    return kTallies[granted ? 1 : 0];
 }
 
 /// The Granted bits of sinkTallies().
@@ -398,7 +405,9 @@ private:
     /// bits: the status bits of each column, column * 3 + status.
     void tellColumns(MoreAward award, std::uint64_t bits, std::string_view value) {
         if (m_sink == nullptr || (bits &= m_sinkBits) == 0) return;
-        m_sink->takeEach(bits, sinkTallies()[static_cast<std::size_t>(award)], m_index, value);
+        m_sink->takeEach(
+            bits, sinkTallies(m_sinkBits == ~std::uint64_t{0})[static_cast<std::size_t>(award)],
+            m_index, value);
     }
 
     void mark(AwardRows& rows, MoreAward award, std::size_t row, std::size_t column,

@@ -18,8 +18,10 @@ namespace tallyrig {
 /// tally. A walk without a sink costs what it cost before.
 class RecordSink {
 public:
-    /// The tallies a walk tells of together, by bit: bit b stands for tally numbers[b].
+    /// The tallies a walk tells of together, by bit: bit b stands for tally numbers[b],
+    /// kNoTally for a bit the walk never tells of.
     using TallyNumbers = std::array<std::uint16_t, 64>;
+    static constexpr std::uint16_t kNoTally = 0xFFFF;
 
     virtual ~RecordSink() = default;
     virtual void take(std::size_t tally, std::uint32_t record, std::string_view value) = 0;

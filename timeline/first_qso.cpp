@@ -89,7 +89,7 @@ FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
 
 void FirstQsoSink::startWalk(std::size_t offset) {
     m_tallyOffset = offset;
-    for (Group& g : m_groups) g.source = nullptr;
+    m_sources.clear();
     m_lastSource = nullptr;
 }
 
@@ -116,14 +116,24 @@ std::uint32_t FirstQsoSink::Group::findRow(std::uint32_t id) const {
 
 std::size_t FirstQsoSink::groupOf(const TallyNumbers& tallies) {
     if (&tallies == m_lastSource) return m_lastGroup;
-    std::size_t g = 0;
-    while (g < m_groups.size() && m_groups[g].source != &tallies) ++g;
+    // A record goes from group to group: the walk's few arrays are looked for side by side.
+    std::size_t k = 0;
+    while (k < m_sources.size() && m_sources[k].first != &tallies) ++k;
+    std::size_t g = k < m_sources.size() ? m_sources[k].second : m_groups.size();
     if (g == m_groups.size()) {
+        m_sources.emplace_back(&tallies, g);
         Group& group = m_groups.emplace_back();
-        group.source = &tallies;
+        // A row has room for the bits the walk tells of only: small rows stay in the cache.
+        std::size_t width = 0;
         for (std::size_t b = 0; b < tallies.size(); ++b) {
+            if (tallies[b] == kNoTally) {
+                group.tallies[b] = kNoTally;
+                continue;
+            }
             group.tallies[b] = static_cast<std::uint16_t>(tallies[b] + m_tallyOffset);
+            group.slot[b] = static_cast<std::uint8_t>(width++);
         }
+        group.width = width;
     }
     m_lastSource = &tallies;
     m_lastGroup = g;
@@ -162,7 +172,7 @@ void FirstQsoSink::keep(Group& g, std::uint32_t row, std::uint64_t bits, std::ui
     const std::size_t at = std::size_t{row} * g.width;
     if (packed == 0) {
         if (g.undated.empty()) g.undated.assign(g.firsts.size(), 0);
-        for (; bits != 0; bits &= bits - 1) ++g.undated[at + std::countr_zero(bits)];
+        for (; bits != 0; bits &= bits - 1) ++g.undated[at + g.slot[std::countr_zero(bits)]];
         return;
     }
     const std::uint64_t key = packed >> 1;
@@ -178,13 +188,13 @@ void FirstQsoSink::keep(Group& g, std::uint32_t row, std::uint64_t bits, std::ui
     std::uint32_t* firsts = g.firsts.data() + at;
     std::uint64_t* stamps = g.firstStamps.data() + at;
     for (; bits != 0; bits &= bits - 1) {
-        const auto b = static_cast<std::size_t>(std::countr_zero(bits));
+        const std::size_t e = g.slot[static_cast<std::size_t>(std::countr_zero(bits))];
         // The earlier stamp, and of two at the same time the earlier record.
-        const std::uint64_t firstKey = stamps[b] >> 1;
-        if (key < firstKey || (key == firstKey && record < firsts[b])) {
-            if (firsts[b] == kNoRecord) g.latestFirst[row] = std::max(g.latestFirst[row], key);
-            firsts[b] = record;
-            stamps[b] = packed;
+        const std::uint64_t firstKey = stamps[e] >> 1;
+        if (key < firstKey || (key == firstKey && record < firsts[e])) {
+            if (firsts[e] == kNoRecord) g.latestFirst[row] = std::max(g.latestFirst[row], key);
+            firsts[e] = record;
+            stamps[e] = packed;
         }
     }
 }
@@ -210,7 +220,7 @@ void FirstQsoSink::takeEach(std::uint64_t bits, const TallyNumbers& tallies, std
         for (std::uint64_t rest = fresh; rest != 0; rest &= rest - 1) {
             const auto b = static_cast<std::uint32_t>(std::countr_zero(rest));
             const std::size_t tally = m_groups[g].tallies[b];
-            if (findPlace(tally) != nullptr) continue;
+            if (tally == kNoTally || findPlace(tally) != nullptr) continue;
             if (tally >= m_places.size()) m_places.resize(tally + 1);
             m_places[tally] = {static_cast<std::uint32_t>(g), b};
             m_groups[g].own |= std::uint64_t{1} << b;
@@ -241,6 +251,7 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
             Group& copy = m_groups.emplace_back();
             copy.tallies = theirs.tallies;
             copy.width = theirs.width;
+            copy.slot = theirs.slot;
         }
         std::array<Place, 64> to{};
         for (std::uint64_t own = theirs.own; own != 0; own &= own - 1) {
@@ -264,11 +275,12 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
                 const auto b = static_cast<std::size_t>(std::countr_zero(rest));
                 Group& mine = m_groups[to[b].group];
                 const std::uint32_t row = mine.row(id);
-                const std::size_t at = std::size_t{r} * theirs.width + b;
+                const std::size_t at = std::size_t{r} * theirs.width + theirs.slot[b];
                 mine.heard[row] |= std::uint64_t{1} << to[b].bit;
                 if (!theirs.undated.empty() && theirs.undated[at] != 0) {
                     if (mine.undated.empty()) mine.undated.assign(mine.firsts.size(), 0);
-                    mine.undated[std::size_t{row} * mine.width + to[b].bit] += theirs.undated[at];
+                    mine.undated[std::size_t{row} * mine.width + mine.slot[to[b].bit]] +=
+                        theirs.undated[at];
                 }
                 if (const std::uint32_t first = theirs.firsts[at]; first != kNoRecord) {
                     keep(mine, row, std::uint64_t{1} << to[b].bit, first, theirs.firstStamps[at]);
@@ -282,7 +294,7 @@ FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Group& g, std::uint32_t 
                                                   std::uint32_t bit) const {
     ValueFirst v;
     v.value = m_valueTexts[g.valueOfRow[row]];
-    const std::size_t at = std::size_t{row} * g.width + bit;
+    const std::size_t at = std::size_t{row} * g.width + g.slot[bit];
     v.record = g.firsts[at];
     if (v.dated()) v.stamp = unpackedStamp(g.firstStamps[at]);
     if (!g.undated.empty()) v.undated = g.undated[at];

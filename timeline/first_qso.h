@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/record_sink.h"
@@ -77,9 +78,9 @@ private:
     /// firsts in them side by side: a record costs one lookup of its value per group, then a
     /// comparison per tally.
     struct Group {
-        const TallyNumbers* source = nullptr;   // the walk's numbers; null for one tally
         TallyNumbers tallies{};                 // by bit, with the offset
-        std::size_t width = 64;                 // bits a row has room for
+        std::array<std::uint8_t, 64> slot{};    // a row's entry of each bit the walk tells of
+        std::size_t width = 64;                 // entries a row has
         std::uint64_t known = 0;                // bits heard so far
         std::uint64_t own = 0;                  // of those, the bits whose tally is kept here
         std::vector<std::uint32_t> rowOfValue;  // by value number, kNoRow for none
@@ -88,7 +89,7 @@ private:
         std::vector<std::uint64_t> dated;  // by row: the bits that have a first
         /// By row: no first of the row is later (a packedStamp, shifted right by one).
         std::vector<std::uint64_t> latestFirst;
-        std::vector<std::uint32_t> firsts;       // row * width + bit: the first record or kNoRecord
+        std::vector<std::uint32_t> firsts;       // row * width + slot: the first or kNoRecord
         std::vector<std::uint64_t> firstStamps;  // as firsts: packedStamp, kNoStamp for none
         std::array<std::uint32_t, 64> lastDate{};
         std::vector<std::uint32_t> undated;  // as firsts, once an undated record is heard
@@ -119,6 +120,8 @@ private:
     std::size_t m_tallyOffset = 0;
     std::deque<Group> m_groups;   // never moves its elements
     std::vector<Place> m_places;  // by tally
+    /// The arrays of the walk being heard, each with its group.
+    std::vector<std::pair<const TallyNumbers*, std::size_t>> m_sources;
     const TallyNumbers* m_lastSource = nullptr;
     std::size_t m_lastGroup = 0;
     std::vector<std::string> m_valueTexts;    // by value number

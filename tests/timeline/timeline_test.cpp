@@ -374,7 +374,9 @@ TEST(FirstQsoSinkTest, GroupsTellWhatSingleTalliesTell) {
         readQsoStamp("<QSO_DATE:8>20190101<TIME_ON:6>000000"),  // the time of record 2
         readQsoStamp("<QSO_DATE:8>20180101"),
     };
+    // Bits the walk never tells of are marked in one group, not in the other.
     RecordSink::TallyNumbers groupA{};
+    groupA.fill(RecordSink::kNoTally);
     groupA[0] = 10;
     groupA[1] = 11;
     groupA[2] = 12;
