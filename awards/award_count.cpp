@@ -251,7 +251,7 @@ private:
     void merge(std::size_t t) {
         DistinctTally& into = *m_tallies[t];
         for (Range& r : m_ranges) {
-            for (const std::string& value : r.lists[t]) into.add(value);
+            r.lists[t].forEach([&into](std::string_view value) { into.add(value); });
             r.lists[t] = TallyList();
         }
     }
