@@ -146,17 +146,26 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     // A sink a range of the count, each reading the dates of its own records: the first QSO
     // of a value is the earliest of the ranges' firsts, whatever order they come in.
     const auto stamps = std::make_shared<QsoStampCache>(store);
-    std::vector<FirstQsoSink> ranges(awardCountThreads(store.allQso.size()), FirstQsoSink(stamps));
-    std::vector<RecordSink*> sinks;
-    for (FirstQsoSink& sink : ranges) sinks.push_back(&sink);
-    const Walked<AwardTally> counted =
-        countAwardsWithRangeSinks(store, selection, before, sinks, progress);
-
+    const std::size_t count = awardCountThreads(store.allQso.size());
+    std::vector<FirstQsoSink> ranges(count, FirstQsoSink(stamps));
     // The More awards walk counts the records the award count counted, from the same slot,
-    // into the same sinks (a piece each, in as many pieces as the count had ranges): its
-    // tallies follow the award count's.
-    for (FirstQsoSink& sink : ranges) sink.startWalk(kMoreAwardsTallies);
-    Walked<MoreAwardsTally> more = countMoreAwardsWithPieceSinks(store, selection, before, sinks);
+    // at the same time, a sink a piece in as many pieces: its tallies follow the award
+    // count's.
+    ranges.resize(2 * count, FirstQsoSink(stamps, kMoreAwardsTallies));
+    std::vector<RecordSink*> countSinks;
+    std::vector<RecordSink*> moreSinks;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        (k < count ? countSinks : moreSinks).push_back(&ranges[k]);
+    }
+    Walked<AwardTally> counted;
+    Walked<MoreAwardsTally> more;
+    runOnWorkers(2, [&](unsigned walk) {
+        if (walk == 0) {
+            counted = countAwardsWithRangeSinks(store, selection, before, countSinks, progress);
+        } else {
+            more = countMoreAwardsWithPieceSinks(store, selection, before, moreSinks);
+        }
+    });
     withFiveBandDxcc(more.tally, counted.tally);
 
     // Neighbours merged in pairs at once, then pairs of pairs: log2 of the sinks' merges

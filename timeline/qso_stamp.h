@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ QsoStamp readQsoStamp(std::string_view line);
 std::vector<QsoStamp> qsoStamps(const LogStore& store);
 
 /// The stamps of a log's allQso records, each read from its line when first asked for.
-/// Threads may share one as long as no two ask for the same record.
+/// Threads may share one: two that ask for the same record at once each read it.
 class QsoStampCache {
 public:
     explicit QsoStampCache(const LogStore& store);
@@ -58,9 +59,13 @@ public:
     /// packedStamp of the record's stamp.
     std::uint64_t packedAt(std::uint32_t record) {
         if (record >= m_packed.size()) return 0;
-        std::uint64_t& packed = m_packed[record];
-        if (packed == kUnread) packed = readPacked(record);
-        return packed;
+        std::atomic_ref<std::uint64_t> packed(m_packed[record]);
+        std::uint64_t stamp = packed.load(std::memory_order_relaxed);
+        if (stamp == kUnread) {
+            stamp = readPacked(record);
+            packed.store(stamp, std::memory_order_relaxed);
+        }
+        return stamp;
     }
 
 private:
