@@ -87,12 +87,6 @@ FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t ta
 FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
     : m_stamps(std::make_shared<QsoStampCache>(std::move(stamps))) {}
 
-void FirstQsoSink::startWalk(std::size_t offset) {
-    m_tallyOffset = offset;
-    m_sources.clear();
-    m_lastSource = nullptr;
-}
-
 std::uint32_t FirstQsoSink::Group::row(std::uint32_t id) {
     if (id >= rowOfValue.size())
         rowOfValue.resize(std::max<std::size_t>(id + 1, rowOfValue.size() * 2), kNoRow);

@@ -40,10 +40,6 @@ public:
     explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset = 0);
     explicit FirstQsoSink(std::vector<QsoStamp> stamps);
 
-    /// Another walk follows, whose tallies are kept from offset on: it numbers them from 0
-    /// as well. Its tally numbers are its own, wherever they lie.
-    void startWalk(std::size_t offset);
-
     /// Takes in what later heard, as if this sink had heard it after its own records: the
     /// sink of the range that follows this one's.
     void merge(const FirstQsoSink& later);
@@ -120,7 +116,7 @@ private:
     std::size_t m_tallyOffset = 0;
     std::deque<Group> m_groups;   // never moves its elements
     std::vector<Place> m_places;  // by tally
-    /// The arrays of the walk being heard, each with its group.
+    /// The walk's arrays, each with its group.
     std::vector<std::pair<const TallyNumbers*, std::size_t>> m_sources;
     const TallyNumbers* m_lastSource = nullptr;
     std::size_t m_lastGroup = 0;
