@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,7 +110,8 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
         for (std::size_t g = 0; g < kModeGroups; ++g) {
             for (std::size_t s = 0; s < kBandSlots; ++s) {
                 const auto group = static_cast<ModeGroup>(g);
-                const auto n = static_cast<std::int64_t>(sink.records[bandModeTallyIndex(group, s)].size());
+                const auto n =
+                    static_cast<std::int64_t>(sink.records[bandModeTallyIndex(group, s)].size());
                 EXPECT_EQ(n, counted.tally.cell(group, s)) << item << " " << g << " " << s;
                 heard += n;
             }
@@ -122,6 +124,46 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
     HeardRecords q1;
     countBandMode(store, Selection::fromOperatorItem("Q1"), {}, &q1);
     EXPECT_EQ(q1.records[bandModeTallyIndex(ModeGroup::Cw, 5)], (std::vector<std::uint32_t>{0, 1}));
+}
+
+TEST(BandModeCounter, RangesHearWhatOneWalkHears) {
+    // Records without OPERATOR follow the one before them, across the ranges' seams, from
+    // the slot the walk starts with.
+    LogStore store;
+    scanLogText(store,
+                "<DXCC:3>291<CALL:2>A1<BAND:3>20m<MODE:2>CW\n"
+                "<DXCC:3>291<CALL:2>A2<OPERATOR:2>Q1<BAND:3>20m<MODE:2>CW\n"
+                "<DXCC:3>291<CALL:2>A3<BAND:3>40m<MODE:3>FT8\n"
+                "<DXCC:3>291<CALL:2>A4<BAND:3>20m<MODE:2>CW\n"
+                "<DXCC:3>291<CALL:2>A5<OPERATOR:2>Q2<BAND:3>20m<MODE:3>SSB\n"
+                "<DXCC:3>291<CALL:2>A6<BAND:3>20m<MODE:2>CW\n"
+                "<DXCC:3>291<CALL:2>A7<OPERATOR:3>Q3X<BAND:3>20m<MODE:2>CW\n");
+    ASSERT_EQ(store.allQso.size(), 7u);
+    WalkState start;
+    start.recordOperator = "Q2";
+    for (const char* item : {"All", "Q1", "Q2", "Q3X"}) {
+        const Selection selection = Selection::fromOperatorItem(item);
+        HeardRecords one;
+        const Walked<BandModeTally> walked = countBandMode(store, selection, start, &one);
+        for (std::size_t ranges = 1; ranges <= 8; ++ranges) {
+            std::vector<HeardRecords> parts(ranges);
+            std::vector<RecordSink*> sinks;
+            for (HeardRecords& p : parts) sinks.push_back(&p);
+            const Walked<BandModeTally> apart =
+                countBandModeWithRangeSinks(store, selection, start, sinks);
+            const std::string what = std::string(item) + ", " + std::to_string(ranges) + " ranges";
+            EXPECT_EQ(apart.after, walked.after) << what;
+            EXPECT_EQ(apart.tally.bandModeCount, walked.tally.bandModeCount) << what;
+            EXPECT_EQ(apart.tally.grandTotal, walked.tally.grandTotal) << what;
+            std::map<std::size_t, std::vector<std::uint32_t>> joined;
+            for (const HeardRecords& p : parts) {
+                for (const auto& [tally, records] : p.records) {
+                    joined[tally].insert(joined[tally].end(), records.begin(), records.end());
+                }
+            }
+            EXPECT_EQ(joined, one.records) << what;
+        }
+    }
 }
 
 }  // namespace
