@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "store/log_store.h"
 #include "store/progress.h"
@@ -31,8 +32,13 @@ enum class QslFlag : std::uint8_t { QslSent, QslRcvd, LotwSent, LotwRcvd, EqslSe
 /// as it came. progress, when set, hears (0, total) at the start and the end and the record
 /// number every kProgressStep records. sink, when given, hears each flag a counted record
 /// carries, under its QslFlag.
-Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
-                          const WalkState& walk, const Progress& progress = {},
-                          RecordSink* sink = nullptr);
+Walked<QslTally> countQsl(const LogStore& store, const Selection& selection, const WalkState& walk,
+                          const Progress& progress = {}, RecordSink* sink = nullptr);
+/// countQsl with allQso cut into sinks.size() contiguous ranges (fewer for a log of fewer
+/// records) counted at once, without progress: sinks[k] hears the records of range k, in
+/// record order, on the thread that counts it. The tally and walk state are countQsl's own.
+Walked<QslTally> countQslWithRangeSinks(const LogStore& store, const Selection& selection,
+                                        const WalkState& walk,
+                                        const std::vector<RecordSink*>& sinks);
 
 }  // namespace tallyrig

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "store/log_scanner.h"
 #include "tests/support/heard_records.h"
+#include "tests/support/range_walks.h"
 
 namespace tallyrig {
 namespace {
@@ -127,43 +127,14 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
 }
 
 TEST(BandModeCounter, RangesHearWhatOneWalkHears) {
-    // Records without OPERATOR follow the one before them, across the ranges' seams, from
-    // the slot the walk starts with.
-    LogStore store;
-    scanLogText(store,
-                "<DXCC:3>291<CALL:2>A1<BAND:3>20m<MODE:2>CW\n"
-                "<DXCC:3>291<CALL:2>A2<OPERATOR:2>Q1<BAND:3>20m<MODE:2>CW\n"
-                "<DXCC:3>291<CALL:2>A3<BAND:3>40m<MODE:3>FT8\n"
-                "<DXCC:3>291<CALL:2>A4<BAND:3>20m<MODE:2>CW\n"
-                "<DXCC:3>291<CALL:2>A5<OPERATOR:2>Q2<BAND:3>20m<MODE:3>SSB\n"
-                "<DXCC:3>291<CALL:2>A6<BAND:3>20m<MODE:2>CW\n"
-                "<DXCC:3>291<CALL:2>A7<OPERATOR:3>Q3X<BAND:3>20m<MODE:2>CW\n");
-    ASSERT_EQ(store.allQso.size(), 7u);
-    WalkState start;
-    start.recordOperator = "Q2";
-    for (const char* item : {"All", "Q1", "Q2", "Q3X"}) {
-        const Selection selection = Selection::fromOperatorItem(item);
-        HeardRecords one;
-        const Walked<BandModeTally> walked = countBandMode(store, selection, start, &one);
-        for (std::size_t ranges = 1; ranges <= 8; ++ranges) {
-            std::vector<HeardRecords> parts(ranges);
-            std::vector<RecordSink*> sinks;
-            for (HeardRecords& p : parts) sinks.push_back(&p);
-            const Walked<BandModeTally> apart =
-                countBandModeWithRangeSinks(store, selection, start, sinks);
-            const std::string what = std::string(item) + ", " + std::to_string(ranges) + " ranges";
-            EXPECT_EQ(apart.after, walked.after) << what;
-            EXPECT_EQ(apart.tally.bandModeCount, walked.tally.bandModeCount) << what;
-            EXPECT_EQ(apart.tally.grandTotal, walked.tally.grandTotal) << what;
-            std::map<std::size_t, std::vector<std::uint32_t>> joined;
-            for (const HeardRecords& p : parts) {
-                for (const auto& [tally, records] : p.records) {
-                    joined[tally].insert(joined[tally].end(), records.begin(), records.end());
-                }
-            }
-            EXPECT_EQ(joined, one.records) << what;
-        }
-    }
+    expectRangesHearWhatOneWalkHears(
+        [](const LogStore& store, const Selection& selection, const WalkState& start,
+           RecordSink* sink) { return countBandMode(store, selection, start, sink); },
+        countBandModeWithRangeSinks,
+        [](const BandModeTally& a, const BandModeTally& b) {
+            return a.bandModeCount == b.bandModeCount && a.modeTotal == b.modeTotal &&
+                   a.bandTotal == b.bandTotal && a.grandTotal == b.grandTotal;
+        });
 }
 
 }  // namespace
