@@ -1,6 +1,5 @@
 #include "band_mode/band_mode_counter.h"
 
-#include "base/workers.h"
 #include "store/operator_slot.h"
 #include "store/range_walk.h"
 
@@ -77,23 +76,19 @@ Walked<BandModeTally> countBandModeWithRangeSinks(const LogStore& store, const S
                                                   const WalkState& walk,
                                                   const std::vector<RecordSink*>& sinks) {
     if (sinks.empty()) return countBandMode(store, selection, walk);
-    const std::vector<WalkRange> ranges = walkRanges(store, walk.recordOperator, sinks.size());
-    std::vector<BandModeTally> tallies(ranges.size());
-    std::vector<std::string_view> last(ranges.size());
     const bool filter = !selection.allOperators();
-    runOnWorkers(static_cast<unsigned>(ranges.size()), [&](unsigned k) {
-        OperatorSlot slot(store, ranges[k].startOperator, selection.operatorCounted());
-        count<true>(store, slot, filter, tallies[k], sinks[k], ranges[k].first, ranges[k].end);
-        last[k] = slot.value();
-    });
+    const RangeParts<BandModeTally> counted = countInRanges<BandModeTally>(
+        store, selection, walk.recordOperator, sinks,
+        [&](OperatorSlot& slot, BandModeTally& part, RecordSink* sink, std::size_t first,
+            std::size_t end) { count<true>(store, slot, filter, part, sink, first, end); });
     Walked<BandModeTally> result{{}, walk};
-    for (const BandModeTally& t : tallies) {
+    for (const BandModeTally& t : counted.parts) {
         for (std::size_t g = 0; g < kModeGroups; ++g) {
             for (std::size_t s = 0; s < kBandSlots; ++s)
                 result.tally.bandModeCount[g][s] += t.bandModeCount[g][s];
         }
     }
-    result.after.recordOperator = std::string(last.back());
+    result.after.recordOperator = counted.endOperator;
     computeTotals(result.tally);
     return result;
 }

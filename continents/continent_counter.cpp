@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "base/workers.h"
 #include "store/operator_slot.h"
 #include "store/range_walk.h"
 
@@ -79,22 +78,18 @@ Walked<ContinentTally> countContinentsWithRangeSinks(const LogStore& store,
                                                      const WalkState& walk,
                                                      const std::vector<RecordSink*>& sinks) {
     if (sinks.empty()) return countContinents(store, selection, walk);
-    const std::vector<WalkRange> ranges = walkRanges(store, walk.recordOperator, sinks.size());
-    std::vector<ContinentTally> tallies(ranges.size());
-    std::vector<std::string_view> last(ranges.size());
     const bool byOperator = !selection.allOperators();
-    runOnWorkers(static_cast<unsigned>(ranges.size()), [&](unsigned k) {
-        OperatorSlot slot(store, ranges[k].startOperator, selection.operatorCounted());
-        count<true>(store, slot, byOperator, tallies[k], sinks[k], ranges[k].first, ranges[k].end);
-        last[k] = slot.value();
-    });
+    const RangeParts<ContinentTally> counted = countInRanges<ContinentTally>(
+        store, selection, walk.recordOperator, sinks,
+        [&](OperatorSlot& slot, ContinentTally& part, RecordSink* sink, std::size_t first,
+            std::size_t end) { count<true>(store, slot, byOperator, part, sink, first, end); });
     Walked<ContinentTally> result{{}, walk};
-    for (const ContinentTally& t : tallies) {
+    for (const ContinentTally& t : counted.parts) {
         for (std::size_t c = 0; c < T::kContinents; ++c) {
             for (std::size_t s = 0; s < T::kSlots; ++s) result.tally.counts[c][s] += t.counts[c][s];
         }
     }
-    result.after.recordOperator = std::string(last.back());
+    result.after.recordOperator = counted.endOperator;
     computeTotals(result.tally);
     return result;
 }

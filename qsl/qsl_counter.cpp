@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "base/workers.h"
 #include "store/operator_slot.h"
 #include "store/range_walk.h"
 
@@ -67,28 +66,18 @@ Walked<QslTally> countQslWithRangeSinks(const LogStore& store, const Selection& 
                                         const WalkState& walk,
                                         const std::vector<RecordSink*>& sinks) {
     if (sinks.empty()) return countQsl(store, selection, walk);
-    const std::vector<WalkRange> ranges = walkRanges(store, walk.recordOperator, sinks.size());
-    std::vector<QslTally> tallies(ranges.size());
-    std::vector<std::string_view> last(ranges.size());
+    // For all operators no operator extraction runs, as in countQsl.
     const bool oneOperator = !selection.allOperators();
     const Progress none;
-    runOnWorkers(static_cast<unsigned>(ranges.size()), [&](unsigned k) {
-        std::optional<OperatorSlot> slot;
-        if (oneOperator) slot.emplace(store, ranges[k].startOperator, selection.operatorCounted());
-        count<true>(store, slot ? &*slot : nullptr, none, tallies[k], sinks[k], ranges[k].first,
-                    ranges[k].end);
-        if (slot) last[k] = slot->value();
-    });
+    const RangeParts<QslTally> counted = countInRanges<QslTally>(
+        store, selection, walk.recordOperator, sinks,
+        [&](OperatorSlot& slot, QslTally& part, RecordSink* sink, std::size_t first,
+            std::size_t end) {
+            count<true>(store, oneOperator ? &slot : nullptr, none, part, sink, first, end);
+        });
     Walked<QslTally> result{{}, walk};
-    for (const QslTally& t : tallies) {
-        result.tally.qslSent += t.qslSent;
-        result.tally.qslRcvd += t.qslRcvd;
-        result.tally.lotwSent += t.lotwSent;
-        result.tally.lotwRcvd += t.lotwRcvd;
-        result.tally.eqslSent += t.eqslSent;
-        result.tally.eqslRcvd += t.eqslRcvd;
-    }
-    if (oneOperator) result.after.recordOperator = std::string(last.back());
+    for (const QslTally& t : counted.parts) result.tally += t;
+    if (oneOperator) result.after.recordOperator = counted.endOperator;
     return result;
 }
 

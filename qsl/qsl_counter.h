@@ -21,6 +21,16 @@ struct QslTally {
     std::int64_t eqslRcvd = 0;  // "<eQSL_QSL_RCVD:1>Y"
 
     bool operator==(const QslTally&) const = default;
+    /// The counts of two walks of their own records, such as two ranges of the log.
+    QslTally& operator+=(const QslTally& other) {
+        qslSent += other.qslSent;
+        qslRcvd += other.qslRcvd;
+        lotwSent += other.lotwSent;
+        lotwRcvd += other.lotwRcvd;
+        eqslSent += other.eqslSent;
+        eqslRcvd += other.eqslRcvd;
+        return *this;
+    }
 };
 
 /// The sink's tally numbering: the flags in QslTally's order.

@@ -161,11 +161,7 @@ TEST(QslCounter, RangesHearWhatOneWalkHears) {
     expectRangesHearWhatOneWalkHears(
         [](const LogStore& store, const Selection& selection, const WalkState& start,
            RecordSink* sink) { return countQsl(store, selection, start, {}, sink); },
-        countQslWithRangeSinks,
-        [](const QslTally& a, const QslTally& b) {
-            return a.qslSent == b.qslSent && a.qslRcvd == b.qslRcvd && a.lotwSent == b.lotwSent &&
-                   a.lotwRcvd == b.lotwRcvd && a.eqslSent == b.eqslSent && a.eqslRcvd == b.eqslRcvd;
-        });
+        countQslWithRangeSinks, [](const QslTally& a, const QslTally& b) { return a == b; });
 }
 
 }  // namespace
