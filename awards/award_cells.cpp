@@ -7,6 +7,7 @@
 #include "awards/award_count_ranges.h"
 #include "awards/award_summary.h"
 #include "awards/more_awards.h"
+#include "store/range_walk.h"
 
 namespace tallyrig {
 
@@ -187,6 +188,16 @@ bool walksMoreAwards(ProgressAward award) {
            award != ProgressAward::FiveBandDxcc;
 }
 
+/// The More awards' walk again, shared out over pieces of the log: it tells each record
+/// from that record alone, so the pieces' collectors joined in order hear one walk.
+QsoList collectMoreAwardsQsos(const LogStore& store, const Selection& selection,
+                              const WalkState& before, const QsoCollector& collector) {
+    return collectRangeWalk(collector, listWalkRanges(store.allQso.size()),
+                            [&](const std::vector<RecordSink*>& sinks) {
+                                countMoreAwardsWithPieceSinks(store, selection, before, sinks);
+                            });
+}
+
 }  // namespace
 
 QsoCellTallies progressCellTallies(const AwardProgress& award, std::optional<std::size_t> column) {
@@ -213,8 +224,7 @@ QsoList collectProgressQsos(const LogStore& store, const Selection& selection,
     collector.keepOnlyValue(award.rows[row].value);
     if (!walksMoreAwards(award.award))
         return collectAwardQsos(store, selection, before, std::move(collector));
-    return collectWalk(std::move(collector),
-                       [&](RecordSink* sink) { countMoreAwards(store, selection, before, sink); });
+    return collectMoreAwardsQsos(store, selection, before, collector);
 }
 
 QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selection,
@@ -225,10 +235,7 @@ QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selectio
         open.insert(award.rows[r].value);
     QsoCollector collector = progressCellTallies(award, column).collector();
     const QsoList all = walksMoreAwards(award.award)
-                            ? collectWalk(std::move(collector),
-                                          [&](RecordSink* sink) {
-                                              countMoreAwards(store, selection, before, sink);
-                                          })
+                            ? collectMoreAwardsQsos(store, selection, before, collector)
                             : collectAwardQsos(store, selection, before, std::move(collector));
     // The records of the values still to confirm, in record order, their values renumbered.
     QsoList list;

@@ -3,6 +3,7 @@
 #include "awards/award_cells.h"
 #include "awards/award_count.h"
 #include "awards/award_progress.h"
+#include "awards/more_awards.h"
 #include "band_mode/band_mode_cells.h"
 #include "bench/bench_log.h"
 #include "continents/continent_cells.h"
@@ -98,6 +99,18 @@ void BM_QsoListProgressEntity(benchmark::State& state) {
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_QsoListProgressEntity);
+
+void BM_QsoListMoreAwardValue(benchmark::State& state) {
+    // Every QSO of the first value of the first of the More awards, from their own walk.
+    const LogStore& store = benchStore();
+    const AwardTally awards = countAwards(store, Selection{}, WalkState{}).tally;
+    const std::vector<AwardProgress> more =
+        moreAwardProgress(moreAwardsBeside(store, Selection{}, WalkState{}, awards), nullptr);
+    runList(state, [&more](const LogStore& s) {
+        return collectProgressQsos(s, Selection{}, WalkState{}, more.front(), 0, std::nullopt);
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QsoListMoreAwardValue);
 
 }  // namespace
 }  // namespace tallyrig
