@@ -68,16 +68,17 @@ void RangeCounter::allTime(std::size_t from, std::size_t to) {
 void RangeCounter::current(std::size_t from, std::size_t to) {
     if (!m_currentNeeded) return;
     // currentQso(j + 1) is allQso[currentIndex[j]]; the index finds the record's facts.
-    const auto& index = m_store.currentIndex;
     if (needs(m_dxccAllTime)) {
-        for (std::size_t j = from; j < to; ++j) currentRecord(index[j]);
+        m_store.currentIndex.forEach(from, to, [this](std::uint32_t i) { currentRecord(i); });
         return;
     }
-    // No facts were noted in the all-time pass: each line is read here, fetched ahead.
-    for (std::size_t j = from; j < to; ++j) {
-        if (j + kPrefetchAhead < to) prefetchLine(m_store.allQso[index[j + kPrefetchAhead]]);
-        currentRecord(index[j]);
-    }
+    // No facts were noted in the all-time pass: each line is read here, fetched ahead (the
+    // current records run mostly one after another in allQso).
+    const auto& all = m_store.allQso;
+    m_store.currentIndex.forEach(from, to, [this, &all](std::uint32_t i) {
+        if (i + kPrefetchAhead < m_end) prefetchLine(all[i + kPrefetchAhead]);
+        currentRecord(i);
+    });
 }
 
 void RangeCounter::allTimeRecord(std::size_t i) {
