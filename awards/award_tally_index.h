@@ -148,11 +148,6 @@ public:
         const std::size_t bit = slot * m_width + static_cast<std::size_t>(status);
         m_tallies[bit] = &lists[tally];
         m_numbers[bit] = static_cast<std::uint16_t>(tally);
-        if (status == AwardStatus::Granted) {
-            m_grantedBits |= std::uint64_t{1} << bit;
-        } else {
-            m_numbersBesideGranted[bit] = static_cast<std::uint16_t>(tally);
-        }
     }
 
     /// status (Worked, Confirmed, Granted bits) placed at slot.
@@ -197,13 +192,24 @@ public:
         if (const std::uint64_t fresh = claim(held, bits); fresh != 0) addTo(fresh, code.text());
     }
 
-    /// Tells sink that record takes value in every tally of bits, held or not; in the
-    /// Granted tallies only when the sink hears those.
-    void tell(RecordSink& sink, std::uint32_t record, std::uint64_t bits, std::string_view value,
-              bool granted) const {
-        if (!granted) bits &= ~m_grantedBits;
-        if (bits != 0)
-            sink.takeEach(bits, granted ? m_numbers : m_numbersBesideGranted, record, value);
+    /// Notes which of the group's tallies sink wants to hear (none without a sink).
+    void listenFor(const RecordSink* sink) {
+        m_told = 0;
+        m_toldNumbers.fill(RecordSink::kNoTally);
+        for (std::size_t bit = 0; sink != nullptr && bit < 64; ++bit) {
+            if (m_tallies[bit] != nullptr && sink->wants(m_numbers[bit])) {
+                m_told |= std::uint64_t{1} << bit;
+                m_toldNumbers[bit] = m_numbers[bit];
+            }
+        }
+    }
+    /// The bits of the tallies the sink wants.
+    std::uint64_t told() const { return m_told; }
+
+    /// Tells sink that record takes value in every tally of bits it wants, held or not.
+    void tell(RecordSink& sink, std::uint32_t record, std::uint64_t bits,
+              std::string_view value) const {
+        if ((bits &= m_told) != 0) sink.takeEach(bits, m_toldNumbers, record, value);
     }
 
 private:
@@ -222,14 +228,11 @@ private:
 
     std::size_t m_width;
     std::array<TallyList*, 64> m_tallies{};
-    static constexpr RecordSink::TallyNumbers kNoTallies = [] {
-        RecordSink::TallyNumbers none{};
-        none.fill(RecordSink::kNoTally);
-        return none;
-    }();
-    RecordSink::TallyNumbers m_numbers = kNoTallies;
-    RecordSink::TallyNumbers m_numbersBesideGranted = kNoTallies;  // for a sink without Granted
-    std::uint64_t m_grantedBits = 0;
+    RecordSink::TallyNumbers m_numbers{};
+    // The numbers of the tallies the sink wants, kNoTally for the others: a sink can keep
+    // room for those alone.
+    RecordSink::TallyNumbers m_toldNumbers{};
+    std::uint64_t m_told = 0;
     SeenValues m_seen;
 };
 

@@ -274,49 +274,48 @@ std::size_t stateKey(std::string_view code) {
     return states.size();  // cannot happen: wasStateOf gives listed states only
 }
 
-/// The sink's tallies of each award, told together: bit column * 3 + status; the Granted
-/// ones left out for a sink that does not hear them.
-const std::array<RecordSink::TallyNumbers, kMoreAwardCount>& sinkTallies(bool granted) {
+/// The sink's tallies of each award, told together: bit column * 3 + status.
+const std::array<RecordSink::TallyNumbers, kMoreAwardCount>& sinkTallies() {
     static const auto kTallies = [] {
-        std::array<std::array<RecordSink::TallyNumbers, kMoreAwardCount>, 2> tallies{};
-        for (auto& of : tallies) {
-            for (auto& numbers : of) numbers.fill(RecordSink::kNoTally);
-        }
+        std::array<RecordSink::TallyNumbers, kMoreAwardCount> tallies{};
         for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            tallies[a].fill(RecordSink::kNoTally);
             for (std::size_t c = 0; c < columnCount(static_cast<MoreAward>(a)); ++c) {
                 for (std::size_t s = 0; s < 3; ++s) {
-                    const auto tally = static_cast<std::uint16_t>(moreAwardsSinkTally(
+                    tallies[a][c * 3 + s] = static_cast<std::uint16_t>(moreAwardsSinkTally(
                         static_cast<MoreAward>(a), c, static_cast<AwardStatus>(s)));
-                    tallies[1][a][c * 3 + s] = tally;
-                    if (s != static_cast<std::size_t>(AwardStatus::Granted))
-                        tallies[0][a][c * 3 + s] = tally;
                 }
             }
         }
         return tallies;
     }();
-    return kTallies[granted ? 1 : 0];
+    return kTallies;
 }
-
-/// The Granted bits of sinkTallies().
-constexpr std::uint64_t kSinkGrantedBits = [] {
-    std::uint64_t bits = 0;
-    for (std::size_t c = 0; c < 64 / 3; ++c) bits |= std::uint64_t{1} << (c * 3 + 2);
-    return bits;
-}();
 
 /// The walk's count of one range of allQso, awards as rows.
 class RangeCounter {
 public:
     RangeCounter(RecordSink* sink)
         : m_sink(sink),
-          m_sinkBits(sink == nullptr || sink->hearsGranted() ? ~std::uint64_t{0}
-                                                             : ~kSinkGrantedBits),
           m_was(columnCount(MoreAward::Was), usStates().size() + 1),
           m_vucc(columnCount(MoreAward::Vucc), kGridKeys),
           m_wpx(columnCount(MoreAward::Wpx), 0),
           m_wituz(columnCount(MoreAward::Wituz), 91),
-          m_waz5(columnCount(MoreAward::FiveBandWaz), kZoneKeys) {}
+          m_waz5(columnCount(MoreAward::FiveBandWaz), kZoneKeys) {
+        // The sink is asked once which tallies it wants; it is told of those only.
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            m_toldNumbers[a].fill(RecordSink::kNoTally);
+            for (std::size_t b = 0; sink != nullptr && b < 64; ++b) {
+                const std::uint16_t tally = sinkTallies()[a][b];
+                if (tally != RecordSink::kNoTally && sink->wants(tally)) {
+                    m_toldNumbers[a][b] = tally;
+                    m_toldBits[a] |= std::uint64_t{1} << b;
+                }
+            }
+            m_lineTold[a] =
+                sink != nullptr && sink->wants(moreAwardsLineTally(static_cast<MoreAward>(a)));
+        }
+    }
 
     void count(const Record& r, std::uint32_t index) {
         const AwardFields fields(r.text());
@@ -404,10 +403,8 @@ private:
 
     /// bits: the status bits of each column, column * 3 + status.
     void tellColumns(MoreAward award, std::uint64_t bits, std::string_view value) {
-        if (m_sink == nullptr || (bits &= m_sinkBits) == 0) return;
-        m_sink->takeEach(
-            bits, sinkTallies(m_sinkBits == ~std::uint64_t{0})[static_cast<std::size_t>(award)],
-            m_index, value);
+        const auto a = static_cast<std::size_t>(award);
+        if ((bits &= m_toldBits[a]) != 0) m_sink->takeEach(bits, m_toldNumbers[a], m_index, value);
     }
 
     void mark(AwardRows& rows, MoreAward award, std::size_t row, std::size_t column,
@@ -418,7 +415,9 @@ private:
 
     void countLine(AwardRows& rows, MoreAward award) {
         ++rows.count().lineQsos;
-        if (m_sink != nullptr) m_sink->take(moreAwardsLineTally(award), m_index, {});
+        if (m_lineTold[static_cast<std::size_t>(award)]) {
+            m_sink->take(moreAwardsLineTally(award), m_index, {});
+        }
     }
 
     void markModeBand(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
@@ -476,7 +475,10 @@ private:
     }
 
     RecordSink* m_sink;
-    std::uint64_t m_sinkBits;  // of tellColumns' bits, those the sink hears
+    // Of each award, the sink's tallies it wants (kNoTally for the others) and their bits.
+    std::array<RecordSink::TallyNumbers, kMoreAwardCount> m_toldNumbers{};
+    std::array<std::uint64_t, kMoreAwardCount> m_toldBits{};
+    std::array<bool, kMoreAwardCount> m_lineTold{};
     std::uint32_t m_index = 0;
     AwardRows m_was;
     AwardRows m_vucc;

@@ -57,6 +57,33 @@ TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
 /// The More awards walk numbers its tallies from 0 as well: they follow the award count's.
 constexpr std::size_t kMoreAwardsTallies = kAwardTallyCount;
 
+/// By the timeline sinks' tally numbers, whether the timeline reads the tally: Worked and
+/// Confirmed, neither Granted nor the More awards' lines.
+std::shared_ptr<const std::vector<bool>> timelineTallies() {
+    constexpr auto kLastMore = static_cast<MoreAward>(kMoreAwardCount - 1);
+    auto read = std::make_shared<std::vector<bool>>(
+        kMoreAwardsTallies + moreAwardsLineTally(kLastMore) + 3, true);
+    constexpr AwardStatus kGranted = AwardStatus::Granted;
+    for (bool current : {false, true}) {
+        for (std::size_t c = 0; c < kAwardCategoryCount; ++c) {
+            (*read)[dxccTallyIndex(current, static_cast<AwardCategory>(c), kGranted)] = false;
+        }
+        for (std::size_t b = 0; b < kAwardBandCount; ++b) {
+            (*read)[bandTallyIndex(current, b, kGranted)] = false;
+        }
+    }
+    (*read)[iotaTallyIndex(kGranted)] = false;
+    (*read)[usacaTallyIndex(kGranted)] = false;
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        for (std::size_t c = 0; c < moreAwardColumns(award).size(); ++c) {
+            (*read)[kMoreAwardsTallies + moreAwardsSinkTally(award, c, kGranted)] = false;
+        }
+        (*read)[kMoreAwardsTallies + moreAwardsLineTally(award)] = false;
+    }
+    return read;
+}
+
 /// The award table's band of a column head ("20m"), or kAwardBandCount.
 std::size_t bandOfHead(std::string_view head) {
     std::size_t b = 0;
@@ -147,11 +174,12 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     // of a value is the earliest of the ranges' firsts, whatever order they come in.
     const auto stamps = std::make_shared<QsoStampCache>(store);
     const std::size_t count = awardCountThreads(store.allQso.size());
-    std::vector<FirstQsoSink> ranges(count, FirstQsoSink(stamps));
+    const auto read = timelineTallies();
+    std::vector<FirstQsoSink> ranges(count, FirstQsoSink(stamps, 0, read));
     // The More awards walk counts the records the award count counted, from the same slot,
     // at the same time, a sink a piece in as many pieces: its tallies follow the award
     // count's.
-    ranges.resize(2 * count, FirstQsoSink(stamps, kMoreAwardsTallies));
+    ranges.resize(2 * count, FirstQsoSink(stamps, kMoreAwardsTallies, read));
     std::vector<RecordSink*> countSinks;
     std::vector<RecordSink*> moreSinks;
     for (std::size_t k = 0; k < ranges.size(); ++k) {

@@ -25,6 +25,12 @@ public:
 
     virtual ~RecordSink() = default;
     virtual void take(std::size_t tally, std::uint32_t record, std::string_view value) = 0;
+    /// Whether the sink is to hear tally at all. A walk asks once, before its first record,
+    /// and may then skip the work only the other tallies need.
+    virtual bool wants(std::size_t tally) const {
+        (void)tally;
+        return true;
+    }
 
     /// take() of value for tallies[b] of every bit b of bits: a walk that knows at once
     /// which tallies of one kind a record reaches says so in one call. tallies is the same
@@ -35,10 +41,6 @@ public:
             take(tallies[static_cast<std::size_t>(std::countr_zero(bits))], record, value);
         }
     }
-
-    /// Whether the sink is to hear of the Granted tallies; a walk may then leave out the
-    /// credit tests it needs only for the sink.
-    virtual bool hearsGranted() const { return true; }
 };
 
 }  // namespace tallyrig

@@ -81,8 +81,14 @@ std::uint32_t FirstQsoSink::findValueId(std::string_view value) const {
     return kNoRecord;
 }
 
-FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset)
-    : m_stamps(std::move(stamps)), m_tallyOffset(tallyOffset) {}
+FirstQsoSink::FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset,
+                           std::shared_ptr<const std::vector<bool>> wanted)
+    : m_stamps(std::move(stamps)), m_tallyOffset(tallyOffset), m_wanted(std::move(wanted)) {}
+
+bool FirstQsoSink::wants(std::size_t tally) const {
+    tally += m_tallyOffset;
+    return m_wanted == nullptr || tally >= m_wanted->size() || (*m_wanted)[tally];
+}
 
 FirstQsoSink::FirstQsoSink(std::vector<QsoStamp> stamps)
     : m_stamps(std::make_shared<QsoStampCache>(std::move(stamps))) {}

@@ -36,8 +36,10 @@ public:
 
     /// stamps: of the log the walk counts, indexed as the sink's records. Sinks of one
     /// walk's ranges share them. tallyOffset: added to every tally number heard, for a walk
-    /// that numbers its tallies from 0 beside another's.
-    explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset = 0);
+    /// that numbers its tallies from 0 beside another's. wanted: by tally number (the
+    /// offset added), whether to hear the tally; null, or a tally past its end: heard.
+    explicit FirstQsoSink(std::shared_ptr<QsoStampCache> stamps, std::size_t tallyOffset = 0,
+                          std::shared_ptr<const std::vector<bool>> wanted = nullptr);
     explicit FirstQsoSink(std::vector<QsoStamp> stamps);
 
     /// Takes in what later heard, as if this sink had heard it after its own records: the
@@ -47,8 +49,7 @@ public:
     void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
     void takeEach(std::uint64_t bits, const TallyNumbers& tallies, std::uint32_t record,
                   std::string_view value) override;
-    /// The timeline reads Worked and Confirmed only.
-    bool hearsGranted() const override { return false; }
+    bool wants(std::size_t tally) const override;
 
     /// The tally's values, each once; empty for a tally that took nothing.
     std::vector<ValueFirst> values(std::size_t tally) const;
@@ -114,6 +115,7 @@ private:
 
     std::shared_ptr<QsoStampCache> m_stamps;
     std::size_t m_tallyOffset = 0;
+    std::shared_ptr<const std::vector<bool>> m_wanted;
     std::deque<Group> m_groups;   // never moves its elements
     std::vector<Place> m_places;  // by tally
     /// The walk's arrays, each with its group.
