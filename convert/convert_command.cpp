@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <new>
 #include <optional>
@@ -303,6 +304,7 @@ private:
     void convertPart(std::size_t i, bool streamed) {
         Part& part = *m_parts[i];
         try {
+            if (streamed) part.out = takeSpare();
             // The first part's text becomes the whole joined output: room for all of it.
             reserveFor(part.out, i == 0 && !streamed ? m_in.size() : endOf(part) - part.begin);
             PartWriter writer(part, m_options.fill ? m_options.countryFile : nullptr, i == 0);
@@ -341,9 +343,27 @@ private:
     bool putDone(FileBytes& stream) {
         for (; m_written < m_parts.size() && isDone(m_written); ++m_written) {
             if (!joins(m_written) || !stream.put(m_parts[m_written]->out)) return false;
-            std::string().swap(m_parts[m_written]->out);
+            giveBack(m_parts[m_written]->out);
         }
         return true;
+    }
+
+    // The text of a part already written, kept for a later part: fresh memory costs its
+    // first touch (the system clears every page it hands out), which was a good part of
+    // the command's time, and memory used again does not.
+    std::string takeSpare() {
+        const std::lock_guard<std::mutex> lock(m_spareLock);
+        if (m_spare.empty()) return {};
+        std::string text = std::move(m_spare.back());
+        m_spare.pop_back();
+        return text;
+    }
+
+    void giveBack(std::string& text) {
+        text.clear();
+        const std::lock_guard<std::mutex> lock(m_spareLock);
+        m_spare.push_back(std::move(text));
+        text = std::string();
     }
 
     void tellProgress() const {
@@ -388,6 +408,8 @@ private:
     LineLogStats m_headerStats;
     std::vector<std::unique_ptr<Part>> m_parts;
     std::size_t m_written = 0;  // parts put into the stream
+    std::mutex m_spareLock;
+    std::vector<std::string> m_spare;  // texts of parts written, for the parts to come
 };
 
 }  // namespace
