@@ -82,7 +82,9 @@ private:
     /// Fills what is missing; true when the record then has a usable DXCC code.
     bool fill(const std::vector<AdiField>& fields);
     bool hasEntity(const std::vector<AdiField>& fields) const;
-    void writeField(std::string_view name, std::string_view value, std::uint8_t kind);
+    /// Writes a field at p, which has room for it; returns the end.
+    char* writeField(char* p, std::string_view name, std::string_view value, std::uint8_t kind,
+                     bool upperName);
 
     std::string& m_out;
     LineLogStats& m_stats;
