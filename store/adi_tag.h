@@ -1,9 +1,14 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/ascii.h"
 
@@ -71,7 +76,35 @@ inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
     std::size_t colon2 = npos;
     bool controlInName = false;  // checked on the way, so that a name is read once
     const std::size_t stop = longest < text.size() - lt ? lt + longest : text.size();
-    for (; gt < stop; ++gt) {
+    bool ended = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they remain, which is most tags whole: a tag is read
+    // for every field of a log. The byte loop below reads what is left.
+    for (; !ended && gt + 16 <= stop;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + gt));
+        auto bytesOf = [&v](char c) {
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+        };
+        const unsigned end = bytesOf('>') | bytesOf('<') | bytesOf('\r') | bytesOf('\n');
+        const unsigned before = end ? (end & (0 - end)) - 1 : 0xFFFFu;
+        unsigned colons = bytesOf(':') & before;
+        if (colon == npos) {
+            const unsigned name = colons ? (colons & (0 - colons)) - 1 : before;
+            const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+            const unsigned control =
+                static_cast<unsigned>(_mm_movemask_epi8(below)) | bytesOf('\x7F');
+            controlInName |= (control & name) != 0;
+            if (colons) {
+                colon = gt + static_cast<std::size_t>(std::countr_zero(colons));
+                colons &= colons - 1;
+            }
+        }
+        if (colons && colon2 == npos) colon2 = gt + static_cast<std::size_t>(std::countr_zero(colons));
+        ended = end != 0;
+        gt += ended ? static_cast<std::size_t>(std::countr_zero(end)) : 16;
+    }
+#endif
+    for (; !ended && gt < stop; ++gt) {
         const char c = text[gt];
         if (c == '>' || c == '<' || c == '\r' || c == '\n') break;
         if (c == ':') {
