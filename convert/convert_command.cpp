@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -586,10 +587,24 @@ int convertFiles(const std::string& inPath, const std::string& outPath, ConvertO
                              " are the same file; give OUT another name");
     }
 
+    // The country file is read beside the log, on a thread of its own where one can be had;
+    // standard input is read only once the country file is known to be usable.
+    std::future<Result<CountryFile>> countryLoad;
+    if (options.fill && inPath != "-" && !isStandardInput(inPath)) {
+        try {
+            countryLoad = std::async(std::launch::async, [&cty] { return CountryFile::load(cty.path); });
+        } catch (const std::system_error&) {
+        }
+    }
+    const bool readBeside = countryLoad.valid();
+    FileText input;
+    Status read;
+    if (readBeside) read = readConvertInput(inPath, input);
+
     std::optional<CountryFile> countryFile;
     std::string countryNote = "no country file (--no-fill)";
     if (options.fill) {
-        Result<CountryFile> loaded = CountryFile::load(cty.path);
+        Result<CountryFile> loaded = readBeside ? countryLoad.get() : CountryFile::load(cty.path);
         if (loaded.ok()) {
             countryFile = std::move(loaded).value();
         } else if (cty.named) {
@@ -610,8 +625,8 @@ int convertFiles(const std::string& inPath, const std::string& outPath, ConvertO
     options.fill = options.fill && countryFile;
     options.countryFile = countryFile ? &*countryFile : nullptr;
 
-    FileText input;
-    if (const Status read = readConvertInput(inPath, input); !read.ok()) {
+    if (!readBeside) read = readConvertInput(inPath, input);
+    if (!read.ok()) {
         if (read.code() == StatusCode::OutOfMemory) return fail(err, outOfMemory(inPath, outPath));
         return fail(err, read.message());
     }
