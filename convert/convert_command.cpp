@@ -205,8 +205,10 @@ ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertO
 // walk (some 100 ms at 8 threads, 65-80 ms at 15 for the 97 MB benchmark log).
 constexpr unsigned kMostConvertThreads = 16;
 
-// Parts a thread when the output is written as the parts are done.
-constexpr unsigned kStreamPartsPerThread = 4;
+// Parts a thread when the output is written as the parts are done. Smaller parts leave
+// less to write once the last is done, and fewer texts alive at once: the texts of parts
+// written are used again, and fresh memory costs its first touch.
+constexpr unsigned kStreamPartsPerThread = 8;
 
 // One part of a log read and written on one of the reading threads.
 struct Part {
