@@ -504,6 +504,17 @@ bool sameFile(const std::string& inPath, const std::string& outPath) {
            inInfo.st_ino == outInfo.st_ino;
 }
 
+/// Lets the file a write to outPath will replace give back its cached pages: else the
+/// rename that puts the new file in place drops them, some 10 ms for a file of 100 MB.
+/// The file itself is left as it is; only a regular file is opened.
+void dropCachedPages(const std::string& outPath) {
+    const Result<std::string> target = writeTarget(outPath);
+    struct stat info {};
+    if (!target.ok() || ::stat(target->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const FileDescriptor fd(::open(target->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.isOpen()) ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
 /// Converts text into OUT: standard output, or a file written as the text is converted,
 /// which a log that cannot be converted leaves as it was. A failed write gives its status.
 Status convertInto(const std::string& outPath, FileText& input, const ConvertOptions& options,
@@ -515,6 +526,12 @@ Status convertInto(const std::string& outPath, FileText& input, const ConvertOpt
         input = FileText{};  // given back before the copy, to keep the peak low
         if (result.ok()) out += converted;
         return {};
+    }
+    // The old file's pages are dropped while the log is converted, off the way of the rename.
+    std::future<void> oldPagesDropped;
+    try {
+        oldPagesDropped = std::async(std::launch::async, dropCachedPages, outPath);
+    } catch (const std::system_error&) {
     }
     const Status written = writeFileAtomically(outPath, [&](FileBytes& file) {
         result = convertAdiText(text, file, options);
