@@ -347,7 +347,12 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
         const std::string_view written = trimmed(fields[mode].value);
         m_mode.assign(written);
         for (char& c : m_mode) c = toUpper(c);
-        const std::string_view to = adifModeOf(m_mode);
+        // A log holds a few modes over and over: the last one looked up is kept.
+        if (m_mode != m_modeLookedUp) {
+            m_modeLookedUp = m_mode;
+            m_modeFound = adifModeOf(m_mode);
+        }
+        const std::string_view to = m_modeFound;
         if (!to.empty() && to != m_mode) {
             m_values[mode] = to;
             ++m_stats.modesMoved;

@@ -96,6 +96,8 @@ private:
     std::vector<std::string_view> m_names;   // the name to write, where it differs
     std::vector<Extra> m_extras;             // fields added at the end of the record
     std::string m_mode;                      // the MODE value, upper-case
+    std::string m_modeLookedUp;              // the last MODE value looked up
+    std::string_view m_modeFound;            // and what adifModeOf gave for it
     std::string m_scratch;                   // a value with its line breaks made blanks
     char m_numbers[4][12] = {};              // filled codes and zones, as text
 };

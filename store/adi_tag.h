@@ -55,6 +55,15 @@ inline bool isAdiFieldName(std::string_view name) {
 inline bool readAdiLength(std::string_view digits, std::size_t& out) {
     if (digits.empty()) return false;
     std::size_t n = 0;
+    if (digits.size() <= std::numeric_limits<std::size_t>::digits10) {
+        // Too few digits to overflow: no check for it on every digit of every tag.
+        for (char c : digits) {
+            if (!ascii::isDigit(c)) return false;
+            n = n * 10 + static_cast<std::size_t>(c - '0');
+        }
+        out = n;
+        return true;
+    }
     for (char c : digits) {
         if (!ascii::isDigit(c)) return false;
         const auto d = static_cast<std::size_t>(c - '0');
