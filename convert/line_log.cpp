@@ -209,9 +209,17 @@ static_assert(upperWord(0x7A615A41607B40E1ull) == 0x5A415A41607B40E1ull);
 // Copies name to p upper-cased; returns the end.
 char* putUpper(char* p, std::string_view name) {
     const std::size_t n = name.size();
-    if (n < 8) {
+    if (n < 4) {
         for (char c : name) *p++ = toUpper(c);
         return p;
+    }
+    if (n < 8) {
+        // The first four bytes and the last four, which overlap for fewer than eight.
+        const auto head = static_cast<std::uint32_t>(upperWord(loadHalf(name.data())));
+        const auto tail = static_cast<std::uint32_t>(upperWord(loadHalf(name.data() + n - 4)));
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+        return p + n;
     }
     std::uint64_t w = 0;
     for (std::size_t i = 0; i + 8 <= n; i += 8) {
@@ -249,9 +257,34 @@ bool hasLineBreak(std::string_view v) {
         return hasLineBreak(loadWord(p + n - 8));
     }
     if (n >= 4) return hasLineBreak(loadHalf(p) | loadHalf(p + n - 4) << 32);
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] == '\r' || p[i] == '\n') return true;
-    return false;
+    if (n == 0) return false;
+    // One to three bytes: the first, the middle and the last are all of them.
+    auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    return lineBreak(p[0]) || lineBreak(p[n / 2]) || lineBreak(p[n - 1]);
+}
+
+// Copies n bytes from s to p, most of them short: a few loads and stores that never reach
+// past either end (those that overlap write the same bytes twice), not a call.
+void copyBytes(char* p, const char* s, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(p, s, n);
+    } else if (n >= 8) {
+        const std::uint64_t head = loadWord(s);
+        const std::uint64_t tail = loadWord(s + n - 8);
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+    } else if (n > 0) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    }
 }
 
 // The most a field takes beyond its name and value: "<", ":", the length, ":D", ">".
@@ -265,7 +298,7 @@ char* putField(char* p, std::string_view name, std::string_view value, std::stri
     if (upperName) {
         p = putUpper(p, name);
     } else {
-        std::memcpy(p, name.data(), name.size());
+        copyBytes(p, name.data(), name.size());
         p += name.size();
     }
     *p++ = ':';
@@ -276,7 +309,7 @@ char* putField(char* p, std::string_view name, std::string_view value, std::stri
         p += type.size();
     }
     *p++ = '>';
-    std::memcpy(p, value.data(), value.size());
+    copyBytes(p, value.data(), value.size());
     return p + value.size();
 }
 
