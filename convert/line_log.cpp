@@ -248,7 +248,7 @@ static_assert(hasLineBreak(0x4141410D41414141ull) && hasLineBreak(0x0A) &&
 
 // Whether a value holds a CR or LF, read a word at a time (values are read for every
 // field); the loads that overlap read the same bytes twice.
-bool hasLineBreak(std::string_view v) {
+[[gnu::always_inline]] inline bool hasLineBreak(std::string_view v) {
     const char* p = v.data();
     const std::size_t n = v.size();
     if (n >= 8) {
@@ -265,7 +265,7 @@ bool hasLineBreak(std::string_view v) {
 
 // Copies n bytes from s to p, most of them short: a few loads and stores that never reach
 // past either end (those that overlap write the same bytes twice), not a call.
-void copyBytes(char* p, const char* s, std::size_t n) {
+[[gnu::always_inline]] inline void copyBytes(char* p, const char* s, std::size_t n) {
     if (n > 16) {
         std::memcpy(p, s, n);
     } else if (n >= 8) {
@@ -292,7 +292,7 @@ constexpr std::size_t kTagRoom = 4 + std::numeric_limits<std::size_t>::digits10 
 
 // A field in the converted form at p, which has room for it; returns the end. The value
 // must have no line breaks.
-char* putField(char* p, std::string_view name, std::string_view value, std::string_view type,
+[[gnu::always_inline]] inline char* putField(char* p, std::string_view name, std::string_view value, std::string_view type,
                bool upperName) {
     *p++ = '<';
     if (upperName) {
