@@ -96,19 +96,25 @@ struct KindWords {
 };
 constexpr KindWords kKindWords;
 
-// The kinds by the size of their names (3 to 13 bytes), so that a name is compared with
-// those of its own size only.
-struct KindsBySize {
-    std::uint8_t kinds[14][9] = {};  // each list ended by kOther
-    constexpr KindsBySize() {
-        std::size_t used[14] = {};
+// The kinds by a hash of their name's words: one slot each, as the constructor checks,
+// so that a name is compared with one kind's name at most.
+constexpr std::size_t kindSlot(const NameWords& w) {
+    return static_cast<std::size_t>(((w.lo + w.hi * 3) * 0x07ECBB9EE255C73Dull) >> 59);
+}
+
+struct KindSlots {
+    std::uint8_t kinds[32] = {};  // kOther where no kind has the slot
+    bool oneEach = true;
+    constexpr KindSlots() {
         for (int k = kCall; k <= kKinds; ++k) {
-            const std::size_t size = k == kKinds ? 9 : kNames[k].size();
-            kinds[size][used[size]++] = static_cast<std::uint8_t>(k == kKinds ? kUpperValue : k);
+            std::uint8_t& slot = kinds[kindSlot(kKindWords.words[k])];
+            oneEach = oneEach && slot == kOther;
+            slot = static_cast<std::uint8_t>(k == kKinds ? kUpperValue : k);
         }
     }
 };
-constexpr KindsBySize kKindsBySize;
+constexpr KindSlots kKindSlots;
+static_assert(kKindSlots.oneEach, "two kinds share a slot: pick another multiplier");
 
 std::uint64_t loadWord(const char* p) {
     std::uint64_t w;
@@ -145,9 +151,11 @@ NameWords wordsOfName(std::string_view name) {
 Kind kindOf(std::string_view name) {
     if (name.size() < 3 || name.size() > 13) return kOther;
     const NameWords w = wordsOfName(name);
-    for (const std::uint8_t* k = kKindsBySize.kinds[name.size()]; *k != kOther; ++k)
-        if (kKindWords.words[*k == kUpperValue ? int{kKinds} : int{*k}] == w) return static_cast<Kind>(*k);
-    return kOther;
+    const std::uint8_t k = kKindSlots.kinds[kindSlot(w)];
+    const int words = k == kUpperValue ? int{kKinds} : int{k};
+    const std::size_t size = k == kUpperValue ? 9 : kNames[k].size();
+    return k != kOther && size == name.size() && kKindWords.words[words] == w ? static_cast<Kind>(k)
+                                                                               : kOther;
 }
 
 bool upperCaseValue(std::uint8_t kind) {
