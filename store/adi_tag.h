@@ -130,15 +130,17 @@ inline AdiTag readAdiTag(std::string_view text, std::size_t lt,
     // Each return names every member: a tag is read for every field of a log, and a
     // tag cleared first and filled after costs a good part of the reading.
     if (gt >= stop || text[gt] != '>') return AdiTag{Kind::NotClosed, gt, {}, {}, {}, {}, 0};
-    const std::string_view inside = text.substr(lt + 1, gt - lt - 1);
+    // The parts lie between lt and gt, inside the text: views of them need no check.
+    const char* const at = text.data();
+    const std::string_view inside(at + lt + 1, gt - lt - 1);
     if (colon == npos) {
         return AdiTag{isAdiMarkName(inside) ? Kind::Mark : Kind::Bare, gt + 1, inside, inside, {}, {}, 0};
     }
-    const std::string_view name = text.substr(lt + 1, colon - lt - 1);
+    const std::string_view name(at + lt + 1, colon - lt - 1);
     const std::size_t lengthEnd = colon2 == npos ? gt : colon2;
-    const std::string_view lengthText = text.substr(colon + 1, lengthEnd - colon - 1);
+    const std::string_view lengthText(at + colon + 1, lengthEnd - colon - 1);
     const std::string_view type =
-        colon2 == npos ? std::string_view() : text.substr(colon2 + 1, gt - colon2 - 1);
+        colon2 == npos ? std::string_view() : std::string_view(at + colon2 + 1, gt - colon2 - 1);
     std::size_t length = 0;
     Kind kind = Kind::Field;
     if (controlInName || name.empty() || name.front() == ' ' || name.back() == ' ') {
