@@ -259,8 +259,9 @@ private:
         if (m_repair && !m_inHeaderText && (!fits(end) || holdsMark(start, end)))
             end = repaired(start, end, tag.length, tag.inside, lt, result);
         m_anyField = true;
-        m_fields.push_back(AdiField{tag.name, tag.type, m_text.substr(start, end - start),
-                                    m_countLines ? lineOf(lt) : 0, lt});
+        // end lies in the text, as checked above: the view needs no check of its own.
+        const std::string_view value(m_text.data() + start, end - start);
+        m_fields.push_back(AdiField{tag.name, tag.type, value, m_countLines ? lineOf(lt) : 0, lt});
         m_lastTag = tag.inside;
         m_lastTagOffset = lt;
         pos = end;
