@@ -15,8 +15,12 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 #include "base/message_text.h"
+#include "base/text_buffer.h"
 #include "base/workers.h"
 #include "store/records.h"
 #include "store/text_encoding.h"
@@ -105,82 +109,76 @@ private:
     std::array<Slot, 64> m_slots{};
 };
 
-/// The steps the scanner takes for each line, in file order, on the line's Record.
-/// Slot values are kept as views into the store's strings or the file's text while the
-/// scan runs and written back when it ends.
-class Scanner {
+/// The distinct values of one piece, in order of first appearance, with their index there.
+/// Most pieces hold one or two: searched in a line, with a map once they are many.
+class PieceValues {
 public:
-    explicit Scanner(LogStore& store)
-        : m_store(store),
-          m_operator(store.scanEnd.recordOperator),
-          m_year(store.scanEnd.recordYear),
-          m_dxcc(store.scanEnd.recordDxcc),
-          m_dxccLength(-1) {}
-
-    enum class Kept { No, All, AllAndCurrent };
-
-    /// Takes the steps for line r, in file order; says whether r goes into allQso (and
-    /// currentQso). Sets r's operator index.
-    Kept line(Record& r) {
-        LogStore& s = m_store;
-        const std::string_view l = r.text();
-        if (r.has(Lit::QsoDate)) m_year = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
-
-        const std::size_t p = r.pos(Prefix::Dxcc);
-        m_dxccLength = fieldLength(midText(l, p + 6, 1));
-        m_dxcc = midText(l, p + 8, static_cast<std::size_t>(m_dxccLength));
-
-        const auto op = r.operatorValue();
-        if (op) m_operator = *op;
-        // Walks compare operators by their index in the list, which the value joins here.
-        std::int64_t id = m_knownOperators.find(m_operator);
+    std::int32_t add(std::string_view v) {
+        std::int64_t id = m_known.find(v);
+        if (id != KnownValues::kUnknown) return static_cast<std::int32_t>(id);
+        id = find(v);
         if (id == KnownValues::kUnknown) {
-            s.operatorList.add(m_operator);
-            id = s.operatorList.indexOf(m_operator);
-            m_knownOperators.remember(m_operator, id);
-        }
-        r.setOperatorId(op ? static_cast<std::int32_t>(id) : Record::kNoOperator);
-
-        Kept kept = Kept::No;
-        if (r.has(Lit::Call)) {
-            if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
-                // Room for the line and its end at once: a line of hundreds of megabytes
-                // (a log without line ends) is then copied once, not twice.
-                std::string& text = s.unknownQsoText;
-                const std::size_t needed = text.size() + l.size() + 2;
-                if (needed > text.capacity()) text.reserve(std::max(needed, 2 * text.capacity()));
-                text.append(l);
-                text.append("\r\n");
-                ++s.unknownQsoCount;
-            } else {
-                kept = isDeletedDxccField(m_dxcc, m_dxccLength) ? Kept::All : Kept::AllAndCurrent;
+            id = static_cast<std::int64_t>(m_values.size());
+            m_values.push_back(v);
+            if (!m_index.empty()) {
+                m_index.emplace(v, static_cast<std::int32_t>(id));
+            } else if (m_values.size() > kSearchedInLine) {
+                for (std::size_t i = 0; i < m_values.size(); ++i)
+                    m_index.emplace(m_values[i], static_cast<std::int32_t>(i));
             }
         }
-        if (m_knownYears.find(m_year) == KnownValues::kUnknown) {
-            s.yearList.add(m_year);
-            m_knownYears.remember(m_year, 0);
-        }
-        return kept;
+        m_known.remember(v, id);
+        return static_cast<std::int32_t>(id);
     }
-
-    void finish() {
-        LogStore& s = m_store;
-        // Views may point into the very strings they replace: copy first.
-        std::string op(m_operator), year(m_year);
-        std::string dxcc = m_dxccLength < 0 ? std::string(m_dxcc) : padDxccCode(m_dxcc, m_dxccLength);
-        s.scanEnd.recordOperator = std::move(op);
-        s.scanEnd.recordYear = std::move(year);
-        s.scanEnd.recordDxcc = std::move(dxcc);
-    }
+    const std::vector<std::string_view>& values() const { return m_values; }
 
 private:
-    LogStore& m_store;
-    std::string_view m_operator;
-    std::string_view m_year;
-    std::string_view m_dxcc;
-    std::int64_t m_dxccLength;  // -1 until a line set it: m_dxcc is then the old padded slot
-    KnownValues m_knownOperators;
-    KnownValues m_knownYears;
+    static constexpr std::size_t kSearchedInLine = 16;
+
+    std::int64_t find(std::string_view v) const {
+        if (!m_index.empty()) {
+            const auto it = m_index.find(v);
+            return it == m_index.end() ? KnownValues::kUnknown : it->second;
+        }
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            if (m_values[i] == v) return static_cast<std::int64_t>(i);
+        return KnownValues::kUnknown;
+    }
+
+    std::vector<std::string_view> m_values;
+    std::unordered_map<std::string_view, std::int32_t> m_index;
+    KnownValues m_known;
+};
+
+/// One piece of the text, a run of whole lines. A worker examines every line of it on its
+/// own; what depends on the lines before (the operator and year carried on from the last
+/// line that had one) is kept as the piece's own lists, joined in file order afterwards.
+struct Piece {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::size_t lines = 0;
+    /// Where its lines' slots start in allQso, allQsoLine and currentIndex: its kept
+    /// records, their 0-based line in the piece and the current ones' index among the
+    /// piece's kept records are written there, from the front.
+    std::size_t first = 0;
+    std::size_t kept = 0;
+    std::size_t current = 0;
+
+    /// Operator values in order of first appearance; a kept record's operator index is
+    /// its index here until the join.
+    PieceValues operators;
+    PieceValues years;
+    /// Lines before the piece's first operator (year): they carry the value from before.
+    bool carriesOperator = false;
+    bool carriesYear = false;
+    std::optional<std::string_view> lastOperator;
+    std::optional<std::string_view> lastYear;
+    /// The DXCC slot as the piece's last line sets it.
+    std::string_view lastDxcc;
+    std::int64_t lastDxccLength = 0;
+
+    std::string unknownQsoText;
+    std::int64_t unknownQsoCount = 0;
 };
 
 /// Where each line of [begin, end) starts, one after another. The range starts at a line.
@@ -209,7 +207,6 @@ const char* nextLineStart(const char* begin, const char* p, const char* end) {
     return e + 1;
 }
 
-/// The lines of one piece of the text, examined by a worker, then sorted by the scanner.
 /// The number of lines in [begin, end), which starts at a line and never splits a CR LF:
 /// every LF and every CR, less the CR LF pairs, plus a last line without its end.
 std::size_t countLines(const char* begin, const char* end) {
@@ -250,14 +247,6 @@ std::size_t countLines(const char* begin, const char* end) {
     return lf + cr - crlf + (openLast ? 1 : 0);
 }
 
-/// One piece of the text: its lines are examined by a worker into allQso, from `first` on.
-struct Chunk {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    std::size_t lines = 0;
-    std::size_t first = 0;
-};
-
 /// A line this long is examined in parts on several threads: a log written without line
 /// ends is one such line, and would otherwise keep one thread busy while the rest wait.
 constexpr std::size_t kLongLine = std::size_t{4} << 20;
@@ -273,6 +262,85 @@ Record examineLine(std::string_view l) {
     });
     for (std::size_t k = 1; k < parts; ++k) found[0].joinLater(found[k]);
     return found[0];
+}
+
+/// Examines every line of c on a worker: each line's record, whether it is kept (a
+/// QSO with a usable DXCC field) or unknown (a QSO without), and the piece's operator and
+/// year lists. The kept records go to records[c.first...], their lines to lines[...].
+void examinePiece(Piece& c, Record* records, std::uint32_t* lines, std::uint32_t* current) {
+    std::size_t line = 0;
+    forEachLine(c.begin, c.end, [&](std::string_view l) {
+        Record r = examineLine(l);
+        if (r.has(Lit::QsoDate)) {
+            c.lastYear = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
+            c.years.add(*c.lastYear);
+        } else if (!c.lastYear) {
+            c.carriesYear = true;
+        }
+
+        const std::size_t p = r.pos(Prefix::Dxcc);
+        c.lastDxccLength = fieldLength(midText(l, p + 6, 1));
+        c.lastDxcc = midText(l, p + 8, static_cast<std::size_t>(c.lastDxccLength));
+
+        if (const auto op = r.operatorValue()) {
+            c.lastOperator = *op;
+            r.setOperatorId(c.operators.add(*op));
+        } else {
+            if (!c.lastOperator) c.carriesOperator = true;
+            r.setOperatorId(Record::kNoOperator);
+        }
+
+        if (r.has(Lit::Call)) {
+            if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
+                // Room for the line and its end at once: a line of hundreds of megabytes
+                // (a log without line ends) is then copied once, not twice.
+                std::string& text = c.unknownQsoText;
+                const std::size_t needed = text.size() + l.size() + 2;
+                if (needed > text.capacity()) text.reserve(std::max(needed, 2 * text.capacity()));
+                text.append(l);
+                text.append("\r\n");
+                ++c.unknownQsoCount;
+            } else {
+                if (!isDeletedDxccField(c.lastDxcc, c.lastDxccLength))
+                    current[c.first + c.current++] = static_cast<std::uint32_t>(c.kept);
+                records[c.first + c.kept] = r;
+                lines[c.first + c.kept] = static_cast<std::uint32_t>(line);
+                ++c.kept;
+            }
+        }
+        ++line;
+    });
+}
+
+/// Sizes each vector to n, the fresh part's pages faulted in by `threads` threads first:
+/// the first touch of fresh memory costs far more than the writing, and on the one thread
+/// that resizes it took longer than the rest of the load.
+template <typename... Vectors>
+void resizeFaulted(unsigned threads, std::size_t n, Vectors&... vectors) {
+    std::array<std::pair<char*, std::size_t>, sizeof...(Vectors)> fresh{};
+    std::size_t at = 0;
+    auto reserve = [&](auto& v) {
+        if (n > v.capacity()) {
+            const std::size_t had = v.size();
+            v.reserve(n);
+            using Item = typename std::remove_reference_t<decltype(v)>::value_type;
+            fresh[at] = {reinterpret_cast<char*>(v.data() + had), (n - had) * sizeof(Item)};
+            adviseLargePages(fresh[at].first, fresh[at].second);
+        }
+        ++at;
+    };
+    (reserve(vectors), ...);
+    std::size_t freshBytes = 0;
+    for (const auto& range : fresh) freshBytes += range.second;
+    // Threads are not worth starting for a small log.
+    if (freshBytes < (std::size_t{4} << 20)) threads = 1;
+    runOnWorkers(threads, [&fresh, threads](unsigned t) {
+        for (const auto& [from, bytes] : fresh) {
+            const std::size_t share = bytes / threads;
+            prefaultPages(from + share * t, t + 1 == threads ? bytes - share * t : share);
+        }
+    });
+    (vectors.resize(n), ...);
 }
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
@@ -369,20 +437,20 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     store.adoptText(std::move(text.data), size);
 
     pieceBytes = std::max<std::size_t>(1, pieceBytes);
-    const std::size_t pieces =
+    const std::size_t count =
         std::max<std::size_t>(1, size / pieceBytes + (size % pieceBytes != 0));
-    std::vector<Chunk> chunks(pieces);
-    for (std::size_t k = 0; k < pieces; ++k) {
-        chunks[k].begin = k == 0 ? data : chunks[k - 1].end;
+    std::vector<Piece> pieces(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        pieces[k].begin = k == 0 ? data : pieces[k - 1].end;
         // Each search starts where the last one ended: a piece holding no line start stays
         // empty, and a long line is read once, not once for every piece it spans.
-        chunks[k].end =
-            k + 1 == pieces
+        pieces[k].end =
+            k + 1 == count
                 ? data + size
-                : nextLineStart(data, std::max(chunks[k].begin, data + pieceBytes * (k + 1)),
+                : nextLineStart(data, std::max(pieces[k].begin, data + pieceBytes * (k + 1)),
                                 data + size);
     }
-    for (const Chunk& c : chunks) {
+    for (const Piece& c : pieces) {
         // Only a piece that long can hold a line too long for a record: refused before the
         // records are examined.
         if (static_cast<std::size_t>(c.end - c.begin) <= Record::kMaxLine) continue;
@@ -390,47 +458,86 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
         });
     }
-    const unsigned workers = pieces == 1 ? 0 : workerThreads();
+    const unsigned workers = count == 1 ? 0 : workerThreads();
 
-    // Every line gets a slot of allQso, in file order; the scanner then moves the lines it
-    // keeps to the front, so allQso needs no second copy of the records.
-    WorkerPool(workers, pieces, [&chunks](std::size_t k) {
-        chunks[k].lines = countLines(chunks[k].begin, chunks[k].end);
+    // Every line gets a slot in allQso, allQsoLine and currentIndex, in file order: each
+    // piece writes its kept records at the front of its own slots, and the join moves them
+    // down after those before, so no second copy of the records is ever held.
+    WorkerPool(workers, count, [&pieces](std::size_t k) {
+        pieces[k].lines = countLines(pieces[k].begin, pieces[k].end);
     }).join();
-    std::vector<Record>& slots = store.allQso;
-    std::size_t stored = slots.size();
-    std::size_t total = stored;
+    std::vector<Record>& records = store.allQso;
+    std::vector<std::uint32_t>& lines = store.allQsoLine;
+    std::vector<std::uint32_t>& current = store.currentIndex;
+    std::size_t stored = records.size();
+    std::size_t currentStored = current.size();
     const std::size_t firstLine = stored;  // line numbers start again with each text
-    for (Chunk& c : chunks) {
+    std::size_t total = stored;
+    for (Piece& c : pieces) {
         c.first = total;
         total += c.lines;
     }
-    slots.resize(total);
+    resizeFaulted(std::max(workers, 1u), total, records, lines, current);
 
-    // Workers examine the pieces while this thread sorts those already done, in file
-    // order: the steps whose result depends on the lines before stay on one thread.
-    WorkerPool pool(workers, pieces, [&chunks, &slots](std::size_t k) {
-        Chunk& c = chunks[k];
-        std::size_t at = c.first;
-        forEachLine(c.begin, c.end, [&](std::string_view l) { slots[at++] = examineLine(l); });
-    });
-    Scanner scanner(store);
-    for (std::size_t k = 0; k < pieces; ++k) {
+    WorkerPool pool(workers, count,
+                    [&pieces, r = records.data(), l = lines.data(), cur = current.data()](
+                        std::size_t k) { examinePiece(pieces[k], r, l, cur); });
+
+    // The join, on this thread in file order as the pieces are done: what each line
+    // carries on to the next, and every kept record moved down to follow the last.
+    std::string_view carriedOperator = store.scanEnd.recordOperator;
+    std::string_view carriedYear = store.scanEnd.recordYear;
+    const Piece* lastLines = nullptr;
+    std::vector<std::int32_t> operatorIds;
+    for (std::size_t k = 0; k < count; ++k) {
         pool.waitFor(k);
-        const Chunk& c = chunks[k];
-        for (std::size_t i = c.first; i < c.first + c.lines; ++i) {
-            const Scanner::Kept kept = scanner.line(slots[i]);
-            if (kept == Scanner::Kept::No) continue;
-            if (kept == Scanner::Kept::AllAndCurrent) {
-                store.currentIndex.push_back(static_cast<std::uint32_t>(stored));
-            }
-            store.allQsoLine.push_back(static_cast<std::uint32_t>(i - firstLine + 1));
-            slots[stored++] = slots[i];
+        Piece& c = pieces[k];
+        if (c.lines != 0) lastLines = &c;
+        if (c.carriesOperator) store.operatorList.add(carriedOperator);
+        operatorIds.clear();
+        for (const std::string_view v : c.operators.values()) {
+            store.operatorList.add(v);
+            operatorIds.push_back(static_cast<std::int32_t>(store.operatorList.indexOf(v)));
+        }
+        if (c.lastOperator) carriedOperator = *c.lastOperator;
+        if (c.carriesYear) store.yearList.add(carriedYear);
+        for (const std::string_view v : c.years.values()) store.yearList.add(v);
+        if (c.lastYear) carriedYear = *c.lastYear;
+
+        // Every slot moved to is at or before the one moved from, and belongs to this
+        // piece or one before: no worker writes there any more.
+        for (std::size_t j = 0; j < c.current; ++j)
+            current[currentStored + j] = static_cast<std::uint32_t>(stored + current[c.first + j]);
+        currentStored += c.current;
+        for (std::size_t i = 0; i < c.kept; ++i) {
+            Record r = records[c.first + i];
+            if (r.operatorId() >= 0)
+                r.setOperatorId(operatorIds[static_cast<std::size_t>(r.operatorId())]);
+            records[stored + i] = r;
+            lines[stored + i] = static_cast<std::uint32_t>(c.first - firstLine + lines[c.first + i] + 1);
+        }
+        stored += c.kept;
+
+        if (c.unknownQsoCount != 0) {
+            if (store.unknownQsoText.empty()) store.unknownQsoText = std::move(c.unknownQsoText);
+            else store.unknownQsoText.append(c.unknownQsoText);
+            store.unknownQsoCount += c.unknownQsoCount;
         }
     }
     pool.join();
-    scanner.finish();
-    slots.resize(stored);
+    records.resize(stored);
+    lines.resize(stored);
+    current.resize(currentStored);
+
+    // Views may point into the very strings they replace: copy first.
+    std::string op(carriedOperator), year(carriedYear);
+    store.scanEnd.recordOperator = std::move(op);
+    store.scanEnd.recordYear = std::move(year);
+    if (lastLines != nullptr) {
+        store.scanEnd.recordDxcc = lastLines->lastDxccLength < 0
+                                       ? std::string(lastLines->lastDxcc)
+                                       : padDxccCode(lastLines->lastDxcc, lastLines->lastDxccLength);
+    }
 }
 
 void scanLogText(LogStore& store, std::string_view text, std::size_t pieceBytes) {
