@@ -49,6 +49,12 @@ Status asLogRead(const Status& read, const std::string& path) {
     return read.withContext(failure(path, ""));
 }
 
+/// The load reads and examines memory at the pace of each processor's own copying: unlike
+/// the walks, it keeps gaining with every processor there is.
+unsigned loadThreads() {
+    return workerThreads(16);
+}
+
 const char* findLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
@@ -114,6 +120,18 @@ private:
 class PieceValues {
 public:
     std::int32_t add(std::string_view v) {
+        // Lines mostly repeat the value of the line before.
+        if (m_lastId >= 0 && v == m_last) return m_lastId;
+        m_last = v;
+        m_lastId = addNew(v);
+        return m_lastId;
+    }
+    const std::vector<std::string_view>& values() const { return m_values; }
+
+private:
+    static constexpr std::size_t kSearchedInLine = 16;
+
+    std::int32_t addNew(std::string_view v) {
         std::int64_t id = m_known.find(v);
         if (id != KnownValues::kUnknown) return static_cast<std::int32_t>(id);
         id = find(v);
@@ -130,10 +148,6 @@ public:
         m_known.remember(v, id);
         return static_cast<std::int32_t>(id);
     }
-    const std::vector<std::string_view>& values() const { return m_values; }
-
-private:
-    static constexpr std::size_t kSearchedInLine = 16;
 
     std::int64_t find(std::string_view v) const {
         if (!m_index.empty()) {
@@ -148,6 +162,8 @@ private:
     std::vector<std::string_view> m_values;
     std::unordered_map<std::string_view, std::int32_t> m_index;
     KnownValues m_known;
+    std::string_view m_last;
+    std::int32_t m_lastId = -1;
 };
 
 /// One piece of the text, a run of whole lines. A worker examines every line of it on its
@@ -253,7 +269,7 @@ constexpr std::size_t kLongLine = std::size_t{4} << 20;
 
 Record examineLine(std::string_view l) {
     if (l.size() < 2 * kLongLine) return Record(l);
-    const std::size_t parts = std::min<std::size_t>(workerThreads(), l.size() / kLongLine);
+    const std::size_t parts = std::min<std::size_t>(loadThreads(), l.size() / kLongLine);
     if (parts < 2) return Record(l);
     const std::size_t step = l.size() / parts + 1;
     std::vector<Record> found(parts);
@@ -360,7 +376,7 @@ std::vector<std::string> selectorItems(std::string first, const DistinctTally& l
 Status readLogFile(const std::string& path, LogText& out) {
     // In slices on the walks' threads: the first touch of fresh memory, not the copy, is
     // most of a read from the page cache, and alone it took as long as the examining.
-    return asLogRead(readFileText(path, out, workerThreads(), kLargestLog), path);
+    return asLogRead(readFileText(path, out, loadThreads(), kLargestLog), path);
 }
 
 Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
@@ -373,7 +389,7 @@ Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t 
         const off_t at = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
         const off_t left = std::max<off_t>(0, info.st_size - at);
         return asLogRead(readFileText(fd, static_cast<std::size_t>(at),
-                                      static_cast<std::size_t>(left), out, workerThreads(), kLargestLog),
+                                      static_cast<std::size_t>(left), out, loadThreads(), kLargestLog),
                          name);
     }
     // A pipe, a terminal or a device: its size is known at its end only. The buffer doubles
@@ -458,7 +474,7 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
         });
     }
-    const unsigned workers = count == 1 ? 0 : workerThreads();
+    const unsigned workers = count == 1 ? 0 : loadThreads();
 
     // Every line gets a slot in allQso, allQsoLine and currentIndex, in file order: each
     // piece writes its kept records at the front of its own slots, and the join moves them
