@@ -27,10 +27,24 @@ struct Candidate {
     std::uint8_t headLength = 0; // bytes before the four key bytes ("<", "<PROP_", ...)
 };
 
+/// Tails of at least this many bytes are told apart by their bytes 3 and 4 (a value's
+/// first two characters, or the ":D>" of the date): most colons then test one or two
+/// candidates of their bucket instead of all of them.
+constexpr std::size_t kSortedTail = 5;
+constexpr std::size_t kTailSlots = 16;
+
+std::size_t tailSlot(std::uint64_t tail) {
+    const auto third = static_cast<unsigned>((tail >> 24) & 0xFF);
+    const auto fourth = static_cast<unsigned>((tail >> 32) & 0xFF);
+    return (third + 3 * fourth) % kTailSlots;
+}
+
 struct Bucket {
     std::uint32_t key = 0;
     std::uint8_t count = 0;
     std::array<Candidate, 24> cands{};
+    std::uint32_t shortTails = 0;  // the candidates with shorter tails: always tested
+    std::array<std::uint32_t, kTailSlots> longTails{};  // the others, by tailSlot
 };
 
 constexpr std::size_t kMaxBuckets = 32;
@@ -43,7 +57,11 @@ std::uint32_t load4(const char* p) {
 
 std::uint64_t loadTail(const char* p, std::size_t available) {
     std::uint64_t v = 0;
-    std::memcpy(&v, p, available < 8 ? available : 8);
+    if (available >= 8) {
+        std::memcpy(&v, p, 8);
+    } else {
+        std::memcpy(&v, p, available);
+    }
     return v;
 }
 
@@ -81,6 +99,12 @@ struct Table {
             c.lit = static_cast<std::uint8_t>(i);
             c.colon = static_cast<std::uint8_t>(colon);
             c.headLength = static_cast<std::uint8_t>(colon - 4);
+            const std::uint32_t bit = std::uint32_t{1} << buckets[b].count;
+            if (c.tailLength >= kSortedTail) {
+                buckets[b].longTails[tailSlot(c.tail)] |= bit;
+            } else {
+                buckets[b].shortTails |= bit;
+            }
             buckets[b].cands[buckets[b].count++] = c;
         }
     }
@@ -144,8 +168,10 @@ Record::Record(std::string_view line, std::size_t from, std::size_t to)
             if (b < 0) return;
             const Bucket& bucket = t.buckets[static_cast<std::size_t>(b)];
             if (bucket.key != key) continue;
-            for (std::uint8_t c = 0; c < bucket.count; ++c) {
-                const Candidate& cand = bucket.cands[c];
+            std::uint32_t tried = bucket.shortTails;
+            if (n - i >= kSortedTail) tried |= bucket.longTails[tailSlot(tail)];
+            for (; tried != 0; tried &= tried - 1) {
+                const Candidate& cand = bucket.cands[static_cast<std::size_t>(__builtin_ctz(tried))];
                 if ((tail & cand.tailMask) != cand.tail || cand.tailLength > n - i ||
                     cand.colon > i) {
                     continue;
