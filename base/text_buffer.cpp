@@ -65,11 +65,4 @@ void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t 
 #endif
 }
 
-void prefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    const auto [first, size] = wholePages(data, bytes);
-    if (size != 0) ::madvise(first, size, MADV_POPULATE_WRITE);
-#endif
-}
-
 }  // namespace tallyrig

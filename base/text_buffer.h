@@ -27,14 +27,8 @@ private:
     std::size_t m_mapped = 0;
 };
 
-/// Asks for large pages for the memory of [data, data + bytes), taken but not yet written:
-/// advice only, for a range about to be faulted in by prefaultPages.
+/// Asks for large pages for the memory of [data, data + bytes), taken but not yet written
+/// (a big vector's reserved room): far fewer faults when it is first written. Advice only.
 void adviseLargePages(void* data, std::size_t bytes);
-
-/// Maps the pages of [data, data + bytes) now, writable, without writing them: the faults
-/// the first writes would take one page at a time, taken at once (and so on several
-/// threads at once, each on its own range). Advice only: where the system cannot, the
-/// writes fault the pages in as before.
-void prefaultPages(void* data, std::size_t bytes);
 
 }  // namespace tallyrig

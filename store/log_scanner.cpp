@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -328,36 +327,68 @@ void examinePiece(Piece& c, Record* records, std::uint32_t* lines, std::uint32_t
     });
 }
 
-/// Sizes each vector to n, the fresh part's pages faulted in by `threads` threads first:
-/// the first touch of fresh memory costs far more than the writing, and on the one thread
-/// that resizes it took longer than the rest of the load.
-template <typename... Vectors>
-void resizeFaulted(unsigned threads, std::size_t n, Vectors&... vectors) {
-    std::array<std::pair<char*, std::size_t>, sizeof...(Vectors)> fresh{};
-    std::size_t at = 0;
-    auto reserve = [&](auto& v) {
-        if (n > v.capacity()) {
-            const std::size_t had = v.size();
-            v.reserve(n);
-            using Item = typename std::remove_reference_t<decltype(v)>::value_type;
-            fresh[at] = {reinterpret_cast<char*>(v.data() + had), (n - had) * sizeof(Item)};
-            adviseLargePages(fresh[at].first, fresh[at].second);
+/// The slots of allQso, allQsoLine and currentIndex, sized piece by piece on the calling
+/// thread while the workers examine the pieces sized already: the first touch of that
+/// fresh memory, which the sizing does and which took longer than the whole rest of the
+/// calling thread's part, then runs beside the examining instead of before it.
+class PieceSlots {
+public:
+    PieceSlots(LogStore& store, const std::vector<Piece>& pieces, std::size_t total)
+        : m_records(store.allQso), m_lines(store.allQsoLine), m_current(store.currentIndex),
+          m_pieces(pieces), m_caller(std::this_thread::get_id()) {
+        reserve(m_records, total);
+        reserve(m_lines, total);
+        reserve(m_current, total);
+    }
+
+    /// Where the workers write: the storage stays put, every slot being sized within it.
+    Record* records() const { return m_records.data(); }
+    std::uint32_t* lines() const { return m_lines.data(); }
+    std::uint32_t* current() const { return m_current.data(); }
+
+    /// On the calling thread: sizes the slots of every piece up to k.
+    void sizeUpTo(std::size_t k) {
+        for (; m_sized <= k && m_sized < m_pieces.size(); ++m_sized) {
+            const Piece& c = m_pieces[m_sized];
+            const std::size_t n = c.first + c.lines;
+            m_records.resize(std::max(m_records.size(), n));
+            m_lines.resize(std::max(m_lines.size(), n));
+            m_current.resize(std::max(m_current.size(), n));
+            m_ready.store(m_sized + 1, std::memory_order_release);
+            m_ready.notify_all();
         }
-        ++at;
-    };
-    (reserve(vectors), ...);
-    std::size_t freshBytes = 0;
-    for (const auto& range : fresh) freshBytes += range.second;
-    // Threads are not worth starting for a small log.
-    if (freshBytes < (std::size_t{4} << 20)) threads = 1;
-    runOnWorkers(threads, [&fresh, threads](unsigned t) {
-        for (const auto& [from, bytes] : fresh) {
-            const std::size_t share = bytes / threads;
-            prefaultPages(from + share * t, t + 1 == threads ? bytes - share * t : share);
+    }
+
+    /// Returns once piece k's slots are sized. The calling thread sizes them itself: it
+    /// examines pieces too when no worker thread could be had.
+    void waitFor(std::size_t k) {
+        if (std::this_thread::get_id() == m_caller) {
+            sizeUpTo(k);
+            return;
         }
-    });
-    (vectors.resize(n), ...);
-}
+        for (std::size_t ready = m_ready.load(std::memory_order_acquire); ready <= k;
+             ready = m_ready.load(std::memory_order_acquire)) {
+            m_ready.wait(ready, std::memory_order_acquire);
+        }
+    }
+
+private:
+    template <typename Vector>
+    static void reserve(Vector& v, std::size_t n) {
+        if (n <= v.capacity()) return;
+        const std::size_t had = v.size();
+        v.reserve(n);
+        adviseLargePages(v.data() + had, (n - had) * sizeof(typename Vector::value_type));
+    }
+
+    std::vector<Record>& m_records;
+    std::vector<std::uint32_t>& m_lines;
+    std::vector<std::uint32_t>& m_current;
+    const std::vector<Piece>& m_pieces;
+    const std::thread::id m_caller;
+    std::size_t m_sized = 0;  // the calling thread's alone
+    std::atomic<std::size_t> m_ready{0};
+};
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
     std::vector<std::string> items;
@@ -493,11 +524,12 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
         c.first = total;
         total += c.lines;
     }
-    resizeFaulted(std::max(workers, 1u), total, records, lines, current);
-
-    WorkerPool pool(workers, count,
-                    [&pieces, r = records.data(), l = lines.data(), cur = current.data()](
-                        std::size_t k) { examinePiece(pieces[k], r, l, cur); });
+    PieceSlots slots(store, pieces, total);
+    WorkerPool pool(workers, count, [&pieces, &slots](std::size_t k) {
+        slots.waitFor(k);
+        examinePiece(pieces[k], slots.records(), slots.lines(), slots.current());
+    });
+    slots.sizeUpTo(count - 1);
 
     // The join, on this thread in file order as the pieces are done: what each line
     // carries on to the next, and every kept record moved down to follow the last.
