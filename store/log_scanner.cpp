@@ -120,7 +120,7 @@ class PieceValues {
 public:
     std::int32_t add(std::string_view v) {
         // Lines mostly repeat the value of the line before.
-        if (m_lastId >= 0 && v == m_last) return m_lastId;
+        if (m_lastId >= 0 && same(v, m_last)) return m_lastId;
         m_last = v;
         m_lastId = addNew(v);
         return m_lastId;
@@ -129,6 +129,14 @@ public:
 
 private:
     static constexpr std::size_t kSearchedInLine = 16;
+
+    /// a == b for the few bytes of an operator or a year, without a call to memcmp.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
 
     std::int32_t addNew(std::string_view v) {
         std::int64_t id = m_known.find(v);
@@ -154,7 +162,7 @@ private:
             return it == m_index.end() ? KnownValues::kUnknown : it->second;
         }
         for (std::size_t i = 0; i < m_values.size(); ++i)
-            if (m_values[i] == v) return static_cast<std::int64_t>(i);
+            if (same(m_values[i], v)) return static_cast<std::int64_t>(i);
         return KnownValues::kUnknown;
     }
 
