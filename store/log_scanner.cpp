@@ -180,12 +180,14 @@ struct Piece {
     const char* begin = nullptr;
     const char* end = nullptr;
     std::size_t lines = 0;
-    /// Where its lines' slots start in allQso, allQsoLine and currentIndex: its kept
-    /// records, their 0-based line in the piece and the current ones' index among the
-    /// piece's kept records are written there, from the front.
+    /// Where its lines' slots start in allQso: its kept records are written there, from
+    /// the front.
     std::size_t first = 0;
     std::size_t kept = 0;
-    std::size_t current = 0;
+    /// A bit a line, set for a kept line, then a bit a kept record, set for a current
+    /// one: what allQsoLine and currentIndex take from the piece, at two bits a line.
+    std::vector<std::uint64_t> keptBits;
+    std::size_t currentBitsAt = 0;  // the word in keptBits where the second part starts
 
     /// Operator values in order of first appearance; a kept record's operator index is
     /// its index here until the join.
@@ -200,8 +202,7 @@ struct Piece {
     std::string_view lastDxcc;
     std::int64_t lastDxccLength = 0;
 
-    std::string unknownQsoText;
-    std::int64_t unknownQsoCount = 0;
+    std::vector<std::string_view> unknownQsoLines;
 };
 
 /// Where each line of [begin, end) starts, one after another. The range starts at a line.
@@ -289,8 +290,12 @@ Record examineLine(std::string_view l) {
 
 /// Examines every line of c on a worker: each line's record, whether it is kept (a
 /// QSO with a usable DXCC field) or unknown (a QSO without), and the piece's operator and
-/// year lists. The kept records go to records[c.first...], their lines to lines[...].
-void examinePiece(Piece& c, Record* records, std::uint32_t* lines, std::uint32_t* current) {
+/// year lists. The kept records go to records[c.first...].
+void examinePiece(Piece& c, Record* records) {
+    const std::size_t lineWords = c.lines / 64 + 1;
+    c.currentBitsAt = lineWords;
+    c.keptBits.assign(2 * lineWords, 0);
+    std::uint64_t* bits = c.keptBits.data();
     std::size_t line = 0;
     forEachLine(c.begin, c.end, [&](std::string_view l) {
         Record r = examineLine(l);
@@ -315,19 +320,13 @@ void examinePiece(Piece& c, Record* records, std::uint32_t* lines, std::uint32_t
 
         if (r.has(Lit::Call)) {
             if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
-                // Room for the line and its end at once: a line of hundreds of megabytes
-                // (a log without line ends) is then copied once, not twice.
-                std::string& text = c.unknownQsoText;
-                const std::size_t needed = text.size() + l.size() + 2;
-                if (needed > text.capacity()) text.reserve(std::max(needed, 2 * text.capacity()));
-                text.append(l);
-                text.append("\r\n");
-                ++c.unknownQsoCount;
+                c.unknownQsoLines.push_back(l);
             } else {
+                bits[line / 64] |= std::uint64_t{1} << (line % 64);
+                // A piece holds at most as many kept records as lines: the bits fit.
                 if (!isDeletedDxccField(c.lastDxcc, c.lastDxccLength))
-                    current[c.first + c.current++] = static_cast<std::uint32_t>(c.kept);
+                    bits[lineWords + c.kept / 64] |= std::uint64_t{1} << (c.kept % 64);
                 records[c.first + c.kept] = r;
-                lines[c.first + c.kept] = static_cast<std::uint32_t>(line);
                 ++c.kept;
             }
         }
@@ -335,33 +334,29 @@ void examinePiece(Piece& c, Record* records, std::uint32_t* lines, std::uint32_t
     });
 }
 
-/// The slots of allQso, allQsoLine and currentIndex, sized piece by piece on the calling
-/// thread while the workers examine the pieces sized already: the first touch of that
-/// fresh memory, which the sizing does and which took longer than the whole rest of the
-/// calling thread's part, then runs beside the examining instead of before it.
+/// The slots of allQso, sized piece by piece on the calling thread while the workers
+/// examine the pieces sized already: the first touch of that fresh memory, which the sizing
+/// does and which took longer than the whole rest of the calling thread's part, then runs
+/// beside the examining instead of before it.
 class PieceSlots {
 public:
-    PieceSlots(LogStore& store, const std::vector<Piece>& pieces, std::size_t total)
-        : m_records(store.allQso), m_lines(store.allQsoLine), m_current(store.currentIndex),
-          m_pieces(pieces), m_caller(std::this_thread::get_id()) {
-        reserve(m_records, total);
-        reserve(m_lines, total);
-        reserve(m_current, total);
+    PieceSlots(std::vector<Record>& records, const std::vector<Piece>& pieces, std::size_t total)
+        : m_records(records), m_pieces(pieces), m_caller(std::this_thread::get_id()) {
+        if (total > m_records.capacity()) {
+            const std::size_t had = m_records.size();
+            m_records.reserve(total);
+            adviseLargePages(m_records.data() + had, (total - had) * sizeof(Record));
+        }
     }
 
     /// Where the workers write: the storage stays put, every slot being sized within it.
     Record* records() const { return m_records.data(); }
-    std::uint32_t* lines() const { return m_lines.data(); }
-    std::uint32_t* current() const { return m_current.data(); }
 
     /// On the calling thread: sizes the slots of every piece up to k.
     void sizeUpTo(std::size_t k) {
         for (; m_sized <= k && m_sized < m_pieces.size(); ++m_sized) {
             const Piece& c = m_pieces[m_sized];
-            const std::size_t n = c.first + c.lines;
-            m_records.resize(std::max(m_records.size(), n));
-            m_lines.resize(std::max(m_lines.size(), n));
-            m_current.resize(std::max(m_current.size(), n));
+            m_records.resize(std::max(m_records.size(), c.first + c.lines));
             m_ready.store(m_sized + 1, std::memory_order_release);
             m_ready.notify_all();
         }
@@ -381,17 +376,7 @@ public:
     }
 
 private:
-    template <typename Vector>
-    static void reserve(Vector& v, std::size_t n) {
-        if (n <= v.capacity()) return;
-        const std::size_t had = v.size();
-        v.reserve(n);
-        adviseLargePages(v.data() + had, (n - had) * sizeof(typename Vector::value_type));
-    }
-
     std::vector<Record>& m_records;
-    std::vector<std::uint32_t>& m_lines;
-    std::vector<std::uint32_t>& m_current;
     const std::vector<Piece>& m_pieces;
     const std::thread::id m_caller;
     std::size_t m_sized = 0;  // the calling thread's alone
@@ -515,27 +500,24 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     }
     const unsigned workers = count == 1 ? 0 : loadThreads();
 
-    // Every line gets a slot in allQso, allQsoLine and currentIndex, in file order: each
-    // piece writes its kept records at the front of its own slots, and the join moves them
-    // down after those before, so no second copy of the records is ever held.
+    // Every line gets a slot in allQso, in file order: each piece writes its kept records
+    // at the front of its own slots, and the join moves them down after those before, so
+    // no second copy of the records is ever held.
     WorkerPool(workers, count, [&pieces](std::size_t k) {
         pieces[k].lines = countLines(pieces[k].begin, pieces[k].end);
     }).join();
     std::vector<Record>& records = store.allQso;
-    std::vector<std::uint32_t>& lines = store.allQsoLine;
-    std::vector<std::uint32_t>& current = store.currentIndex;
     std::size_t stored = records.size();
-    std::size_t currentStored = current.size();
     const std::size_t firstLine = stored;  // line numbers start again with each text
     std::size_t total = stored;
     for (Piece& c : pieces) {
         c.first = total;
         total += c.lines;
     }
-    PieceSlots slots(store, pieces, total);
+    PieceSlots slots(records, pieces, total);
     WorkerPool pool(workers, count, [&pieces, &slots](std::size_t k) {
         slots.waitFor(k);
-        examinePiece(pieces[k], slots.records(), slots.lines(), slots.current());
+        examinePiece(pieces[k], slots.records());
     });
     slots.sizeUpTo(count - 1);
 
@@ -562,28 +544,31 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
 
         // Every slot moved to is at or before the one moved from, and belongs to this
         // piece or one before: no worker writes there any more.
-        for (std::size_t j = 0; j < c.current; ++j)
-            current[currentStored + j] = static_cast<std::uint32_t>(stored + current[c.first + j]);
-        currentStored += c.current;
-        for (std::size_t i = 0; i < c.kept; ++i) {
-            Record r = records[c.first + i];
-            if (r.operatorId() >= 0)
-                r.setOperatorId(operatorIds[static_cast<std::size_t>(r.operatorId())]);
-            records[stored + i] = r;
-            lines[stored + i] = static_cast<std::uint32_t>(c.first - firstLine + lines[c.first + i] + 1);
+        const std::uint64_t* keptLines = c.keptBits.data();
+        const std::uint64_t* current = keptLines + c.currentBitsAt;
+        std::size_t i = 0;
+        for (std::size_t word = 0; word < c.currentBitsAt; ++word) {
+            for (std::uint64_t w = keptLines[word]; w != 0; w &= w - 1, ++i) {
+                const std::size_t line = word * 64 + static_cast<std::size_t>(__builtin_ctzll(w));
+                Record r = records[c.first + i];
+                if (r.operatorId() >= 0)
+                    r.setOperatorId(operatorIds[static_cast<std::size_t>(r.operatorId())]);
+                records[stored + i] = r;
+                store.allQsoLine.push_back(static_cast<std::uint32_t>(c.first - firstLine + line + 1));
+                if ((current[i / 64] >> (i % 64)) & 1u)
+                    store.currentIndex.push_back(static_cast<std::uint32_t>(stored + i));
+            }
         }
         stored += c.kept;
+        c.keptBits = {};
 
-        if (c.unknownQsoCount != 0) {
-            if (store.unknownQsoText.empty()) store.unknownQsoText = std::move(c.unknownQsoText);
-            else store.unknownQsoText.append(c.unknownQsoText);
-            store.unknownQsoCount += c.unknownQsoCount;
-        }
+        store.unknownQsoLines.insert(store.unknownQsoLines.end(), c.unknownQsoLines.begin(),
+                                     c.unknownQsoLines.end());
+        store.unknownQsoCount += static_cast<std::int64_t>(c.unknownQsoLines.size());
+        c.unknownQsoLines = {};
     }
     pool.join();
     records.resize(stored);
-    lines.resize(stored);
-    current.resize(currentStored);
 
     // Views may point into the very strings they replace: copy first.
     std::string op(carriedOperator), year(carriedYear);

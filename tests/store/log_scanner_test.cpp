@@ -27,7 +27,7 @@ TEST(LogScanner, WorkedExampleOfFourLines) {
     EXPECT_EQ(store.operatorCount(), 3);
     EXPECT_EQ(store.yearCount(), 3);
     EXPECT_EQ(store.currentQso(1).text(), store.allQso[0].text());
-    EXPECT_EQ(store.unknownQsoText, "<CALL:4>QB1C<DXCC:1>0<OPERATOR:6>QA1XYZ<EOR>\r\n");
+    EXPECT_EQ(store.unknownQsoText(), "<CALL:4>QB1C<DXCC:1>0<OPERATOR:6>QA1XYZ<EOR>\r\n");
     EXPECT_EQ(operatorItems(store), (Items{"All", "QA1ABC", "QA1XYZ"}));
     EXPECT_EQ(yearItems(store), (Items{"Year", "2023", "2024"}));
 }
@@ -57,7 +57,7 @@ TEST(LogScanner, SecondScanInPiecesGoesOnFromTheFirst) {
     scanLogText(whole, first);
     scanLogText(whole, second, second.size() + 1);
     ASSERT_EQ(whole.allQsoCount(), 5);
-    EXPECT_EQ(whole.allQsoLine, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(whole.allQsoLine.toVector(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(operatorItems(whole), (Items{"All", "QB1", "QB2"}));
     EXPECT_EQ(yearItems(whole), (Items{"Year", "2020", "2021"}));
     EXPECT_EQ(whole.allQso[1].operatorId(), Record::kNoOperator);
