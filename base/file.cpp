@@ -82,7 +82,8 @@ Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out, u
     const unsigned count = size >= kSlicedFrom ? std::max(threads, 1u) : 1;
     std::size_t sliceBytes = count == 1 ? std::max<std::size_t>(size, 1) : kSliceBytes;
     while (sliceBytes > kLargePage && size / sliceBytes < 2 * std::size_t{count}) sliceBytes /= 2;
-    const std::size_t sliceCount = std::max<std::size_t>(1, size / sliceBytes + (size % sliceBytes != 0));
+    const std::size_t sliceCount =
+        std::max<std::size_t>(1, size / sliceBytes + (size % sliceBytes != 0));
     std::vector<Slice> slices(sliceCount);
     for (std::size_t i = 0; i < sliceCount; ++i) {
         slices[i].from = sliceBytes * i;

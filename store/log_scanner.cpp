@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -69,51 +68,6 @@ const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
-/// Short values known to be in a list, with their index there: a small direct-mapped
-/// cache in front of the list's hash lookup, for the few values most lines repeat.
-class KnownValues {
-public:
-    static constexpr std::int64_t kUnknown = -1;
-
-    std::int64_t find(std::string_view v) const {
-        Slot key;
-        if (!keyOf(v, key)) return kUnknown;
-        const Slot& at = m_slots[slotOf(key)];
-        return at.lo == key.lo && at.hi == key.hi ? at.id : kUnknown;
-    }
-
-    void remember(std::string_view v, std::int64_t id) {
-        Slot key;
-        if (!keyOf(v, key)) return;
-        key.id = id;
-        m_slots[slotOf(key)] = key;
-    }
-
-private:
-    struct Slot {
-        std::uint64_t lo = 0;
-        std::uint64_t hi = 0;  // holds the length byte: never 0 in a used slot
-        std::int64_t id = kUnknown;
-    };
-
-    static bool keyOf(std::string_view v, Slot& key) {
-        if (v.size() > 15) return false;
-        char bytes[16] = {};
-        if (!v.empty()) std::memcpy(bytes, v.data(), v.size());
-        bytes[15] = static_cast<char>(v.size() + 1);
-        std::memcpy(&key.lo, bytes, 8);
-        std::memcpy(&key.hi, bytes + 8, 8);
-        return true;
-    }
-
-    static std::size_t slotOf(const Slot& key) {
-        return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15ull)) *
-                                         0xD6E8FEB86659FD93ull) >> 58);
-    }
-
-    std::array<Slot, 64> m_slots{};
-};
-
 /// The distinct values of one piece, in order of first appearance, with their index there.
 /// Most pieces hold one or two: searched in a line, with a map once they are many.
 class PieceValues {
@@ -129,6 +83,7 @@ public:
 
 private:
     static constexpr std::size_t kSearchedInLine = 16;
+    static constexpr std::int64_t kNotFound = -1;
 
     /// a == b for the few bytes of an operator or a year, without a call to memcmp.
     static bool same(std::string_view a, std::string_view b) {
@@ -139,10 +94,8 @@ private:
     }
 
     std::int32_t addNew(std::string_view v) {
-        std::int64_t id = m_known.find(v);
-        if (id != KnownValues::kUnknown) return static_cast<std::int32_t>(id);
-        id = find(v);
-        if (id == KnownValues::kUnknown) {
+        std::int64_t id = find(v);
+        if (id == kNotFound) {
             id = static_cast<std::int64_t>(m_values.size());
             m_values.push_back(v);
             if (!m_index.empty()) {
@@ -152,23 +105,21 @@ private:
                     m_index.emplace(m_values[i], static_cast<std::int32_t>(i));
             }
         }
-        m_known.remember(v, id);
         return static_cast<std::int32_t>(id);
     }
 
     std::int64_t find(std::string_view v) const {
         if (!m_index.empty()) {
             const auto it = m_index.find(v);
-            return it == m_index.end() ? KnownValues::kUnknown : it->second;
+            return it == m_index.end() ? kNotFound : it->second;
         }
         for (std::size_t i = 0; i < m_values.size(); ++i)
             if (same(m_values[i], v)) return static_cast<std::int64_t>(i);
-        return KnownValues::kUnknown;
+        return kNotFound;
     }
 
     std::vector<std::string_view> m_values;
     std::unordered_map<std::string_view, std::int32_t> m_index;
-    KnownValues m_known;
     std::string_view m_last;
     std::int32_t m_lastId = -1;
 };
@@ -292,6 +243,7 @@ Record examineLine(std::string_view l) {
 /// QSO with a usable DXCC field) or unknown (a QSO without), and the piece's operator and
 /// year lists. The kept records go to records[c.first...].
 void examinePiece(Piece& c, Record* records) {
+    if (c.lines == 0) return;
     const std::size_t lineWords = c.lines / 64 + 1;
     c.currentBitsAt = lineWords;
     c.keptBits.assign(2 * lineWords, 0);
@@ -336,8 +288,8 @@ void examinePiece(Piece& c, Record* records) {
 
 /// The slots of allQso, sized piece by piece on the calling thread while the workers
 /// examine the pieces sized already: the first touch of that fresh memory, which the sizing
-/// does and which took longer than the whole rest of the calling thread's part, then runs
-/// beside the examining instead of before it.
+/// does and which alone took longer than the workers' reading of the file, then runs beside
+/// the examining instead of before it.
 class PieceSlots {
 public:
     PieceSlots(std::vector<Record>& records, const std::vector<Piece>& pieces, std::size_t total)
@@ -398,7 +350,7 @@ std::vector<std::string> selectorItems(std::string first, const DistinctTally& l
 }  // namespace
 
 Status readLogFile(const std::string& path, LogText& out) {
-    // In slices on the walks' threads: the first touch of fresh memory, not the copy, is
+    // In slices on the load's threads: the first touch of fresh memory, not the copy, is
     // most of a read from the page cache, and alone it took as long as the examining.
     return asLogRead(readFileText(path, out, loadThreads(), kLargestLog), path);
 }
@@ -498,7 +450,12 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
         });
     }
-    const unsigned workers = count == 1 ? 0 : loadThreads();
+    // A thread a megabyte at most: a small text cut in tiny pieces (as tests cut it) would
+    // otherwise keep many threads waiting on each other for every few bytes.
+    const unsigned workers =
+        count == 1 ? 0
+                   : static_cast<unsigned>(std::min<std::size_t>(
+                         loadThreads(), std::max<std::size_t>(2, size / kScanPieceBytes)));
 
     // Every line gets a slot in allQso, in file order: each piece writes its kept records
     // at the front of its own slots, and the join moves them down after those before, so
@@ -544,19 +501,23 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
 
         // Every slot moved to is at or before the one moved from, and belongs to this
         // piece or one before: no worker writes there any more.
-        const std::uint64_t* keptLines = c.keptBits.data();
-        const std::uint64_t* current = keptLines + c.currentBitsAt;
-        std::size_t i = 0;
-        for (std::size_t word = 0; word < c.currentBitsAt; ++word) {
-            for (std::uint64_t w = keptLines[word]; w != 0; w &= w - 1, ++i) {
-                const std::size_t line = word * 64 + static_cast<std::size_t>(__builtin_ctzll(w));
-                Record r = records[c.first + i];
-                if (r.operatorId() >= 0)
-                    r.setOperatorId(operatorIds[static_cast<std::size_t>(r.operatorId())]);
-                records[stored + i] = r;
-                store.allQsoLine.push_back(static_cast<std::uint32_t>(c.first - firstLine + line + 1));
-                if ((current[i / 64] >> (i % 64)) & 1u)
-                    store.currentIndex.push_back(static_cast<std::uint32_t>(stored + i));
+        if (c.kept != 0) {
+            const std::uint64_t* keptLines = c.keptBits.data();
+            const std::uint64_t* current = keptLines + c.currentBitsAt;
+            std::size_t i = 0;
+            for (std::size_t word = 0; word < c.currentBitsAt; ++word) {
+                for (std::uint64_t w = keptLines[word]; w != 0; w &= w - 1, ++i) {
+                    const std::size_t line =
+                        word * 64 + static_cast<std::size_t>(__builtin_ctzll(w));
+                    Record r = records[c.first + i];
+                    if (r.operatorId() >= 0)
+                        r.setOperatorId(operatorIds[static_cast<std::size_t>(r.operatorId())]);
+                    records[stored + i] = r;
+                    store.allQsoLine.push_back(
+                        static_cast<std::uint32_t>(c.first - firstLine + line + 1));
+                    if ((current[i / 64] >> (i % 64)) & 1u)
+                        store.currentIndex.push_back(static_cast<std::uint32_t>(stored + i));
+                }
             }
         }
         stored += c.kept;
@@ -575,9 +536,10 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     store.scanEnd.recordOperator = std::move(op);
     store.scanEnd.recordYear = std::move(year);
     if (lastLines != nullptr) {
-        store.scanEnd.recordDxcc = lastLines->lastDxccLength < 0
-                                       ? std::string(lastLines->lastDxcc)
-                                       : padDxccCode(lastLines->lastDxcc, lastLines->lastDxccLength);
+        const Piece& last = *lastLines;
+        store.scanEnd.recordDxcc = last.lastDxccLength < 0
+                                       ? std::string(last.lastDxcc)
+                                       : padDxccCode(last.lastDxcc, last.lastDxccLength);
     }
 }
 
