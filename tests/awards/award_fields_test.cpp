@@ -72,6 +72,21 @@ TEST(AwardFieldsTest, FieldsAreReadByNameInAnyCaseAndByTheirLength) {
         {"<CREDIT_GRANTED:8>WAS:CARD", AwardField::CreditGranted, "WAS:CARD", true},
         {"<VUCC_GRIDS:9>FN42,FN43", AwardField::VuccGrids, "FN42,FN43", true},
         {"<BAND:2>2M", AwardField::Band, "2M", true},
+        // Tags anywhere in a long line, across its 64-character stretches, and at its end.
+        {"<NOTES:50>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<sTaTe:2>OH", AwardField::State,
+         "OH", true},
+        {"<NOTES:58>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<ITUZ:1>5",
+         AwardField::Ituz, "5", true},
+        {"<X:1>y<credit_granted:3>WAS", AwardField::CreditGranted, "WAS", true},
+        {"<X:1>y<Vucc_Grids:4>FN42", AwardField::VuccGrids, "FN42", true},
+        {"<CALL:3>K1A<CALL", AwardField::Call, "K1A", true},
+        {"<ituz:1>", AwardField::Ituz, "", true},
+        {"<ITUZ:", AwardField::Ituz, "", false},
+        // Only a letter matches in the other case: '_' and ':' are themselves.
+        {"<VUCC\x7fGRIDS:4>FN42<GRID\x7fSQUARE:4>FN42<BAND\x1a" "2>6m", AwardField::VuccGrids, "",
+         false},
+        {"<VUCC\x7fGRIDS:4>FN42<GRIDSQUARE:4>FN43", AwardField::Gridsquare, "FN43", true},
+        {"<BAND\x1a" "2>6m", AwardField::Band, "", false},
     };
     for (const Case& c : cases) {
         const AwardFields fields(c.line);
