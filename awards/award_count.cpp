@@ -58,7 +58,7 @@ static_assert(sizeof(AwardTally) == kAwardTallyCount * sizeof(DistinctTally));
 
 // Below this many records the threads would cost more than they save.
 constexpr std::size_t kParallelRecords = 65536;
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = 16;
 
 /// One contiguous range of allQso, and the part of the current pass that falls in it.
 struct Range {
@@ -273,7 +273,7 @@ private:
 
 unsigned awardCountThreads(std::size_t records) {
     if (records < kParallelRecords) return 1;
-    return std::min(workerThreads(), kMaxThreads);
+    return workerThreads(kMaxThreads);
 }
 
 Walked<AwardTally> countAwardsOnThreads(const LogStore& store, const Selection& selection,
