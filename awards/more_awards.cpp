@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -119,6 +120,23 @@ std::uint32_t creditsOf(std::string_view list) {
     return credits;
 }
 
+/// creditsOf, worked out once for each distinct list: a log repeats a few lists many times.
+class CreditMemo {
+public:
+    std::uint32_t of(std::string_view list) {
+        if (list.empty()) return 0;
+        if (const auto it = m_memo.find(list); it != m_memo.end()) return it->second;
+        const std::uint32_t credits = creditsOf(list);
+        // A log whose lists are all different gains nothing here: stop remembering.
+        if (m_memo.size() < kMaxLists) m_memo.emplace(std::string(list), credits);
+        return credits;
+    }
+
+private:
+    static constexpr std::size_t kMaxLists = 4096;
+    std::unordered_map<std::string, std::uint32_t, award_rules::TextHash, std::equal_to<>> m_memo;
+};
+
 /// The credit that grants a column of WAS, WPX or WITUZ: for MIXED, for a mode, for SAT
 /// and for a band; 0 where the award has none.
 struct ModeBandCredits {
@@ -134,6 +152,10 @@ std::uint32_t creditOfColumn(const ModeBandCredits& c, std::size_t column) {
     if (column < kCategories) return c.mode;
     return c.band;
 }
+
+/// What a record sets in each mode-band column of a value.
+using ModeBandBits = std::array<std::uint8_t, kModeBandColumns>;
+static_assert(kModeBandColumns >= 8 && kModeBandColumns <= 16, "a row is two words");
 
 // ---- The values of one award ----
 
@@ -179,6 +201,23 @@ public:
 
     void mark(std::size_t row, std::size_t column, std::uint8_t bits) {
         m_count.status[row * m_columns + column] |= bits;
+    }
+
+    /// Adds a record's bits to each of the mode-band columns of a row: two overlapping
+    /// words instead of a test a column.
+    void markModeBandRow(std::size_t row, const ModeBandBits& bits) {
+        assert(m_columns == kModeBandColumns);
+        std::uint8_t* at = m_count.status.data() + row * kModeBandColumns;
+        constexpr std::size_t kHigh = kModeBandColumns - 8;
+        std::uint64_t low, high, add;
+        std::memcpy(&low, at, 8);
+        std::memcpy(&add, bits.data(), 8);
+        low |= add;
+        std::memcpy(at, &low, 8);
+        std::memcpy(&high, at + kHigh, 8);
+        std::memcpy(&add, bits.data() + kHigh, 8);
+        high |= add;
+        std::memcpy(at + kHigh, &high, 8);
     }
 
     MoreAwardCount& count() { return m_count; }
@@ -290,8 +329,15 @@ public:
         const RecordSlots slots = slotsOf(r);
         const std::uint8_t status = MoreAwardCount::kWorked |
                                     (award_rules::dxccConfirmed(r) ? MoreAwardCount::kConfirmed : 0);
-        const std::uint32_t credits = creditsOf(fields[AwardField::CreditGranted]);
+        const std::uint32_t credits = m_credits.of(fields[AwardField::CreditGranted]);
         m_index = index;
+
+        // The columns the record counts in, the same for WAS, WPX and WITUZ but for grants.
+        ModeBandBits worked{};
+        for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
+            worked[static_cast<std::size_t>(std::countr_zero(rest))] = status;
+        }
+        if (slots.band >= 0) worked[kCategories + static_cast<std::size_t>(slots.band)] = status;
 
         const int dxcc = award_rules::DxccCode(r).number();
         if (isWasEntity(dxcc)) {
@@ -300,8 +346,7 @@ public:
                 countLine(m_was, MoreAward::Was);
             } else {
                 const std::size_t row = m_was.rowOf(state, stateKey(state));
-                markModeBand(m_was, MoreAward::Was, row, state, slots, status, credits,
-                             kWasCredits);
+                markModeBand(m_was, MoreAward::Was, row, state, worked, credits, kWasCredits);
                 // 5BWAS is made from WAS's bands at the end; the sink hears of it here.
                 if (const int c = fiveBandColumn(slots); c >= 0) {
                     tell(MoreAward::FiveBandWas, static_cast<std::size_t>(c),
@@ -316,7 +361,7 @@ public:
         if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
             const std::string_view prefix(prefixText.data(), n);
             const std::size_t row = m_wpx.rowOfShort(prefix);
-            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, slots, status, credits, kWpxCredits);
+            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
         } else {
             countLine(m_wpx, MoreAward::Wpx);
         }
@@ -327,8 +372,7 @@ public:
             const std::string_view value =
                 zone < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2);
             const std::size_t row = m_wituz.rowOf(value, static_cast<std::size_t>(zone));
-            markModeBand(m_wituz, MoreAward::Wituz, row, value, slots, status, credits,
-                         kWituzCredits);
+            markModeBand(m_wituz, MoreAward::Wituz, row, value, worked, credits, kWituzCredits);
         }
 
         if (fiveBandColumn(slots) >= 0) {
@@ -387,16 +431,18 @@ private:
     }
 
     void markModeBand(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
-                      const RecordSlots& slots, std::uint8_t status, std::uint32_t credits,
+                      const ModeBandBits& worked, std::uint32_t credits,
                       const ModeBandCredits& grants) {
-        for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
-            const auto c = static_cast<std::size_t>(std::countr_zero(rest));
-            mark(rows, award, row, c, withGrant(status, credits & creditOfColumn(grants, c)),
-                 value);
+        ModeBandBits bits = worked;
+        if (credits != 0) {
+            for (std::size_t c = 0; c < kModeBandColumns; ++c) {
+                if (bits[c] != 0) bits[c] = withGrant(bits[c], credits & creditOfColumn(grants, c));
+            }
         }
-        if (slots.band >= 0) {
-            const std::size_t c = kCategories + static_cast<std::size_t>(slots.band);
-            mark(rows, award, row, c, withGrant(status, credits & grants.band), value);
+        rows.markModeBandRow(row, bits);
+        if (m_sink == nullptr) return;
+        for (std::size_t c = 0; c < kModeBandColumns; ++c) {
+            if (bits[c] != 0) tell(award, c, bits[c], value);
         }
     }
 
@@ -436,6 +482,7 @@ private:
 
     RecordSink* m_sink;
     std::uint32_t m_index = 0;
+    CreditMemo m_credits;
     AwardRows m_was;
     AwardRows m_vucc;
     AwardRows m_wpx;
