@@ -554,6 +554,8 @@ MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
 // Below this many records the threads would cost more than they save.
 constexpr std::size_t kPiecesPerThread = 4;
 constexpr std::size_t kParallelRecords = 65536;
+// Every core up to this many: on 15 cores, eight threads left the walk twice as slow as cat.
+constexpr unsigned kMostThreads = 16;
 
 }  // namespace
 
@@ -681,7 +683,7 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     // as they come.
     const unsigned threads = sink != nullptr || log.allQso.size() < kParallelRecords
                                  ? 1u
-                                 : std::max(1u, workerThreads());
+                                 : workerThreads(kMostThreads);
     const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
     std::vector<RecordSink*> sinks;
     if (sink != nullptr) sinks.push_back(sink);

@@ -61,15 +61,19 @@ private:
 };
 
 /// The prefix of a call without "/".
-std::size_t plainPrefix(std::string_view call, PrefixOut out) {
-    bool hasDigit = false;
-    for (char c : call) hasDigit = hasDigit || isDigit(c);
+std::size_t plainPrefix(std::string_view call, PrefixOut out, bool hasDigit) {
     if (!hasDigit) {
         if (call.size() < 2 || !isLetter(call[0]) || !isLetter(call[1])) return 0;
         return out.put(call.substr(0, 2), "0");
     }
     const std::size_t n = plainPrefixLength(call);
     return n == 0 ? 0 : out.put(call.substr(0, n));
+}
+
+std::size_t plainPrefix(std::string_view call, PrefixOut out) {
+    bool hasDigit = false;
+    for (char c : call) hasDigit = hasDigit || isDigit(c);
+    return plainPrefix(call, out, hasDigit);
 }
 
 /// The prefix a portable designator stands for: up to its last digit, or with "0" added
@@ -132,13 +136,16 @@ std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out) {
     if (call.size() > kShortCall) return prefixOfUpper(ascii::upperCopy(call), out);
     std::array<char, kShortCall> upper;
     bool slash = false;
+    bool digit = false;
     for (std::size_t i = 0; i < call.size(); ++i) {
-        upper[i] = ascii::toUpper(call[i]);
-        slash = slash || call[i] == '/';
+        const char c = ascii::toUpper(call[i]);
+        upper[i] = c;
+        slash |= c == '/';
+        digit |= isDigit(c);
     }
     const std::string_view text(upper.data(), call.size());
     // Most calls have no "/": read whole, without looking for parts.
-    return slash ? prefixOfUpper(text, out) : plainPrefix(text, PrefixOut(out));
+    return slash ? prefixOfUpper(text, out) : plainPrefix(text, PrefixOut(out), digit);
 }
 
 std::optional<std::string> wpxPrefix(std::string_view call) {
