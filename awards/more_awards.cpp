@@ -159,6 +159,9 @@ static_assert(kModeBandColumns >= 8 && kModeBandColumns <= 16, "a row is two wor
 
 // ---- The values of one award ----
 
+constexpr std::size_t kMaxShortValue = 15;
+static_assert(kMaxWpxPrefix <= kMaxShortValue);
+
 /// The rows of one award being counted: a value's row is found by a small key where the
 /// value has one (a state, a zone, a grid), else by its text.
 class AwardRows {
@@ -182,9 +185,10 @@ public:
         return row;
     }
 
-    /// The row of a value of at most 15 characters, found by its bytes in a flat table:
-    /// a prefix is looked up on every record.
+    /// The row of a value of at most kMaxShortValue characters, found by its bytes in a flat
+    /// table: a prefix is looked up on every record.
     std::size_t rowOfShort(std::string_view value) {
+        assert(value.size() <= kMaxShortValue);
         const ShortKey key = ShortKey::of(value);
         if ((m_shortUsed + 1) * 8 > m_short.size() * 7) growShort();
         const std::size_t mask = m_short.size() - 1;
@@ -491,35 +495,45 @@ private:
 };
 
 /// Adds up the counts of pieces of the log, piece by piece in log order: a value new to
-/// the sum joins at its end, so the order of first counting stays that of one walk.
+/// the sum joins at its end, so the order of first counting stays that of one walk. The
+/// values are found as the walk finds a prefix: the calling thread adds up every piece
+/// while the others count.
 class CountMerger {
 public:
+    CountMerger() {
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            m_rows.emplace_back(columnCount(static_cast<MoreAward>(a)), 0);
+        }
+    }
+
     void add(const MoreAwardsTally& piece) {
         for (std::size_t a = 0; a < kMoreAwardCount; ++a) add(a, piece.awards[a]);
     }
 
-    MoreAwardsTally take() { return std::move(m_sum); }
+    MoreAwardsTally take() {
+        MoreAwardsTally sum;
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            sum.awards[a] = m_rows[a].take();
+            sum.awards[a].lineQsos = m_lineQsos[a];
+        }
+        return sum;
+    }
 
 private:
     void add(std::size_t a, const MoreAwardCount& from) {
-        MoreAwardCount& into = m_sum.awards[a];
-        into.columns = from.columns;
-        auto& rowOf = m_rowOf[a];
+        AwardRows& rows = m_rows[a];
+        const std::size_t columns = std::min(from.columns, columnCount(static_cast<MoreAward>(a)));
         for (std::size_t r = 0; r < from.values.size(); ++r) {
-            auto [it, added] = rowOf.try_emplace(from.values[r], into.values.size());
-            if (added) {
-                into.values.push_back(from.values[r]);
-                into.status.resize(into.status.size() + into.columns, 0);
-            }
-            for (std::size_t c = 0; c < into.columns; ++c) {
-                into.status[it->second * into.columns + c] |= from.statusAt(r, c);
-            }
+            const std::string& value = from.values[r];
+            const std::size_t row =
+                value.size() <= kMaxShortValue ? rows.rowOfShort(value) : rows.rowOf(value);
+            for (std::size_t c = 0; c < columns; ++c) rows.mark(row, c, from.statusAt(r, c));
         }
-        into.lineQsos += from.lineQsos;
+        m_lineQsos[a] += from.lineQsos;
     }
 
-    MoreAwardsTally m_sum;
-    std::array<std::unordered_map<std::string, std::size_t>, kMoreAwardCount> m_rowOf;
+    std::vector<AwardRows> m_rows;
+    std::array<std::int64_t, kMoreAwardCount> m_lineQsos{};
 };
 
 /// The "5 bands" column: a value holds a status there when it holds it on all five bands.
