@@ -123,18 +123,31 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size)
     return match ? &p : nullptr;
 }
 
-/// The '<' of 64 characters at p as bits, the first character the lowest bit.
-std::uint64_t tagStarts(const char* p, std::size_t n) {
-    std::uint64_t bits = 0;
-    std::size_t i = 0;
+/// The '<' of text[from, from + 64) (or to the end of the line, when that comes first) as
+/// bits, the first character the lowest bit.
+std::uint64_t tagStarts(const char* text, std::size_t from, std::size_t size) {
+    const std::size_t n = std::min<std::size_t>(64, size - from);
+    const char* const p = text + from;
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('<');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        bits |= std::uint64_t{static_cast<std::uint16_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)))}
-                << i;
+    auto sixteen = [&](const char* at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)))};
+    };
+    if (n == 64) {
+        return sixteen(p) | sixteen(p + 16) << 16 | sixteen(p + 32) << 32 | sixteen(p + 48) << 48;
     }
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) bits |= sixteen(p + i) << i;
+    if (i < n && size >= 16) {
+        // The last few characters: the sixteen that end the line, those already seen dropped.
+        const std::size_t rest = n - i;
+        return bits | (sixteen(text + size - 16) >> (16 - rest)) << i;
+    }
+#else
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
 #endif
     for (; i < n; ++i) bits |= std::uint64_t{p[i] == '<'} << i;
     return bits;
@@ -174,8 +187,8 @@ AwardFields::AwardFields(std::string_view line) {
     // Every '<' of the line is looked at, 64 characters' worth at once, and its name told
     // apart from the fields' without a branch: a record holds some twenty other fields.
     for (std::size_t base = 0; base < size; base += 64) {
-        for (std::uint64_t starts = tagStarts(text + base, std::min<std::size_t>(64, size - base));
-             starts != 0; starts &= starts - 1) {
+        for (std::uint64_t starts = tagStarts(text, base, size); starts != 0;
+             starts &= starts - 1) {
             const std::size_t tag = base + static_cast<std::size_t>(std::countr_zero(starts));
             if (const FieldPattern* p = fieldAt(text, tag, size)) {
                 readTag(tag, tag + p->nameLength + 2, p->field);

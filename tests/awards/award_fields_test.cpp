@@ -78,6 +78,7 @@ TEST(AwardFieldsTest, FieldsAreReadByNameInAnyCaseAndByTheirLength) {
         {"<NOTES:58>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<ITUZ:1>5",
          AwardField::Ituz, "5", true},
         {"<X:1>y<credit_granted:3>WAS", AwardField::CreditGranted, "WAS", true},
+        {"<NOTES:9>abcdefghi<STATE:2>OH", AwardField::State, "OH", true},
         {"<X:1>y<Vucc_Grids:4>FN42", AwardField::VuccGrids, "FN42", true},
         {"<CALL:3>K1A<CALL", AwardField::Call, "K1A", true},
         {"<ituz:1>", AwardField::Ituz, "", true},
