@@ -152,8 +152,7 @@ public:
             r.first = k * base + std::min(k, longer);
             r.end = r.first + base + (k < longer ? 1 : 0);
             // currentIndex rises with the allQso index.
-            r.currentFirst = static_cast<std::size_t>(
-                std::lower_bound(current.begin(), current.end(), r.first) - current.begin());
+            r.currentFirst = current.lowerBound(static_cast<std::uint32_t>(r.first));
             if (k > 0) m_ranges[k - 1].currentEnd = r.currentFirst;
             if (k < sinks.size()) r.sink = sinks[k];
         }
@@ -252,7 +251,7 @@ private:
     void merge(std::size_t t) {
         DistinctTally& into = *m_tallies[t];
         for (Range& r : m_ranges) {
-            for (const std::string& value : r.lists[t]) into.add(value);
+            r.lists[t].forEach([&into](std::string_view value) { into.add(value); });
             r.lists[t] = TallyList();
         }
     }

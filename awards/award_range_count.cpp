@@ -57,7 +57,7 @@ void RangeCounter::allTime(std::size_t from, std::size_t to) {
 
 void RangeCounter::current(std::size_t from, std::size_t to) {
     // currentQso(j + 1) is allQso[currentIndex[j]]; the index finds the record's facts.
-    for (std::size_t j = from; j < to; ++j) currentRecord(m_store.currentIndex[j]);
+    m_store.currentIndex.forEach(from, to, [this](std::uint32_t i) { currentRecord(i); });
 }
 
 void RangeCounter::allTimeRecord(std::size_t i) {

@@ -107,8 +107,33 @@ inline constexpr std::array<std::uint64_t, 64> kSpread2 = spreadTable(2);
 inline constexpr std::array<std::uint64_t, 64> kSpread3 = spreadTable(3);
 
 /// The values a count adds to one tally, in the order of their first addition. The tally
-/// group that fills it adds each value once.
-using TallyList = std::vector<std::string>;
+/// group that fills it adds each value once. Their bytes lie one after another: a range
+/// adds many short values, which as strings took 32 bytes each.
+class TallyList {
+public:
+    void emplace_back(std::string_view value) {
+        m_bytes.append(value);
+        // Each value is a part of a distinct record's line: the bytes stay below the
+        // log's 4 GiB.
+        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+    }
+
+    std::size_t size() const { return m_ends.size(); }
+
+    /// visit(value) for every value, first added first.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        std::size_t begin = 0;
+        for (const std::uint32_t end : m_ends) {
+            visit(std::string_view(m_bytes).substr(begin, end - begin));
+            begin = end;
+        }
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<std::uint32_t> m_ends;  // where each value ends in m_bytes
+};
 /// One list per tally of AwardTally, at the tally's number (awardTallyIndex and the rest).
 using TallyLists = std::array<TallyList, kAwardTallyCount>;
 

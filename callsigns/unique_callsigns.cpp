@@ -138,6 +138,43 @@ DistinctTextSet::Key packedKey(std::uint64_t code) {
     return {code, 1};
 }
 
+/// Distinct packed callsigns, eight bytes a slot: most of a log's calls pack, and their
+/// tables are the count's largest memory.
+class PackedCallSet {
+public:
+    void add(std::uint64_t code) {
+        if ((m_count + 1) * 8 > m_slots.size() * 7) grow();
+        for (std::size_t i = packedKey(code).hash() & m_mask;; i = (i + 1) & m_mask) {
+            std::uint64_t& at = m_slots[i];
+            if (at == 0) {
+                at = code;
+                ++m_count;
+                return;
+            }
+            if (at == code) return;
+        }
+    }
+
+    std::int64_t count() const { return static_cast<std::int64_t>(m_count); }
+
+private:
+    void grow() {
+        std::vector<std::uint64_t> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (std::uint64_t code : old) {
+            if (code == 0) continue;
+            std::size_t i = packedKey(code).hash() & m_mask;
+            while (m_slots[i] != 0) i = (i + 1) & m_mask;
+            m_slots[i] = code;
+        }
+    }
+
+    std::vector<std::uint64_t> m_slots;  // 0: free, never a packed callsign
+    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
+};
+
 }  // namespace
 
 UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& progress,
@@ -206,13 +243,14 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
         }
     };
     // A packed callsign and a text never stand for the same callsign: two tables a share.
-    std::vector<DistinctTextSet> packedCalls(threads), otherCalls(threads);
+    std::vector<PackedCallSet> packedCalls(threads);
+    std::vector<DistinctTextSet> otherCalls(threads);
     auto countShare = [&](unsigned share) {
         for (std::size_t at = first; at < last; ++at) {
             const std::size_t note = at - first;
             if (shares[note] != share) continue;
             if (packed[note] != 0) {
-                packedCalls[share].add(packedKey(packed[note]));
+                packedCalls[share].add(packed[note]);
             } else {
                 otherCalls[share].add(*callOf(at));
             }

@@ -26,6 +26,7 @@
 #include "report/needed_report.h"
 #include "report/submission_report.h"
 #include "base/file.h"
+#include "base/heap.h"
 #include "store/country_file.h"
 #include "store/log_form.h"
 #include "store/log_scanner.h"
@@ -436,10 +437,14 @@ Report countReport(const LogStore& store, const ReportOptions& options,
     walks.awards = walk;
     Walked<AwardSummary> awards = awardSummary(store, chosen, walk);
     report.awards = std::move(awards.tally);
+    // Given back after each walk on threads, so that the report peaks at the largest walk,
+    // not at their sum.
+    releaseFreeHeap();
     // The awards beyond the table count the records it counted, from the same walk state.
     std::optional<MoreAwardsTally> more;
     if (options.progress || options.moreAwards) {
         more = moreAwardsBeside(store, chosen, walk, report.awards.tally);
+        releaseFreeHeap();
     }
     walk = std::move(awards.after);
     // Read from the award count's own tallies, not from a walk of its own.
@@ -463,6 +468,7 @@ Report countReport(const LogStore& store, const ReportOptions& options,
     walk = std::move(requested.after);
 
     report.uniqueCallsigns = uniqueCallsignMessage(store);
+    releaseFreeHeap();
 
     // Picking "Year" itself opens nothing.
     if (options.year && *options.year != "Year") {

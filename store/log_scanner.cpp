@@ -144,13 +144,7 @@ public:
         Kept kept = Kept::No;
         if (r.has(Lit::Call)) {
             if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
-                // Room for the line and its end at once: a line of hundreds of megabytes
-                // (a log without line ends) is then copied once, not twice.
-                std::string& text = s.unknownQsoText;
-                const std::size_t needed = text.size() + l.size() + 2;
-                if (needed > text.capacity()) text.reserve(std::max(needed, 2 * text.capacity()));
-                text.append(l);
-                text.append("\r\n");
+                s.unknownQsoLines.push_back(l);
                 ++s.unknownQsoCount;
             } else {
                 kept = isDeletedDxccField(m_dxcc, m_dxccLength) ? Kept::All : Kept::AllAndCurrent;

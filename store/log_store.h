@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text_buffer.h"
 #include "store/distinct_tally.h"
+#include "store/number_runs.h"
 #include "store/record.h"
 #include "store/selection.h"
 
@@ -27,12 +29,25 @@ public:
     std::vector<Record> allQso;
     /// The 1-based line of the log each allQso entry was read from (CR LF, LF and CR each
     /// end a line): what a list of QSOs shows, so that the user finds the record again.
-    std::vector<std::uint32_t> allQsoLine;
+    NumberRuns allQsoLine;
     /// allQso entries whose entity is not deleted; see currentQso().
-    std::vector<std::uint32_t> currentIndex;
-    /// Lines with "<CALL:" but no usable DXCC field, each followed by CR LF.
-    std::string unknownQsoText;
+    NumberRuns currentIndex;
+    /// Lines with "<CALL:" but no usable DXCC field, in file order: views into the texts
+    /// taken, like the records, so that these lines are not held twice.
+    std::vector<std::string_view> unknownQsoLines;
     std::int64_t unknownQsoCount = 0;
+    /// The unknown lines, each followed by CR LF.
+    std::string unknownQsoText() const {
+        std::size_t size = 0;
+        for (std::string_view l : unknownQsoLines) size += l.size() + 2;
+        std::string text;
+        text.reserve(size);
+        for (std::string_view l : unknownQsoLines) {
+            text.append(l);
+            text.append("\r\n");
+        }
+        return text;
+    }
     /// Every operator and year value met while scanning, in order of first appearance.
     DistinctTally operatorList;
     DistinctTally yearList;
@@ -67,7 +82,7 @@ public:
         allQso = {};
         allQsoLine = {};
         currentIndex = {};
-        unknownQsoText = {};
+        unknownQsoLines = {};
         unknownQsoCount = 0;
         operatorList.clear();
         yearList.clear();

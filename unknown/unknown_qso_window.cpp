@@ -71,7 +71,7 @@ void UnknownQsoWindow::layOut() {
 }
 
 void UnknownQsoWindow::mnuReflesh() {
-    const std::string& bytes = m_store.unknownQsoText;
+    const std::string bytes = m_store.unknownQsoText();
     const QString text = logText(bytes);
     m_shownAsLatin1 = text.toUtf8() != QByteArrayView(bytes.data(), qsizetype(bytes.size()));
     m_unknownQsoBox->clear();
@@ -82,7 +82,7 @@ void UnknownQsoWindow::mnuReflesh() {
 
 std::string UnknownQsoWindow::boxBytes() const {
     // Unedited, the box holds the store's text: its very bytes are written.
-    if (!m_unknownQsoBox->document()->isModified()) return m_store.unknownQsoText;
+    if (!m_unknownQsoBox->document()->isModified()) return m_store.unknownQsoText();
     // Raw, so that a no-break space stays one; blocks end with a paragraph separator.
     QString text = m_unknownQsoBox->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));

@@ -15,10 +15,10 @@ class UnknownQsoWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// Shows store.unknownQsoText at once; Save writes into appFolder.
+    /// Shows store.unknownQsoText() at once; Save writes into appFolder.
     UnknownQsoWindow(const LogStore& store, std::string appFolder, QWidget* parent = nullptr);
 
-    /// The "Refresh" menu: the box holds store.unknownQsoText again.
+    /// The "Refresh" menu: the box holds store.unknownQsoText() again.
     void mnuReflesh();
     /// The "Save" menu: the box's text to the file, then a message saying how it went.
     void mnuSave();

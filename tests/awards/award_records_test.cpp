@@ -68,7 +68,8 @@ HeardRecords expectEveryTallyHeard(const LogStore& store, const Selection& selec
     const Walked<AwardTally> told = countAwards(store, selection, before, {}, &sink);
     const Walked<AwardTally> silent = countAwardsOnThreads(store, selection, before, {}, 4);
     EXPECT_EQ(told.after, silent.after) << what;
-    const std::set<std::uint32_t> current(store.currentIndex.begin(), store.currentIndex.end());
+    const std::vector<std::uint32_t> currentRecords = store.currentIndex.toVector();
+    const std::set<std::uint32_t> current(currentRecords.begin(), currentRecords.end());
     for (std::size_t t = 0; t < kAwardTallyCount; ++t) {
         const std::vector<std::string>& entries = tallyAt(told.tally, t).entries();
         EXPECT_EQ(entries, tallyAt(silent.tally, t).entries()) << what << ", tally " << t;
@@ -134,7 +135,7 @@ TEST(AwardRecords, EveryTallyHearsExactlyTheValuesItHolds) {
         std::vector<std::uint32_t> everyRecord(store.allQso.size());
         for (std::uint32_t i = 0; i < everyRecord.size(); ++i) everyRecord[i] = i;
         EXPECT_EQ(recordsOf(all.heard[allWorked]), everyRecord) << what;
-        EXPECT_EQ(recordsOf(all.heard[currentWorked]), store.currentIndex) << what;
+        EXPECT_EQ(recordsOf(all.heard[currentWorked]), store.currentIndex.toVector()) << what;
         std::size_t heardTallies = 0;
         for (const std::vector<Heard>& heard : all.heard) heardTallies += heard.empty() ? 0 : 1;
         EXPECT_GE(heardTallies, kMostTallies) << what << ": the log reaches too few tallies";
@@ -155,7 +156,7 @@ TEST(AwardRecords, EveryTallyHearsExactlyTheValuesItHolds) {
         std::sort(shared.begin(), shared.end());
         std::sort(sharedCurrent.begin(), sharedCurrent.end());
         EXPECT_EQ(shared, everyRecord) << what;
-        EXPECT_EQ(sharedCurrent, store.currentIndex) << what;
+        EXPECT_EQ(sharedCurrent, store.currentIndex.toVector()) << what;
     }
 }
 

@@ -483,7 +483,7 @@ TEST(LineLogTest, ConvertedLogLoadsWithTheLiteralsTheProgramTests) {
     const Record& second = store.allQso[1];
     EXPECT_TRUE(second.has(Lit::Band160m)) << second.text();
     EXPECT_TRUE(second.has(Lit::ModeSsb)) << second.text();
-    EXPECT_NE(store.unknownQsoText.find("<PROP_MODE:3>SAT"), std::string::npos);
+    EXPECT_NE(store.unknownQsoText().find("<PROP_MODE:3>SAT"), std::string::npos);
 
     // The header line leaves entry 0 empty, so the first record's operator and year are offered.
     EXPECT_EQ(operatorItems(store), (std::vector<std::string>{"All", "QA1ABC", "QA1XYZ"}));

@@ -138,7 +138,7 @@ std::vector<HostileInput> catalogue() {
                  0,
                  [](LogStore& s) {
                      EXPECT_EQ(s.allQsoCount(), 0);
-                     EXPECT_EQ(s.unknownQsoText, "");
+                     EXPECT_EQ(s.unknownQsoText(), "");
                  }});
     c.push_back({"NulBytesInsideTags",
                  [](const fs::path& d) {

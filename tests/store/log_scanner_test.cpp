@@ -27,7 +27,7 @@ TEST(LogScanner, WorkedExampleOfFourLines) {
     EXPECT_EQ(store.operatorCount(), 3);
     EXPECT_EQ(store.yearCount(), 3);
     EXPECT_EQ(store.currentQso(1).text(), store.allQso[0].text());
-    EXPECT_EQ(store.unknownQsoText, "<CALL:4>QB1C<DXCC:1>0<OPERATOR:6>QA1XYZ<EOR>\r\n");
+    EXPECT_EQ(store.unknownQsoText(), "<CALL:4>QB1C<DXCC:1>0<OPERATOR:6>QA1XYZ<EOR>\r\n");
     EXPECT_EQ(operatorItems(store), (Items{"All", "QA1ABC", "QA1XYZ"}));
     EXPECT_EQ(yearItems(store), (Items{"Year", "2023", "2024"}));
 }

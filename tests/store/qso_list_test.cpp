@@ -113,7 +113,7 @@ TEST(QsoStoreTest, EveryQsoKnowsItsLineWhateverEndsTheLines) {
                 "head<EOH>\r\n<CALL:1>A<DXCC:3>291\r\n<BAND:3>20m\n<CALL:1>B<DXCC:1>1\r"
                 "<CALL:1>C\n\n<CALL:1>D<DXCC:3>230\r\n<CALL:1>E<DXCC:3>230",
                 7);
-    EXPECT_EQ(store.allQsoLine, (std::vector<std::uint32_t>{2, 4, 7, 8}));
+    EXPECT_EQ(store.allQsoLine.toVector(), (std::vector<std::uint32_t>{2, 4, 7, 8}));
     store.discardLog();
     EXPECT_TRUE(store.allQsoLine.empty());
 }
@@ -147,7 +147,7 @@ TEST_F(QsoAdifTest, WritesTheHeaderThenTheRecordsOwnLines) {
     ASSERT_TRUE(loadLog(back, path).ok());
     EXPECT_EQ(back.allQsoCount(), 2);
     EXPECT_EQ(back.allQso[1].text(), m_store.allQso[2].text());
-    EXPECT_EQ(back.allQsoLine, (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(back.allQsoLine.toVector(), (std::vector<std::uint32_t>{2, 3}));
 }
 
 TEST_F(QsoAdifTest, AFolderThatCannotBeWrittenChangesNothing) {

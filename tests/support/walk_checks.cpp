@@ -240,7 +240,7 @@ std::string compareStores(const LogStore& a, const LogStore& b) {
         }
     }
     if (a.currentIndex != b.currentIndex) return "the current QSOs differ";
-    if (a.unknownQsoText != b.unknownQsoText || a.unknownQsoCount != b.unknownQsoCount) {
+    if (a.unknownQsoText() != b.unknownQsoText() || a.unknownQsoCount != b.unknownQsoCount) {
         return "the unknown QSOs differ";
     }
     if (a.operatorList.entries() != b.operatorList.entries()) return "the operator lists differ";
@@ -285,10 +285,11 @@ std::string checkStore(const LogStore& store, bool deep) {
     }
 
     std::int64_t unknown = 0;
-    for (std::size_t at = 0; at < store.unknownQsoText.size();) {
-        const std::size_t end = store.unknownQsoText.find("\r\n", at);
+    const std::string unknownText = store.unknownQsoText();
+    for (std::size_t at = 0; at < unknownText.size();) {
+        const std::size_t end = unknownText.find("\r\n", at);
         if (end == std::string::npos) return "unknownQsoText does not end with CR LF";
-        const std::string_view l = std::string_view(store.unknownQsoText).substr(at, end - at);
+        const std::string_view l = std::string_view(unknownText).substr(at, end - at);
         if (containsText(l, "<CALL:") == 0) return "an unknown line without CALL";
         if (containsText(l, "<DXCC:1>0") == 0 && containsText(l, "<DXCC:") != 0) {
             return "an unknown line with a usable DXCC field";

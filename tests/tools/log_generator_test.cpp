@@ -231,13 +231,13 @@ protected:
     static bool anyRecordHas(Lit lit) {
         for (const Record& r : s_store->allQso)
             if (r.has(lit)) return true;
-        return containsText(s_store->unknownQsoText, literalText(lit)) != 0;
+        return containsText(s_store->unknownQsoText(), literalText(lit)) != 0;
     }
 
     static bool anyRecordContains(std::string_view text) {
         for (const Record& r : s_store->allQso)
             if (containsText(r.text(), text) != 0) return true;
-        return containsText(s_store->unknownQsoText, text) != 0;
+        return containsText(s_store->unknownQsoText(), text) != 0;
     }
 
     static inline LogStore* s_store = nullptr;

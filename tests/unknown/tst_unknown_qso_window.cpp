@@ -79,7 +79,7 @@ private:
 void UnknownQsoWindowTest::viewerShowsTheUnknownQsos() {
     QPlainTextEdit* box = openViewer();
     QVERIFY(box != nullptr);
-    QCOMPARE(m_app->window->store.unknownQsoText, kUnknown.toStdString());
+    QCOMPARE(m_app->window->store.unknownQsoText(), kUnknown.toStdString());
     QVERIFY(!m_app->window->isVisible());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Unknown QSOs"));
     // One record per line, as the store keeps them; the Latin-1 bytes read as such.

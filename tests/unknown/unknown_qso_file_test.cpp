@@ -31,14 +31,14 @@ TEST(UnknownQsoFile, SavesTheTextAsItIsAndReplacesIt) {
                 "<CALL:4>QZ9Y<DXCC:1>0<COMMENT:3>\xe9t\xe9<EOR>\n");
     const std::string expected =
         "<CALL:4>QZ9Z<MODE:2>CW<EOR>\r\n<CALL:4>QZ9Y<DXCC:1>0<COMMENT:3>\xe9t\xe9<EOR>\r\n";
-    ASSERT_EQ(store.unknownQsoText, expected);
+    ASSERT_EQ(store.unknownQsoText(), expected);
 
     writeFile(dir.file("UnknowQSO.txt"), std::string(500, 'o'));
-    ASSERT_EQ(saveUnknownQsos(dir.path().string(), store.unknownQsoText).message(), "");
+    ASSERT_EQ(saveUnknownQsos(dir.path().string(), store.unknownQsoText()).message(), "");
     EXPECT_EQ(readFile(dir.file("UnknowQSO.txt")), expected);
 
     // Saving again replaces the file, never appends.
-    ASSERT_TRUE(saveUnknownQsos(dir.path().string(), store.unknownQsoText).ok());
+    ASSERT_TRUE(saveUnknownQsos(dir.path().string(), store.unknownQsoText()).ok());
     EXPECT_EQ(readFile(dir.file("UnknowQSO.txt")), expected);
 
     // No unknown QSO: an empty file.
