@@ -10,10 +10,9 @@ namespace tallyrig {
 namespace {
 
 using ascii::isDigit;
-// The call is upper-cased first.
-constexpr bool isLetter(char c) {
-    return ascii::isUpper(c);
-}
+// A call with "/" is upper-cased before it is read; one without is read as it is, and its
+// prefix upper-cased as it is written.
+using ascii::isLetter;
 
 constexpr std::array<std::string_view, 9> kDroppedEndings = {"P", "M",  "MM",  "AM", "A",
                                                              "E", "J", "QRP", "R"};
@@ -51,7 +50,7 @@ public:
         const std::size_t n = text.size() + more.size();
         if (n > m_out.size()) return 0;
         // A few characters: a loop, not a call to copy them.
-        for (std::size_t i = 0; i < text.size(); ++i) m_out[i] = text[i];
+        for (std::size_t i = 0; i < text.size(); ++i) m_out[i] = ascii::toUpper(text[i]);
         for (std::size_t i = 0; i < more.size(); ++i) m_out[text.size() + i] = more[i];
         return n;
     }
@@ -133,19 +132,18 @@ std::size_t prefixOfUpper(std::string_view text, WpxPrefixText& out) {
 
 std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out) {
     call = ascii::trimSpaceOrTab(call);
-    if (call.size() > kShortCall) return prefixOfUpper(ascii::upperCopy(call), out);
-    std::array<char, kShortCall> upper;
     bool slash = false;
     bool digit = false;
-    for (std::size_t i = 0; i < call.size(); ++i) {
-        const char c = ascii::toUpper(call[i]);
-        upper[i] = c;
+    for (const char c : call) {
         slash |= c == '/';
         digit |= isDigit(c);
     }
-    const std::string_view text(upper.data(), call.size());
-    // Most calls have no "/": read whole, without looking for parts.
-    return slash ? prefixOfUpper(text, out) : plainPrefix(text, PrefixOut(out), digit);
+    // Most calls have no "/": read whole as they are, without looking for parts.
+    if (!slash) return plainPrefix(call, PrefixOut(out), digit);
+    if (call.size() > kShortCall) return prefixOfUpper(ascii::upperCopy(call), out);
+    std::array<char, kShortCall> upper;
+    for (std::size_t i = 0; i < call.size(); ++i) upper[i] = ascii::toUpper(call[i]);
+    return prefixOfUpper(std::string_view(upper.data(), call.size()), out);
 }
 
 std::optional<std::string> wpxPrefix(std::string_view call) {

@@ -20,6 +20,7 @@ TEST(WpxPrefixTest, CallsGiveTheirPrefix) {
         {"N8BJQ", "N8"},        {"3DA0RU", "3DA0"},     {"HF100X", "HF100"},
         {"E51AB", "E51"},       {"2E0ABC", "2E0"},      {"XEFTJW", "XE0"},
         {"n8bjq", "N8"},        {" W1AW ", "W1"},       {"4U1ITU", "4U1"},
+        {"xeftjw", "XE0"},      {"3da0Ru", "3DA0"},     {"kh9/n8bjq", "KH9"},
         // Portable and mobile endings are dropped, as many as there are.
         {"N8BJQ/P", "N8"},      {"N8BJQ/MM", "N8"},     {"N8BJQ/AM", "N8"},
         {"N8BJQ/QRP/P", "N8"},  {"N8BJQ/M", "N8"},      {"N8BJQ/A", "N8"},
