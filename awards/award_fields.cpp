@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "awards/award_facts.h"
 #include "base/ascii.h"
@@ -75,6 +76,7 @@ constexpr std::array<FieldPattern, 8> kFieldPatterns = [] {
     }
     return slots;
 }();
+static_assert(kFieldPatterns[0].keep[0] == 0, "slot 0 stands for no field");
 static_assert(
     [] {
         // The multiply must keep the fields apart: every field in a slot of its own.
@@ -98,16 +100,21 @@ constexpr std::array<std::uint32_t, 8> kFieldStarts = [] {
     return starts;
 }();
 
-/// The pattern of the tag whose '<' is at text[tag] when its name is one of the fields',
-/// else null. Most tags are ruled out by their first four characters alone.
-const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size) {
-    if (tag + 5 >= size) return nullptr;  // no room for a name of four and its ':'
+/// The slot of kFieldPatterns the tag whose name starts at name may be a field of, or 0.
+/// Most tags are ruled out by their first four characters alone.
+/// REQUIRES: four characters at name.
+std::size_t fieldSlotAt(const char* name) {
     std::uint32_t four;
-    std::memcpy(&four, text + tag + 1, 4);
+    std::memcpy(&four, name, 4);
     if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
-    const std::size_t slot = fieldSlotOf(four | 0x20202020u);
-    if (kFieldStarts[slot] != (four | 0x20202020u)) return nullptr;
+    four |= 0x20202020u;
+    const std::size_t slot = fieldSlotOf(four);
+    return kFieldStarts[slot] == four ? slot : 0;
+}
 
+/// The pattern of slot when the whole name of the tag whose '<' is at text[tag] and its
+/// ':' are the slot's field's, else null.
+const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size, std::size_t slot) {
     std::array<std::uint64_t, 2> words;
     if (tag + 17 <= size) {
         words = {loadEight(text + tag + 1), loadEight(text + tag + 9)};
@@ -125,7 +132,8 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size)
 
 /// The '<' of text[from, from + 64) (or to the end of the line, when that comes first) as
 /// bits, the first character the lowest bit.
-std::uint64_t tagStarts(const char* text, std::size_t from, std::size_t size) {
+[[gnu::always_inline]] inline std::uint64_t tagStarts(const char* text, std::size_t from,
+                                                      std::size_t size) {
     const std::size_t n = std::min<std::size_t>(64, size - from);
     const char* const p = text + from;
 #if defined(__SSE2__)
@@ -186,15 +194,25 @@ AwardFields::AwardFields(std::string_view line) {
 
     // Every '<' of the line is looked at, 64 characters' worth at once, and its name told
     // apart from the fields' without a branch: a record holds some twenty other fields.
-    for (std::size_t base = 0; base < size; base += 64) {
+    // Only in the last stretches can a tag be too near the end for a name of four and its
+    // ':', so only there is that asked.
+    auto scan = [&](std::size_t base, auto nearTheEnd) {
         for (std::uint64_t starts = tagStarts(text, base, size); starts != 0;
              starts &= starts - 1) {
-            const std::size_t tag = base + static_cast<std::size_t>(std::countr_zero(starts));
-            if (const FieldPattern* p = fieldAt(text, tag, size)) {
+            const std::size_t tag = base + static_cast<unsigned>(std::countr_zero(starts));
+            if constexpr (decltype(nearTheEnd)::value) {
+                if (tag + 5 >= size) continue;
+            }
+            const std::size_t slot = fieldSlotAt(text + tag + 1);
+            if (slot == 0) continue;
+            if (const FieldPattern* p = fieldAt(text, tag, size, slot)) {
                 readTag(tag, tag + p->nameLength + 2, p->field);
             }
         }
-    }
+    };
+    std::size_t base = 0;
+    for (; base + 64 + 5 <= size; base += 64) scan(base, std::false_type{});
+    for (; base < size; base += 64) scan(base, std::true_type{});
 }
 
 bool creditListHolds(std::string_view list, std::string_view credit) {
