@@ -207,6 +207,12 @@ public:
         m_count.status[row * m_columns + column] |= bits;
     }
 
+    /// Adds bits[c] to column c of a row, for the first `columns` columns.
+    void markRow(std::size_t row, const std::uint8_t* bits, std::size_t columns) {
+        std::uint8_t* at = m_count.status.data() + row * m_columns;
+        for (std::size_t c = 0; c < columns; ++c) at[c] |= bits[c];
+    }
+
     /// Adds a record's bits to each of the mode-band columns of a row: two overlapping
     /// words instead of a test a column.
     void markModeBandRow(std::size_t row, const ModeBandBits& bits) {
@@ -527,7 +533,7 @@ private:
             const std::string& value = from.values[r];
             const std::size_t row =
                 value.size() <= kMaxShortValue ? rows.rowOfShort(value) : rows.rowOf(value);
-            for (std::size_t c = 0; c < columns; ++c) rows.mark(row, c, from.statusAt(r, c));
+            rows.markRow(row, from.status.data() + r * from.columns, columns);
         }
         m_lineQsos[a] += from.lineQsos;
     }
