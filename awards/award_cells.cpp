@@ -4,8 +4,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "awards/award_count_ranges.h"
 #include "awards/award_summary.h"
 #include "awards/more_awards.h"
+#include "store/range_walk.h"
 
 namespace tallyrig {
 
@@ -186,6 +188,16 @@ bool walksMoreAwards(ProgressAward award) {
            award != ProgressAward::FiveBandDxcc;
 }
 
+/// The More awards' walk again, shared out over pieces of the log: it tells each record
+/// from that record alone, so the pieces' collectors joined in order hear one walk.
+QsoList collectMoreAwardsQsos(const LogStore& store, const Selection& selection,
+                              const WalkState& before, const QsoCollector& collector) {
+    return collectRangeWalk(collector, listWalkRanges(store.allQso.size()),
+                            [&](const std::vector<RecordSink*>& sinks) {
+                                countMoreAwardsWithPieceSinks(store, selection, before, sinks);
+                            });
+}
+
 }  // namespace
 
 QsoCellTallies progressCellTallies(const AwardProgress& award, std::optional<std::size_t> column) {
@@ -212,8 +224,7 @@ QsoList collectProgressQsos(const LogStore& store, const Selection& selection,
     collector.keepOnlyValue(award.rows[row].value);
     if (!walksMoreAwards(award.award))
         return collectAwardQsos(store, selection, before, std::move(collector));
-    return collectWalk(std::move(collector),
-                       [&](RecordSink* sink) { countMoreAwards(store, selection, before, sink); });
+    return collectMoreAwardsQsos(store, selection, before, collector);
 }
 
 QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selection,
@@ -223,11 +234,9 @@ QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selectio
     for (std::size_t r : filteredRows(award, column, ProgressFilter::NotConfirmed))
         open.insert(award.rows[r].value);
     QsoCollector collector = progressCellTallies(award, column).collector();
-    const QsoList all =
-        walksMoreAwards(award.award)
-            ? collectWalk(std::move(collector),
-                          [&](RecordSink* sink) { countMoreAwards(store, selection, before, sink); })
-            : collectAwardQsos(store, selection, before, std::move(collector));
+    const QsoList all = walksMoreAwards(award.award)
+                            ? collectMoreAwardsQsos(store, selection, before, collector)
+                            : collectAwardQsos(store, selection, before, std::move(collector));
     // The records of the values still to confirm, in record order, their values renumbered.
     QsoList list;
     list.kind = all.kind;
@@ -236,7 +245,8 @@ QsoList collectNotConfirmedQsos(const LogStore& store, const Selection& selectio
         const std::string_view value = all.value(i);
         if (!open.count(std::string(value))) continue;
         const std::uint32_t old = all.valueOf[i];
-        auto [it, added] = renumbered.try_emplace(old, static_cast<std::uint32_t>(list.values.size()));
+        auto [it, added] =
+            renumbered.try_emplace(old, static_cast<std::uint32_t>(list.values.size()));
         if (added) list.values.emplace_back(value);
         list.records.push_back(all.records[i]);
         list.valueOf.push_back(it->second);
@@ -256,8 +266,22 @@ std::string progressCellCaption(const AwardProgress& progress, std::size_t row,
 
 QsoList collectAwardQsos(const LogStore& store, const Selection& selection, const WalkState& before,
                          QsoCollector collector) {
-    return collectWalk(std::move(collector),
-                       [&](RecordSink* sink) { countAwards(store, selection, before, {}, sink); });
+    // A range after range walk hears each pass's records in the order of one walk, but
+    // the passes of each range in turn: a cell of both passes takes one range, so that
+    // its values come in the same order of first appearance.
+    bool allTime = false;
+    bool current = false;
+    for (std::size_t t = 0; t < kAwardTallyCount; ++t) {
+        if (!collector.wants(t)) continue;
+        const bool ofCurrent =
+            (t >= award_tally_at::kDxccCurrent && t < award_tally_at::kBandAllTime) ||
+            (t >= award_tally_at::kBandCurrent && t < award_tally_at::kWac);
+        (ofCurrent ? current : allTime) = true;
+    }
+    const std::size_t ranges = allTime && current ? 1 : awardCountThreads(store.allQso.size());
+    return collectRangeWalk(collector, ranges, [&](const std::vector<RecordSink*>& sinks) {
+        listAwardsWithRangeSinks(store, selection, before, sinks);
+    });
 }
 
 }  // namespace tallyrig

@@ -134,14 +134,15 @@ class RangeCount {
 public:
     /// sinks: none, or one a range.
     RangeCount(const LogStore& store, const Selection& selection, const WalkState& before,
-               AwardTally& tally, const Progress& progress,
-               const std::vector<RecordSink*>& sinks, std::size_t rangeCount)
+               AwardTally& tally, const Progress& progress, const std::vector<RecordSink*>& sinks,
+               std::size_t rangeCount, bool countTallies = true)
         : m_store(store),
           m_selection(selection),
           m_before(before),
           m_tallies(everyTally(tally)),
           m_progress(progress),
           m_oneOperator(selection.op.has_value()),
+          m_countTallies(countTallies),
           m_ranges(rangeCount) {
         // Sizes differ by one at most, the longer ranges first.
         const std::size_t base = store.allQso.size() / rangeCount;
@@ -175,9 +176,11 @@ public:
             if (current > 0) m_progress(current, current);
         }
         std::atomic<std::size_t> nextTally{0};
-        runOnWorkers(static_cast<unsigned>(m_ranges.size()), [&](unsigned) {
-            for (std::size_t t = nextTally++; t < kAwardTallyCount; t = nextTally++) merge(t);
-        });
+        if (m_countTallies) {
+            runOnWorkers(static_cast<unsigned>(m_ranges.size()), [&](unsigned) {
+                for (std::size_t t = nextTally++; t < kAwardTallyCount; t = nextTally++) merge(t);
+            });
+        }
         WalkState after = m_before;
         if (m_oneOperator) after.recordOperator = std::string(m_endOperator);
         if (m_progress) m_progress(0, m_store.currentQsoCount());
@@ -230,8 +233,8 @@ private:
                                       m_store.allQso.size());
         std::optional<std::string_view> selected;
         if (m_selection.op) selected = *m_selection.op;
-        RangeCounter& counter =
-            r.counter.emplace(m_store, r.lists, selected, r.first, r.end, r.startOperator, r.sink);
+        RangeCounter& counter = r.counter.emplace(m_store, r.lists, selected, r.first, r.end,
+                                                  r.startOperator, r.sink, m_countTallies);
         progress.walkInSteps(r.first,
                              [&](std::size_t from, std::size_t to) { counter.allTime(from, to); });
     }
@@ -264,6 +267,7 @@ private:
     const std::array<DistinctTally*, kAwardTallyCount> m_tallies;
     const Progress& m_progress;
     const bool m_oneOperator;
+    const bool m_countTallies;
     std::vector<Range> m_ranges;
     std::string_view m_endOperator;  // the slot after both passes, for the count of one operator
 };
@@ -294,12 +298,21 @@ Walked<AwardTally> countAwardsWithRangeSinks(const LogStore& store, const Select
                                              const WalkState& before,
                                              const std::vector<RecordSink*>& sinks,
                                              const Progress& progress) {
-    const std::size_t ranges = std::clamp<std::size_t>(
-        sinks.size(), 1, std::max<std::size_t>(store.allQso.size(), 1));
+    const std::size_t ranges =
+        std::clamp<std::size_t>(sinks.size(), 1, std::max<std::size_t>(store.allQso.size(), 1));
     Walked<AwardTally> counted;
     counted.after =
         RangeCount(store, selection, before, counted.tally, progress, sinks, ranges).run();
     return counted;
+}
+
+WalkState listAwardsWithRangeSinks(const LogStore& store, const Selection& selection,
+                                   const WalkState& before, const std::vector<RecordSink*>& sinks) {
+    const std::size_t ranges =
+        std::clamp<std::size_t>(sinks.size(), 1, std::max<std::size_t>(store.allQso.size(), 1));
+    AwardTally unused;
+    const Progress noProgress;
+    return RangeCount(store, selection, before, unused, noProgress, sinks, ranges, false).run();
 }
 
 Walked<AwardTally> countAwards(const LogStore& store, const Selection& selection,

@@ -131,4 +131,10 @@ Walked<AwardTally> countAwardsWithRangeSinks(const LogStore& store, const Select
                                              const std::vector<RecordSink*>& sinks,
                                              const Progress& progress = {});
 
+/// countAwardsWithRangeSinks for the sinks alone: each hears the tallies it wants
+/// (RecordSink::wants) as there, and nothing else is counted, so the groups, the pass and
+/// the Granted tests no wanted tally needs are skipped. The walk state the count leaves.
+WalkState listAwardsWithRangeSinks(const LogStore& store, const Selection& selection,
+                                   const WalkState& before, const std::vector<RecordSink*>& sinks);
+
 }  // namespace tallyrig

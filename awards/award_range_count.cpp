@@ -31,13 +31,15 @@ void noteFacts(const Record& r, RecordFacts& f) {
 
 RangeCounter::RangeCounter(const LogStore& store, TallyLists& lists,
                            std::optional<std::string_view> selected, std::size_t first,
-                           std::size_t end, std::string_view startOperator, RecordSink* sink)
+                           std::size_t end, std::string_view startOperator, RecordSink* sink,
+                           bool countTallies)
     : m_store(store),
       m_oneOperator(selected.has_value()),
       m_selected(selected.value_or(std::string_view())),
       m_first(first),
       m_end(end),
       m_sink(sink),
+      m_counting(countTallies),
       m_operator(startOperator),
       m_facts(end - first),
       m_dxccAllTime(dxccGroup(lists, false)),
@@ -45,9 +47,17 @@ RangeCounter::RangeCounter(const LogStore& store, TallyLists& lists,
       m_wac(wacGroup(lists)),
       m_waz(wazGroup(lists)),
       m_iota(iotaGroup(lists)),
-      m_usaca(usacaGroup(lists)) {}
+      m_usaca(usacaGroup(lists)) {
+    for (TallyGroup* group : {&m_dxccAllTime, &m_dxccCurrent, &m_wac, &m_waz, &m_iota, &m_usaca})
+        group->listenFor(sink);
+    m_allTimeNeeded =
+        needs(m_dxccAllTime) || needs(m_wac) || needs(m_waz) || needs(m_iota) || needs(m_usaca);
+    m_currentNeeded = needs(m_dxccCurrent);
+}
 
 void RangeCounter::allTime(std::size_t from, std::size_t to) {
+    // For one operator the pass also notes each record's operator for the current pass.
+    if (!m_allTimeNeeded && !m_oneOperator) return;
     const auto& all = m_store.allQso;
     for (std::size_t i = from; i < to; ++i) {
         if (i + kPrefetchAhead < m_end) prefetchLine(all[i + kPrefetchAhead]);
@@ -56,8 +66,19 @@ void RangeCounter::allTime(std::size_t from, std::size_t to) {
 }
 
 void RangeCounter::current(std::size_t from, std::size_t to) {
+    if (!m_currentNeeded) return;
     // currentQso(j + 1) is allQso[currentIndex[j]]; the index finds the record's facts.
-    m_store.currentIndex.forEach(from, to, [this](std::uint32_t i) { currentRecord(i); });
+    if (needs(m_dxccAllTime)) {
+        m_store.currentIndex.forEach(from, to, [this](std::uint32_t i) { currentRecord(i); });
+        return;
+    }
+    // No facts were noted in the all-time pass: each line is read here, fetched ahead (the
+    // current records run mostly one after another in allQso).
+    const auto& all = m_store.allQso;
+    m_store.currentIndex.forEach(from, to, [this, &all](std::uint32_t i) {
+        if (i + kPrefetchAhead < m_end) prefetchLine(all[i + kPrefetchAhead]);
+        currentRecord(i);
+    });
 }
 
 void RangeCounter::allTimeRecord(std::size_t i) {
@@ -74,12 +95,14 @@ void RangeCounter::allTimeRecord(std::size_t i) {
         if (m_operator != m_selected) return;
     }
     const auto record = static_cast<std::uint32_t>(i);
-    noteFacts(r, f);
-    countDxcc(r, record, f, m_dxccAllTime, false);
-    countWac(r, record);
-    countIota(r, record);
-    countUsaca(r, record);
-    countWaz(r, record);
+    if (needs(m_dxccAllTime)) {
+        noteFacts(r, f);
+        countDxcc(r, record, f, m_dxccAllTime, false);
+    }
+    if (needs(m_wac)) countWac(r, record);
+    if (needs(m_iota)) countIota(r, record);
+    if (needs(m_usaca)) countUsaca(r, record);
+    if (needs(m_waz)) countWaz(r, record);
 }
 
 void RangeCounter::currentRecord(std::size_t i) {
@@ -100,7 +123,11 @@ void RangeCounter::countDxcc(const Record& r, std::uint32_t record, RecordFacts&
                              TallyGroup& group, bool currentPass) {
     std::optional<DxccCode> code;
     if (f.number < 0) code.emplace(r);
-    std::uint64_t& held = code ? group.held(*code) : group.heldThreeDigits(f.number);
+    // A list alone holds nothing: every record is told afresh.
+    std::uint64_t noneHeld = 0;
+    std::uint64_t& held = !m_counting ? noneHeld
+                          : code      ? group.held(*code)
+                                      : group.heldThreeDigits(f.number);
 
     const std::uint32_t slots = f.taken;
     const std::uint64_t status = statusBits((f.flags & kConfirmed) != 0);
@@ -108,17 +135,19 @@ void RangeCounter::countDxcc(const Record& r, std::uint32_t record, RecordFacts&
     if (const std::uint32_t band = slots >> kCategorySlots; band != 0) {
         bits |= group.at(kCategorySlots + static_cast<std::size_t>(std::countr_zero(band)), status);
     }
-    // Granted is tested only where the tally does not hold the code yet, unless a sink
-    // is to hear every record that grants it.
+    // Granted is tested where the tally counted does not hold the code yet, and where the
+    // sink is to hear every record that grants it.
     if ((f.flags & kHasCredit) != 0) {
         std::uint32_t open = 0;
         for (std::uint32_t rest = slots; rest != 0; rest &= rest - 1) {
             const auto slot = static_cast<std::size_t>(std::countr_zero(rest));
-            if (m_sink != nullptr || (held & group.at(slot, kGrantedBit)) == 0) open |= 1u << slot;
+            const std::uint64_t granted = group.at(slot, kGrantedBit);
+            if ((group.told() & granted) != 0 || (m_counting && (held & granted) == 0))
+                open |= 1u << slot;
         }
         if (open != 0) bits |= grantedBits(r, f, group, open, currentPass);
     }
-    if (m_sink != nullptr) {
+    if ((group.told() & bits) != 0) {
         if (code) {
             group.tell(*m_sink, record, bits, code->text());
         } else {
@@ -126,6 +155,7 @@ void RangeCounter::countDxcc(const Record& r, std::uint32_t record, RecordFacts&
             group.tell(*m_sink, record, bits, std::string_view(text.data(), text.size()));
         }
     }
+    if (!m_counting) return;
     if (code) {
         group.add(*code, held, bits);
     } else {
@@ -156,8 +186,8 @@ std::uint64_t RangeCounter::grantedBits(const Record& r, RecordFacts& f, const T
 void RangeCounter::countWorkedConfirmed(const Record& r, std::uint32_t record, TallyGroup& group,
                                         std::string_view value, std::uint32_t categories) {
     const std::uint64_t bits = group.atEach(categories, statusBits(paperConfirmed(r)));
-    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value);
-    group.add(value, group.held(value), bits);
+    if ((group.told() & bits) != 0) group.tell(*m_sink, record, bits, value);
+    if (m_counting) group.add(value, group.held(value), bits);
 }
 
 void RangeCounter::countWac(const Record& r, std::uint32_t record) {
@@ -178,13 +208,16 @@ template <std::size_t N>
 void RangeCounter::countWithAppCredit(const Record& r, std::uint32_t record, TallyGroup& group,
                                       std::string_view value,
                                       const std::array<std::string_view, N>& grantNames) {
-    std::uint64_t& held = group.held(value);
+    std::uint64_t noneHeld = 0;
+    std::uint64_t& held = m_counting ? group.held(value) : noneHeld;
     std::uint64_t bits = statusBits(paperConfirmed(r));
-    if ((m_sink != nullptr || (held & kGrantedBit) == 0) && appCreditGrants(r, grantNames)) {
+    const bool grantTold = (group.told() & kGrantedBit) != 0;
+    if ((grantTold || (m_counting && (held & kGrantedBit) == 0)) &&
+        appCreditGrants(r, grantNames)) {
         bits |= kGrantedBit;
     }
-    if (m_sink != nullptr) group.tell(*m_sink, record, bits, value);
-    group.add(value, held, bits);
+    if ((group.told() & bits) != 0) group.tell(*m_sink, record, bits, value);
+    if (m_counting) group.add(value, held, bits);
 }
 
 void RangeCounter::countIota(const Record& r, std::uint32_t record) {

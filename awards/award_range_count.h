@@ -31,9 +31,11 @@ class RangeCounter {
 public:
     /// Counts allQso[first, end). selected: the operator counted, none for every operator.
     /// startOperator: the operator in force before the range; it must outlive the counter.
+    /// countTallies false: only sink's wanted tallies matter, lists stay empty and the
+    /// work no wanted tally needs is skipped.
     RangeCounter(const LogStore& store, TallyLists& lists, std::optional<std::string_view> selected,
                  std::size_t first, std::size_t end, std::string_view startOperator,
-                 RecordSink* sink);
+                 RecordSink* sink, bool countTallies = true);
 
     RangeCounter(const RangeCounter&) = delete;
     RangeCounter& operator=(const RangeCounter&) = delete;
@@ -66,6 +68,8 @@ private:
                             const std::array<std::string_view, N>& grantNames);
     void countIota(const Record& r, std::uint32_t record);
     void countUsaca(const Record& r, std::uint32_t record);
+    /// Whether the count has to walk group at all.
+    bool needs(const TallyGroup& group) const { return m_counting || group.told() != 0; }
 
     const LogStore& m_store;
     const bool m_oneOperator;
@@ -73,6 +77,7 @@ private:
     const std::size_t m_first;
     const std::size_t m_end;
     RecordSink* const m_sink;
+    const bool m_counting;
     // Views the walk state's slot or the text of a record, both alive for the whole count.
     std::string_view m_operator;
     std::vector<RecordFacts> m_facts;  // by allQso index less m_first, all zero at first
@@ -84,6 +89,8 @@ private:
     TallyGroup m_waz;
     TallyGroup m_iota;
     TallyGroup m_usaca;
+    bool m_allTimeNeeded = true;
+    bool m_currentNeeded = true;
 };
 
 }  // namespace tallyrig::award_index

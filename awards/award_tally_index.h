@@ -192,10 +192,21 @@ public:
         if (const std::uint64_t fresh = claim(held, bits); fresh != 0) addTo(fresh, code.text());
     }
 
-    /// Tells sink that record takes value in every tally of bits, held or not.
+    /// Notes which of the group's tallies sink wants to hear (none without a sink).
+    void listenFor(const RecordSink* sink) {
+        m_told = 0;
+        for (std::size_t bit = 0; sink != nullptr && bit < 64; ++bit) {
+            if (m_tallies[bit] != nullptr && sink->wants(m_numbers[bit]))
+                m_told |= std::uint64_t{1} << bit;
+        }
+    }
+    /// The bits of the tallies the sink wants.
+    std::uint64_t told() const { return m_told; }
+
+    /// Tells sink that record takes value in every tally of bits it wants, held or not.
     void tell(RecordSink& sink, std::uint32_t record, std::uint64_t bits,
               std::string_view value) const {
-        for (; bits != 0; bits &= bits - 1) {
+        for (bits &= m_told; bits != 0; bits &= bits - 1) {
             sink.take(m_numbers[static_cast<std::size_t>(std::countr_zero(bits))], record, value);
         }
     }
@@ -217,6 +228,7 @@ private:
     std::size_t m_width;
     std::array<TallyList*, 64> m_tallies{};
     std::array<std::uint8_t, 64> m_numbers{};
+    std::uint64_t m_told = 0;
     SeenValues m_seen;
 };
 

@@ -1,5 +1,7 @@
 #include "band_mode/band_mode_cells.h"
 
+#include "store/range_walk.h"
+
 namespace tallyrig {
 
 std::optional<QsoCellTallies> bandModeCellTallies(std::size_t row, std::size_t column) {
@@ -12,8 +14,10 @@ std::optional<QsoCellTallies> bandModeCellTallies(std::size_t row, std::size_t c
 
 QsoList collectBandModeQsos(const LogStore& store, const Selection& selection,
                             const WalkState& before, QsoCollector collector) {
-    return collectWalk(std::move(collector),
-                       [&](RecordSink* sink) { countBandMode(store, selection, before, sink); });
+    return collectRangeWalk(collector, listWalkRanges(store.allQso.size()),
+                            [&](const std::vector<RecordSink*>& sinks) {
+                                countBandModeWithRangeSinks(store, selection, before, sinks);
+                            });
 }
 
 }  // namespace tallyrig

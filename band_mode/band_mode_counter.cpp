@@ -1,6 +1,7 @@
 #include "band_mode/band_mode_counter.h"
 
 #include "store/operator_slot.h"
+#include "store/range_walk.h"
 
 namespace tallyrig {
 
@@ -37,12 +38,11 @@ ModeGroup modeGroup(const Record& r) {
 // The walk without a sink is the one the windows run: it tests for none per record.
 template <bool kWithSink>
 void count(const LogStore& store, OperatorSlot& slot, bool filter, BandModeTally& tally,
-           RecordSink* sink) {
+           RecordSink* sink, std::size_t first, std::size_t end) {
     // Held here: the slot's update is a call, after which the store's vector would be
     // read again.
     const Record* const records = store.allQso.data();
-    const std::size_t count = store.allQso.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const Record& r = records[i];
         if (!slot.update(r) && filter) continue;
         const ModeGroup g = modeGroup(r);
@@ -61,12 +61,34 @@ Walked<BandModeTally> countBandMode(const LogStore& store, const Selection& sele
     Walked<BandModeTally> result{{}, walk};
     OperatorSlot slot(store, walk.recordOperator, selection.operatorCounted());
     const bool filter = !selection.allOperators();
+    const std::size_t records = store.allQso.size();
     if (sink != nullptr) {
-        count<true>(store, slot, filter, result.tally, sink);
+        count<true>(store, slot, filter, result.tally, sink, 0, records);
     } else {
-        count<false>(store, slot, filter, result.tally, nullptr);
+        count<false>(store, slot, filter, result.tally, nullptr, 0, records);
     }
     result.after.recordOperator = std::string(slot.value());
+    computeTotals(result.tally);
+    return result;
+}
+
+Walked<BandModeTally> countBandModeWithRangeSinks(const LogStore& store, const Selection& selection,
+                                                  const WalkState& walk,
+                                                  const std::vector<RecordSink*>& sinks) {
+    if (sinks.empty()) return countBandMode(store, selection, walk);
+    const bool filter = !selection.allOperators();
+    const RangeParts<BandModeTally> counted = countInRanges<BandModeTally>(
+        store, selection, walk.recordOperator, sinks,
+        [&](OperatorSlot& slot, BandModeTally& part, RecordSink* sink, std::size_t first,
+            std::size_t end) { count<true>(store, slot, filter, part, sink, first, end); });
+    Walked<BandModeTally> result{{}, walk};
+    for (const BandModeTally& t : counted.parts) {
+        for (std::size_t g = 0; g < kModeGroups; ++g) {
+            for (std::size_t s = 0; s < kBandSlots; ++s)
+                result.tally.bandModeCount[g][s] += t.bandModeCount[g][s];
+        }
+    }
+    result.after.recordOperator = counted.endOperator;
     computeTotals(result.tally);
     return result;
 }

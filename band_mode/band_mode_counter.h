@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/grid_text.h"
 #include "store/log_store.h"
@@ -46,6 +47,12 @@ constexpr std::size_t bandModeTallyIndex(ModeGroup g, std::size_t slot) {
 /// bandModeTallyIndex of its cell.
 Walked<BandModeTally> countBandMode(const LogStore& store, const Selection& selection,
                                     const WalkState& walk, RecordSink* sink = nullptr);
+/// countBandMode with allQso cut into sinks.size() contiguous ranges (fewer for a log of
+/// fewer records) counted at once: sinks[k] hears the records of range k, in record order,
+/// on the thread that counts it. The tally and the walk state are countBandMode's own.
+Walked<BandModeTally> countBandModeWithRangeSinks(const LogStore& store, const Selection& selection,
+                                                  const WalkState& walk,
+                                                  const std::vector<RecordSink*>& sinks);
 /// The totals of the cells as they stand.
 void computeTotals(BandModeTally& tally);
 

@@ -1,9 +1,14 @@
 // One cell's list of QSOs on the benchmark log, each against cat: the cell's own walk with
 // a collector, as a double click or --qsos runs it.
 #include "awards/award_cells.h"
+#include "awards/award_count.h"
+#include "awards/award_progress.h"
+#include "awards/more_awards.h"
 #include "band_mode/band_mode_cells.h"
 #include "bench/bench_log.h"
+#include "continents/continent_cells.h"
 #include "qsl/qsl_cells.h"
+#include "year/year_cells.h"
 
 namespace tallyrig {
 namespace {
@@ -56,6 +61,56 @@ void BM_QsoListChallengeWorked(benchmark::State& state) {
     });
 }
 TALLYRIG_LOG_BENCHMARK(BM_QsoListChallengeWorked);
+
+void BM_QsoListQslRequestedLotwRcvd(benchmark::State& state) {
+    runList(state, [](const LogStore& store) {
+        return collectQslQsos(store, Selection{}, WalkState{},
+                              qslRequestedTallies("lotwRcvd")->collector());
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QsoListQslRequestedLotwRcvd);
+
+void BM_QsoListContinentTotalEu(benchmark::State& state) {
+    // The Total row's EU column.
+    runList(state, [](const LogStore& store) {
+        return collectContinentQsos(store, Selection{}, WalkState{},
+                                    continentCellTallies(13, 4)->collector());
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QsoListContinentTotalEu);
+
+void BM_QsoListYearEntities(benchmark::State& state) {
+    // The distinct DXCC entities of a year of the log.
+    Selection year;
+    year.year = "2015";
+    runList(state, [&year](const LogStore& store) {
+        return collectYearQsos(store, year, WalkState{}, yearCellTallies(2, 1, 1)->collector());
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QsoListYearEntities);
+
+void BM_QsoListProgressEntity(benchmark::State& state) {
+    // Every QSO of the first entity of the DXCC all-time progress, in every column.
+    const LogStore& store = benchStore();
+    const std::vector<AwardProgress> awards =
+        awardProgress(countAwards(store, Selection{}, WalkState{}).tally, nullptr);
+    runList(state, [&awards](const LogStore& s) {
+        return collectProgressQsos(s, Selection{}, WalkState{}, awards.front(), 0, std::nullopt);
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QsoListProgressEntity);
+
+void BM_QsoListMoreAwardValue(benchmark::State& state) {
+    // Every QSO of the first value of the first of the More awards, from their own walk.
+    const LogStore& store = benchStore();
+    const AwardTally awards = countAwards(store, Selection{}, WalkState{}).tally;
+    const std::vector<AwardProgress> more =
+        moreAwardProgress(moreAwardsBeside(store, Selection{}, WalkState{}, awards), nullptr);
+    runList(state, [&more](const LogStore& s) {
+        return collectProgressQsos(s, Selection{}, WalkState{}, more.front(), 0, std::nullopt);
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_QsoListMoreAwardValue);
 
 }  // namespace
 }  // namespace tallyrig

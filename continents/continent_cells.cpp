@@ -1,5 +1,7 @@
 #include "continents/continent_cells.h"
 
+#include "store/range_walk.h"
+
 namespace tallyrig {
 
 std::optional<QsoCellTallies> continentCellTallies(std::size_t row, std::size_t column) {
@@ -12,8 +14,10 @@ std::optional<QsoCellTallies> continentCellTallies(std::size_t row, std::size_t 
 
 QsoList collectContinentQsos(const LogStore& store, const Selection& selection,
                              const WalkState& before, QsoCollector collector) {
-    return collectWalk(std::move(collector),
-                       [&](RecordSink* sink) { countContinents(store, selection, before, sink); });
+    return collectRangeWalk(collector, listWalkRanges(store.allQso.size()),
+                            [&](const std::vector<RecordSink*>& sinks) {
+                                countContinentsWithRangeSinks(store, selection, before, sinks);
+                            });
 }
 
 }  // namespace tallyrig

@@ -1,8 +1,9 @@
 #include "continents/continent_counter.h"
 
-#include "store/operator_slot.h"
-
 #include <string_view>
+
+#include "store/operator_slot.h"
+#include "store/range_walk.h"
 
 namespace tallyrig {
 
@@ -33,12 +34,11 @@ std::size_t slotOf(const Record& r) {
 // The walk without a sink is the one the windows run: it tests for none per record.
 template <bool kWithSink>
 void count(const LogStore& store, OperatorSlot& slot, bool byOperator, ContinentTally& tally,
-           RecordSink* sink) {
+           RecordSink* sink, std::size_t first, std::size_t end) {
     // Held here: the slot's update is a call, after which the store's vector would be
     // read again.
     const Record* const records = store.allQso.data();
-    const std::size_t count = store.allQso.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const Record& r = records[i];
         if (!slot.update(r) && byOperator) continue;
         if (!r.has(Lit::Cont)) continue;
@@ -62,12 +62,34 @@ Walked<ContinentTally> countContinents(const LogStore& store, const Selection& s
     Walked<ContinentTally> result{{}, walk};
     OperatorSlot slot(store, walk.recordOperator, selection.operatorCounted());
     const bool byOperator = !selection.allOperators();
+    const std::size_t records = store.allQso.size();
     if (sink != nullptr) {
-        count<true>(store, slot, byOperator, result.tally, sink);
+        count<true>(store, slot, byOperator, result.tally, sink, 0, records);
     } else {
-        count<false>(store, slot, byOperator, result.tally, nullptr);
+        count<false>(store, slot, byOperator, result.tally, nullptr, 0, records);
     }
     result.after.recordOperator = std::string(slot.value());
+    computeTotals(result.tally);
+    return result;
+}
+
+Walked<ContinentTally> countContinentsWithRangeSinks(const LogStore& store,
+                                                     const Selection& selection,
+                                                     const WalkState& walk,
+                                                     const std::vector<RecordSink*>& sinks) {
+    if (sinks.empty()) return countContinents(store, selection, walk);
+    const bool byOperator = !selection.allOperators();
+    const RangeParts<ContinentTally> counted = countInRanges<ContinentTally>(
+        store, selection, walk.recordOperator, sinks,
+        [&](OperatorSlot& slot, ContinentTally& part, RecordSink* sink, std::size_t first,
+            std::size_t end) { count<true>(store, slot, byOperator, part, sink, first, end); });
+    Walked<ContinentTally> result{{}, walk};
+    for (const ContinentTally& t : counted.parts) {
+        for (std::size_t c = 0; c < T::kContinents; ++c) {
+            for (std::size_t s = 0; s < T::kSlots; ++s) result.tally.counts[c][s] += t.counts[c][s];
+        }
+    }
+    result.after.recordOperator = counted.endOperator;
     computeTotals(result.tally);
     return result;
 }

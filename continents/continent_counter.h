@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/grid_text.h"
 #include "store/log_store.h"
@@ -40,6 +41,13 @@ constexpr std::size_t continentTallyIndex(std::size_t continent, std::size_t slo
 /// on the last one. sink, when given, hears each record counted under continentTallyIndex.
 Walked<ContinentTally> countContinents(const LogStore& store, const Selection& selection,
                                        const WalkState& walk, RecordSink* sink = nullptr);
+/// countContinents with allQso cut into sinks.size() contiguous ranges (fewer for a log of
+/// fewer records) counted at once: sinks[k] hears the records of range k, in record order,
+/// on the thread that counts it. The tally and the walk state are countContinents' own.
+Walked<ContinentTally> countContinentsWithRangeSinks(const LogStore& store,
+                                                     const Selection& selection,
+                                                     const WalkState& walk,
+                                                     const std::vector<RecordSink*>& sinks);
 /// Each continent's total: the sum of its twelve slot counters.
 void computeTotals(ContinentTally& tally);
 

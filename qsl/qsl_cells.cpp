@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "store/range_walk.h"
+
 namespace tallyrig {
 
 namespace {
@@ -36,8 +38,10 @@ std::optional<QsoCellTallies> qslRequestedTallies(std::string_view key) {
 
 QsoList collectQslQsos(const LogStore& store, const Selection& selection, const WalkState& before,
                        QsoCollector collector) {
-    return collectWalk(std::move(collector),
-                       [&](RecordSink* sink) { countQsl(store, selection, before, {}, sink); });
+    return collectRangeWalk(collector, listWalkRanges(store.allQso.size()),
+                            [&](const std::vector<RecordSink*>& sinks) {
+                                countQslWithRangeSinks(store, selection, before, sinks);
+                            });
 }
 
 }  // namespace tallyrig

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "store/operator_slot.h"
+#include "store/range_walk.h"
 
 namespace tallyrig {
 
@@ -15,10 +16,11 @@ constexpr std::array<Lit, 6> kFlagLits = {Lit::QslSent,  Lit::QslRcvd,  Lit::Lot
 // The walk without a sink is the one the windows run: it tests for none per record.
 template <bool kWithSink>
 void count(const LogStore& store, OperatorSlot* slot, const Progress& progress, QslTally& tally,
-           RecordSink* sink) {
+           RecordSink* sink, std::size_t first, std::size_t end) {
     const std::int64_t total = store.allQsoCount();
-    std::int64_t i = 0;
-    for (const Record& r : store.allQso) {
+    auto i = static_cast<std::int64_t>(first);
+    for (std::size_t at = first; at < end; ++at) {
+        const Record& r = store.allQso[at];
         ++i;
         if (progress && i % kProgressStep == 0) progress(i, total);
         if (slot != nullptr && !slot->update(r)) continue;
@@ -38,8 +40,8 @@ void count(const LogStore& store, OperatorSlot* slot, const Progress& progress, 
 
 }  // namespace
 
-Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
-                          const WalkState& walk, const Progress& progress, RecordSink* sink) {
+Walked<QslTally> countQsl(const LogStore& store, const Selection& selection, const WalkState& walk,
+                          const Progress& progress, RecordSink* sink) {
     Walked<QslTally> result{{}, walk};
     const std::int64_t total = store.allQsoCount();
     if (progress) progress(0, total);
@@ -49,13 +51,33 @@ Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
         slot.emplace(store, walk.recordOperator, selection.operatorCounted());
     }
     OperatorSlot* const filter = slot ? &*slot : nullptr;
+    const std::size_t records = store.allQso.size();
     if (sink != nullptr) {
-        count<true>(store, filter, progress, result.tally, sink);
+        count<true>(store, filter, progress, result.tally, sink, 0, records);
     } else {
-        count<false>(store, filter, progress, result.tally, nullptr);
+        count<false>(store, filter, progress, result.tally, nullptr, 0, records);
     }
     if (slot) result.after.recordOperator = std::string(slot->value());
     if (progress) progress(0, total);
+    return result;
+}
+
+Walked<QslTally> countQslWithRangeSinks(const LogStore& store, const Selection& selection,
+                                        const WalkState& walk,
+                                        const std::vector<RecordSink*>& sinks) {
+    if (sinks.empty()) return countQsl(store, selection, walk);
+    // For all operators no operator extraction runs, as in countQsl.
+    const bool oneOperator = !selection.allOperators();
+    const Progress none;
+    const RangeParts<QslTally> counted = countInRanges<QslTally>(
+        store, selection, walk.recordOperator, sinks,
+        [&](OperatorSlot& slot, QslTally& part, RecordSink* sink, std::size_t first,
+            std::size_t end) {
+            count<true>(store, oneOperator ? &slot : nullptr, none, part, sink, first, end);
+        });
+    Walked<QslTally> result{{}, walk};
+    for (const QslTally& t : counted.parts) result.tally += t;
+    if (oneOperator) result.after.recordOperator = counted.endOperator;
     return result;
 }
 

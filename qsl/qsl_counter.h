@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "store/log_store.h"
 #include "store/progress.h"
@@ -20,6 +21,16 @@ struct QslTally {
     std::int64_t eqslRcvd = 0;  // "<eQSL_QSL_RCVD:1>Y"
 
     bool operator==(const QslTally&) const = default;
+    /// The counts of two walks of their own records, such as two ranges of the log.
+    QslTally& operator+=(const QslTally& other) {
+        qslSent += other.qslSent;
+        qslRcvd += other.qslRcvd;
+        lotwSent += other.lotwSent;
+        lotwRcvd += other.lotwRcvd;
+        eqslSent += other.eqslSent;
+        eqslRcvd += other.eqslRcvd;
+        return *this;
+    }
 };
 
 /// The sink's tally numbering: the flags in QslTally's order.
@@ -31,8 +42,13 @@ enum class QslFlag : std::uint8_t { QslSent, QslRcvd, LotwSent, LotwRcvd, EqslSe
 /// as it came. progress, when set, hears (0, total) at the start and the end and the record
 /// number every kProgressStep records. sink, when given, hears each flag a counted record
 /// carries, under its QslFlag.
-Walked<QslTally> countQsl(const LogStore& store, const Selection& selection,
-                          const WalkState& walk, const Progress& progress = {},
-                          RecordSink* sink = nullptr);
+Walked<QslTally> countQsl(const LogStore& store, const Selection& selection, const WalkState& walk,
+                          const Progress& progress = {}, RecordSink* sink = nullptr);
+/// countQsl with allQso cut into sinks.size() contiguous ranges (fewer for a log of fewer
+/// records) counted at once, without progress: sinks[k] hears the records of range k, in
+/// record order, on the thread that counts it. The tally and walk state are countQsl's own.
+Walked<QslTally> countQslWithRangeSinks(const LogStore& store, const Selection& selection,
+                                        const WalkState& walk,
+                                        const std::vector<RecordSink*>& sinks);
 
 }  // namespace tallyrig

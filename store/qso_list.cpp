@@ -23,6 +23,7 @@ void QsoCollector::nameValuesByTally(std::vector<std::string> names) {
     names.resize(m_tallies.size());
     m_tallyNames = std::move(names);
     m_valueIndex.assign(m_tallies.size(), {});
+    m_shortIndex.clear();
 }
 
 void QsoCollector::take(std::size_t tally, std::uint32_t record, std::string_view value) {
@@ -35,16 +36,53 @@ void QsoCollector::take(std::size_t tally, std::uint32_t record, std::string_vie
         if (m_tallies.size() > 1) m_tallyOf.push_back(static_cast<std::uint32_t>(place));
         return;
     }
-    const bool named = !m_tallyNames.empty();
-    ValueIndex& index = m_valueIndex[named ? place : 0];
+    m_list.valueOf.push_back(indexOf(m_tallyNames.empty() ? 0 : place, value, place));
+}
+
+namespace {
+
+// One to three digits, then two capitals, each length apart so that "1" is not "01".
+constexpr std::size_t kShortValues = 10 + 100 + 1000 + 26 * 26;
+
+/// The place of a short value in the table, or -1.
+int shortValue(std::string_view v) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    int number = 0;
+    if (v.empty() || v.size() > 3) return -1;
+    if (v.size() == 2 && capital(v[0]) && capital(v[1]))
+        return 1110 + (v[0] - 'A') * 26 + (v[1] - 'A');
+    for (char c : v) {
+        if (!digit(c)) return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number + (v.size() == 1 ? 0 : v.size() == 2 ? 10 : 110);
+}
+
+}  // namespace
+
+std::uint32_t QsoCollector::indexOf(std::size_t map, std::string_view value, std::size_t place) {
+    const int shortAt = shortValue(value);
+    if (shortAt >= 0) {
+        if (m_shortIndex.size() <= map) m_shortIndex.resize(m_valueIndex.size());
+        std::vector<std::int32_t>& table = m_shortIndex[map];
+        if (table.empty()) table.assign(kShortValues, -1);
+        if (table[static_cast<std::size_t>(shortAt)] >= 0)
+            return static_cast<std::uint32_t>(table[static_cast<std::size_t>(shortAt)]);
+    }
+    ValueIndex& index = m_valueIndex[map];
     auto at = index.find(value);
     if (at == index.end()) {
         at = index.emplace(std::string(value), static_cast<std::uint32_t>(m_list.values.size()))
                  .first;
-        m_list.values.push_back(named ? m_tallyNames[place] + " " + std::string(value)
-                                      : std::string(value));
+        m_list.values.push_back(m_tallyNames.empty()
+                                    ? std::string(value)
+                                    : m_tallyNames[place] + " " + std::string(value));
     }
-    m_list.valueOf.push_back(at->second);
+    if (shortAt >= 0)
+        m_shortIndex[map][static_cast<std::size_t>(shortAt)] =
+            static_cast<std::int32_t>(at->second);
+    return at->second;
 }
 
 QsoList QsoCollector::finish() {
@@ -52,6 +90,7 @@ QsoList QsoCollector::finish() {
     m_list = QsoList();
     m_list.kind = list.kind;
     for (ValueIndex& index : m_valueIndex) index.clear();
+    m_shortIndex.clear();
     if (!m_inOrder) {
         // Several tallies, or a second pass: order by record and drop the repeats.
         std::vector<std::size_t> order(list.records.size());
@@ -80,6 +119,39 @@ QsoList QsoCollector::finish() {
     m_inOrder = true;
     m_tallyOf.clear();
     return list;
+}
+
+QsoList QsoCollector::join(std::vector<QsoCollector> parts) {
+    if (parts.empty()) return QsoList();
+    QsoCollector& into = parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        QsoCollector& part = parts[k];
+        QsoList& from = part.m_list;
+        if (from.records.empty()) continue;
+        // The part's values in its order of first appearance, each found again by its
+        // tally's map and the value as the walk gave it, and numbered as into numbers them.
+        std::vector<std::pair<std::size_t, const std::string*>> keyOf(from.values.size());
+        for (std::size_t place = 0; place < part.m_valueIndex.size(); ++place) {
+            for (const auto& [value, local] : part.m_valueIndex[place])
+                keyOf[local] = {place, &value};
+        }
+        std::vector<std::uint32_t> renumbered(from.values.size());
+        for (std::size_t local = 0; local < from.values.size(); ++local) {
+            ValueIndex& index = into.m_valueIndex[keyOf[local].first];
+            const auto next = static_cast<std::uint32_t>(into.m_list.values.size());
+            auto [at, added] = index.try_emplace(*keyOf[local].second, next);
+            if (added) into.m_list.values.push_back(std::move(from.values[local]));
+            renumbered[local] = at->second;
+        }
+        QsoList& list = into.m_list;
+        if (!part.m_inOrder ||
+            (!list.records.empty() && from.records.front() <= list.records.back()))
+            into.m_inOrder = false;
+        list.records.insert(list.records.end(), from.records.begin(), from.records.end());
+        for (std::uint32_t v : from.valueOf) list.valueOf.push_back(renumbered[v]);
+        into.m_tallyOf.insert(into.m_tallyOf.end(), part.m_tallyOf.begin(), part.m_tallyOf.end());
+    }
+    return into.finish();
 }
 
 QsoList allRecordsList(const LogStore& store) {

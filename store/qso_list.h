@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,9 @@ public:
     QsoCollector(QsoListKind kind, std::size_t tally) : QsoCollector(kind, std::vector{tally}) {}
 
     void take(std::size_t tally, std::uint32_t record, std::string_view value) override;
+    bool wants(std::size_t tally) const override {
+        return tally < m_placeOf.size() && m_placeOf[tally] >= 0;
+    }
     /// Only records adding exactly this value are kept (a value of a distinct cell, such as
     /// one entity of the progress table).
     void keepOnlyValue(std::string value) { m_onlyValue = std::move(value), m_filtered = true; }
@@ -57,6 +61,10 @@ public:
 
     /// The list, in record order; the collector is empty after.
     QsoList finish();
+
+    /// The list of one collector that heard what parts heard, part after part: parts are
+    /// copies of one collector, each fed a range of a walk, in the order of the ranges.
+    static QsoList join(std::vector<QsoCollector> parts);
 
 private:
     QsoList m_list;
@@ -74,6 +82,10 @@ private:
     std::vector<std::int32_t> m_placeOf;
     /// Values to their index in the list: one map, or one per tally when they count apart.
     std::vector<ValueIndex> m_valueIndex;
+    /// Before each map, the index of each short value of digits or capitals (codes, zones,
+    /// continents, most of the values), or -1: most takes then need no hashing.
+    std::vector<std::vector<std::int32_t>> m_shortIndex;
+    std::uint32_t indexOf(std::size_t map, std::string_view value, std::size_t place);
     bool m_inOrder = true;
     bool m_filtered = false;
     std::string m_onlyValue;
@@ -129,6 +141,19 @@ template <typename Walk>
 QsoList collectWalk(QsoCollector collector, Walk walk) {
     walk(static_cast<RecordSink*>(&collector));
     return collector.finish();
+}
+
+/// A counter's walk cut into ranges: walk(sinks) runs it with one copy of collector a range
+/// (up to `ranges` of them), each hearing its range's records in record order. The list is
+/// the one collector would have made of the same takes, range after range.
+template <typename Walk>
+QsoList collectRangeWalk(const QsoCollector& collector, std::size_t ranges, Walk walk) {
+    std::vector<QsoCollector> parts(std::max<std::size_t>(ranges, 1), collector);
+    std::vector<RecordSink*> sinks;
+    sinks.reserve(parts.size());
+    for (QsoCollector& part : parts) sinks.push_back(&part);
+    walk(sinks);
+    return QsoCollector::join(std::move(parts));
 }
 
 /// A list of every record of the store, in order: the cell that counts them all.

@@ -18,6 +18,12 @@ class RecordSink {
 public:
     virtual ~RecordSink() = default;
     virtual void take(std::size_t tally, std::uint32_t record, std::string_view value) = 0;
+    /// Whether the sink is to hear tally at all. A walk asks once, before its first record,
+    /// and may then skip the work only the other tallies need.
+    virtual bool wants(std::size_t tally) const {
+        (void)tally;
+        return true;
+    }
 };
 
 }  // namespace tallyrig

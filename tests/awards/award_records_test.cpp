@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@ public:
     void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
         heard.at(tally).push_back({record, std::string(value)});
     }
+    bool wants(std::size_t tally) const override { return wanted.empty() || wanted.at(tally); }
     std::array<std::vector<Heard>, kAwardTallyCount> heard;
+    std::vector<bool> wanted;  // by tally; empty: every tally
 };
 
 std::vector<std::uint32_t> recordsOf(const std::vector<Heard>& heard) {
@@ -108,6 +111,41 @@ HeardRecords expectEveryTallyHeard(const LogStore& store, const Selection& selec
         for (const Heard& h : joined) values.push_back(h.value);
         for (const Heard& h : sink.heard[t]) oneSinkValues.push_back(h.value);
         EXPECT_EQ(values, oneSinkValues) << what << ", tally " << t;
+    }
+    // A walk for sinks alone that want some tallies: each wanted tally hears, range after
+    // range, what it heard in the count; the others hear nothing.
+    const std::array<std::function<bool(std::size_t)>, 3> wantedSets = {
+        [](std::size_t t) { return t % 5 == 0; },
+        [](std::size_t t) { return isCurrentTally(t); },
+        [](std::size_t t) { return t == iotaTallyIndex(AwardStatus::Granted); },
+    };
+    for (std::size_t set = 0; set < wantedSets.size(); ++set) {
+        std::array<HeardRecords, 4> listed;
+        std::vector<RecordSink*> listSinks;
+        for (HeardRecords& r : listed) {
+            for (std::size_t t = 0; t < kAwardTallyCount; ++t)
+                r.wanted.push_back(wantedSets[set](t));
+            listSinks.push_back(&r);
+        }
+        EXPECT_EQ(listAwardsWithRangeSinks(store, selection, before, listSinks), told.after)
+            << what << ", wanted set " << set;
+        for (std::size_t t = 0; t < kAwardTallyCount; ++t) {
+            std::vector<std::uint32_t> records;
+            std::vector<std::string> values;
+            for (const HeardRecords& r : listed) {
+                for (const Heard& h : r.heard[t])
+                    records.push_back(h.record), values.push_back(h.value);
+            }
+            std::vector<std::uint32_t> expectedRecords;
+            std::vector<std::string> expectedValues;
+            if (wantedSets[set](t)) {
+                expectedRecords = recordsOf(sink.heard[t]);
+                for (const Heard& h : sink.heard[t]) expectedValues.push_back(h.value);
+            }
+            EXPECT_EQ(records, expectedRecords)
+                << what << ", wanted set " << set << ", tally " << t;
+            EXPECT_EQ(values, expectedValues) << what << ", wanted set " << set << ", tally " << t;
+        }
     }
     return sink;
 }

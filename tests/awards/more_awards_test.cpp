@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "awards/award_fields.h"
@@ -446,6 +447,43 @@ TEST(MoreAwardsTest, OneWalkCountsWhatEachAwardCountsOnItsOwn) {
         EXPECT_EQ(told.after, walked.after) << op;
         EXPECT_EQ(sink.taken[moreAwardsLineTally(MoreAward::Was)],
                   walked.tally[MoreAward::Was].lineQsos);
+    }
+}
+
+/// Every take, in the order heard, tally by tally.
+class TakeLog : public RecordSink {
+public:
+    void take(std::size_t tally, std::uint32_t record, std::string_view value) override {
+        heard[tally].emplace_back(record, std::string(value));
+    }
+    std::map<std::size_t, std::vector<std::pair<std::uint32_t, std::string>>> heard;
+};
+
+TEST(MoreAwardsTest, PiecesHearOnePieceAfterAnotherWhatOneWalkHears) {
+    LogStore store;
+    scanLogText(store, logWithAwardFields(3000, 5));
+    for (const char* op : {"", "QA1ABC", "QQ1ABC"}) {
+        Selection selection;
+        if (*op != '\0') selection.op = op;
+        const WalkState before{"QQ1ABC", "", ""};
+        TakeLog one;
+        const auto walked = countMoreAwards(store, selection, before, &one);
+        ASSERT_GT(one.heard.size(), 20u) << op;
+        for (std::size_t pieces : {2u, 3u, 7u}) {
+            std::vector<TakeLog> logs(pieces);
+            std::vector<RecordSink*> sinks;
+            for (TakeLog& l : logs) sinks.push_back(&l);
+            const auto apart = countMoreAwardsWithPieceSinks(store, selection, before, sinks);
+            EXPECT_EQ(apart.after, walked.after) << op << ", " << pieces << " pieces";
+            TakeLog joined;
+            for (const TakeLog& l : logs) {
+                for (const auto& [tally, takes] : l.heard) {
+                    auto& into = joined.heard[tally];
+                    into.insert(into.end(), takes.begin(), takes.end());
+                }
+            }
+            EXPECT_EQ(joined.heard, one.heard) << op << ", " << pieces << " pieces";
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "store/log_scanner.h"
 #include "tests/support/heard_records.h"
+#include "tests/support/range_walks.h"
 
 namespace tallyrig {
 namespace {
@@ -109,7 +110,8 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
         for (std::size_t g = 0; g < kModeGroups; ++g) {
             for (std::size_t s = 0; s < kBandSlots; ++s) {
                 const auto group = static_cast<ModeGroup>(g);
-                const auto n = static_cast<std::int64_t>(sink.records[bandModeTallyIndex(group, s)].size());
+                const auto n =
+                    static_cast<std::int64_t>(sink.records[bandModeTallyIndex(group, s)].size());
                 EXPECT_EQ(n, counted.tally.cell(group, s)) << item << " " << g << " " << s;
                 heard += n;
             }
@@ -122,6 +124,17 @@ TEST(BandModeCounter, SinkHearsTheRecordsOfEachCell) {
     HeardRecords q1;
     countBandMode(store, Selection::fromOperatorItem("Q1"), {}, &q1);
     EXPECT_EQ(q1.records[bandModeTallyIndex(ModeGroup::Cw, 5)], (std::vector<std::uint32_t>{0, 1}));
+}
+
+TEST(BandModeCounter, RangesHearWhatOneWalkHears) {
+    expectRangesHearWhatOneWalkHears(
+        [](const LogStore& store, const Selection& selection, const WalkState& start,
+           RecordSink* sink) { return countBandMode(store, selection, start, sink); },
+        countBandModeWithRangeSinks,
+        [](const BandModeTally& a, const BandModeTally& b) {
+            return a.bandModeCount == b.bandModeCount && a.modeTotal == b.modeTotal &&
+                   a.bandTotal == b.bandTotal && a.grandTotal == b.grandTotal;
+        });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "store/log_scanner.h"
 #include "tests/support/heard_records.h"
+#include "tests/support/range_walks.h"
 
 namespace tallyrig {
 namespace {
@@ -214,8 +215,7 @@ TEST(ContinentCounter, SinkHearsTheRecordsOfEachCell) {
         EXPECT_EQ(counted.after, countOf(store, item, {}).after) << item;
         for (std::size_t c = 0; c < T::kContinents; ++c) {
             for (std::size_t s = 0; s < T::kSlots; ++s) {
-                EXPECT_EQ(sink.count(continentTallyIndex(c, s)),
-                          counted.tally.counts[c][s])
+                EXPECT_EQ(sink.count(continentTallyIndex(c, s)), counted.tally.counts[c][s])
                     << item << " " << c << " " << s;
             }
         }
@@ -224,6 +224,16 @@ TEST(ContinentCounter, SinkHearsTheRecordsOfEachCell) {
     countContinents(store, Selection::fromOperatorItem("Q2"), {}, &q2);
     EXPECT_EQ(q2.records[continentTallyIndex(NA, SAT)], (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(q2.records[continentTallyIndex(AF, OTHER)], (std::vector<std::uint32_t>{3}));
+}
+
+TEST(ContinentCounter, RangesHearWhatOneWalkHears) {
+    expectRangesHearWhatOneWalkHears(
+        [](const LogStore& store, const Selection& selection, const WalkState& start,
+           RecordSink* sink) { return countContinents(store, selection, start, sink); },
+        countContinentsWithRangeSinks,
+        [](const ContinentTally& a, const ContinentTally& b) {
+            return a.counts == b.counts && a.totals == b.totals;
+        });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "store/log_scanner.h"
 #include "tests/support/heard_records.h"
+#include "tests/support/range_walks.h"
 
 namespace tallyrig {
 namespace {
@@ -144,7 +145,7 @@ TEST(QslCounter, SinkHearsTheRecordsOfEachFlag) {
     for (const char* op : {"All", "Q1", "Q2"}) {
         HeardRecords sink;
         const QslTally t = countQsl(store, Selection::fromOperatorItem(op), {}, {}, &sink).tally;
-        const std::int64_t counts[] = {t.qslSent, t.qslRcvd, t.lotwSent,
+        const std::int64_t counts[] = {t.qslSent,  t.qslRcvd,  t.lotwSent,
                                        t.lotwRcvd, t.eqslSent, t.eqslRcvd};
         for (std::size_t f = 0; f < 6; ++f) {
             EXPECT_EQ(sink.count(f), counts[f]) << op << " " << f;
@@ -154,6 +155,13 @@ TEST(QslCounter, SinkHearsTheRecordsOfEachFlag) {
     countQsl(store, one("Q1"), {}, {}, &q1);
     EXPECT_EQ(q1.records[static_cast<std::size_t>(QslFlag::QslSent)],
               (std::vector<std::uint32_t>{0, 1}));
+}
+
+TEST(QslCounter, RangesHearWhatOneWalkHears) {
+    expectRangesHearWhatOneWalkHears(
+        [](const LogStore& store, const Selection& selection, const WalkState& start,
+           RecordSink* sink) { return countQsl(store, selection, start, {}, sink); },
+        countQslWithRangeSinks, [](const QslTally& a, const QslTally& b) { return a == b; });
 }
 
 }  // namespace

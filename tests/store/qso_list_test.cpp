@@ -106,6 +106,70 @@ TEST(QsoCollectorTest, KeepsTheCellsTalliesInRecordOrderOnce) {
     EXPECT_EQ(one.finish().records, (std::vector<std::uint32_t>{1, 3}));
 }
 
+TEST(QsoCollectorTest, JoinedPartsListWhatOneCollectorHeard) {
+    struct Take {
+        std::size_t tally;
+        std::uint32_t record;
+        const char* value;
+    };
+    struct Case {
+        const char* what;
+        QsoListKind kind;
+        std::vector<std::size_t> tallies;
+        std::vector<std::string> names;  // empty: values alone
+        const char* only;                // nullptr: every value
+        std::vector<Take> takes;
+    };
+    // Short values (digits, two capitals) and others, repeated within and across parts.
+    const std::vector<Take> mixed = {
+        {0, 1, "291"}, {1, 1, "291"}, {0, 2, "NA-001"}, {1, 3, "1"},      {0, 3, "01"},
+        {0, 4, "EU"},  {1, 4, "291"}, {0, 5, "eu"},     {1, 6, "NA-001"}, {0, 7, "230"}};
+    std::vector<Take> twoPasses = mixed;
+    twoPasses.insert(twoPasses.end(), mixed.begin(), mixed.end());
+    // Each pass in record order: only the join sees that the second goes back.
+    const std::vector<Take> rising = {{0, 2, "291"}, {0, 5, "230"}, {0, 8, "291"}};
+    std::vector<Take> risingTwice = rising;
+    risingTwice.insert(risingTwice.end(), rising.begin(), rising.end());
+    const std::vector<Case> cases = {
+        {"qsos of two tallies", QsoListKind::Qsos, {0, 1}, {}, nullptr, mixed},
+        {"qsos heard twice", QsoListKind::Qsos, {0, 1}, {}, nullptr, twoPasses},
+        {"distinct values", QsoListKind::Distinct, {0, 1}, {}, nullptr, mixed},
+        {"distinct, heard twice", QsoListKind::Distinct, {1, 0}, {}, nullptr, twoPasses},
+        {"values by tally", QsoListKind::Distinct, {0, 1}, {"20m", "40m"}, nullptr, twoPasses},
+        {"one value", QsoListKind::Distinct, {0, 1}, {}, "291", twoPasses},
+        {"qsos of two rising passes", QsoListKind::Qsos, {0}, {}, nullptr, risingTwice},
+        {"values of two rising passes", QsoListKind::Distinct, {0}, {}, nullptr, risingTwice},
+    };
+    auto fresh = [](const Case& c) {
+        QsoCollector collector(c.kind, c.tallies);
+        if (!c.names.empty()) collector.nameValuesByTally(c.names);
+        if (c.only != nullptr) collector.keepOnlyValue(c.only);
+        return collector;
+    };
+    for (const Case& c : cases) {
+        QsoCollector whole = fresh(c);
+        for (const Take& t : c.takes) whole.take(t.tally, t.record, t.value);
+        const QsoList expected = whole.finish();
+        // Cut into three parts at every pair of places, empty parts among them.
+        for (std::size_t cut1 = 0; cut1 <= c.takes.size(); ++cut1) {
+            for (std::size_t cut2 = cut1; cut2 <= c.takes.size(); ++cut2) {
+                std::vector<QsoCollector> parts(3, fresh(c));
+                for (std::size_t i = 0; i < c.takes.size(); ++i) {
+                    const Take& t = c.takes[i];
+                    parts[i < cut1 ? 0 : i < cut2 ? 1 : 2].take(t.tally, t.record, t.value);
+                }
+                const QsoList joined = QsoCollector::join(std::move(parts));
+                const std::string what = std::string(c.what) + ", cut at " + std::to_string(cut1) +
+                                         ", " + std::to_string(cut2);
+                EXPECT_EQ(joined.kind, expected.kind) << what;
+                EXPECT_EQ(joined.records, expected.records) << what;
+                EXPECT_EQ(joined.valueOf, expected.valueOf) << what;
+                EXPECT_EQ(joined.values, expected.values) << what;
+            }
+        }
+    }
+}
+
 TEST(QsoStoreTest, EveryQsoKnowsItsLineWhateverEndsTheLines) {
     LogStore store;
     // A header, CR LF, a line without CALL, LF, CR, an unknown entity, a blank line, CR LF.

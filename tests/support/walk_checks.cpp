@@ -215,13 +215,7 @@ WalkResults runEveryWalk(const LogStore& store, const std::string& op,
                     w.continentSum.counts[c][s] += continents.counts[c][s];
                 }
             }
-            const QslTally q = carry(countQsl(store, selection, walk));
-            w.qslSum.qslSent += q.qslSent;
-            w.qslSum.qslRcvd += q.qslRcvd;
-            w.qslSum.lotwSent += q.lotwSent;
-            w.qslSum.lotwRcvd += q.lotwRcvd;
-            w.qslSum.eqslSent += q.eqslSent;
-            w.qslSum.eqslRcvd += q.eqslRcvd;
+            w.qslSum += carry(countQsl(store, selection, walk));
         }
     }
     return w;
