@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -34,6 +36,10 @@ Status openFailure(int err) {
 
 // Below this a file is read on the calling thread alone.
 constexpr std::size_t kSlicedFrom = std::size_t{16} << 20;
+// The slices read in turn: a few large pages of the buffer each, so that two threads seldom
+// fault in the same page, and at least two a thread.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kSliceBytes = 2 * kLargePage;
 
 }  // namespace
 
@@ -64,7 +70,9 @@ Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out, u
         }
     }
     // Slices of a big file on several threads: the copy and the first touch of fresh memory
-    // then share the processors. A slice that ends early (the file shrank) ends the text.
+    // then share the processors. The slices are many more than the threads and taken in
+    // turn, so that a thread the system leaves waiting holds back one slice, not a share of
+    // the file. A slice that ends early (the file shrank) ends the text.
     struct Slice {
         std::size_t from = 0;
         std::size_t to = 0;
@@ -72,21 +80,28 @@ Status readFileText(int fd, std::size_t from, std::size_t size, FileText& out, u
         int error = 0;
     };
     const unsigned count = size >= kSlicedFrom ? std::max(threads, 1u) : 1;
-    std::vector<Slice> slices(count);
-    for (unsigned i = 0; i < count; ++i) {
-        slices[i].from = size / count * i;
-        slices[i].to = i + 1 == count ? size : size / count * (i + 1);
+    std::size_t sliceBytes = count == 1 ? std::max<std::size_t>(size, 1) : kSliceBytes;
+    while (sliceBytes > kLargePage && size / sliceBytes < 2 * std::size_t{count}) sliceBytes /= 2;
+    const std::size_t sliceCount =
+        std::max<std::size_t>(1, size / sliceBytes + (size % sliceBytes != 0));
+    std::vector<Slice> slices(sliceCount);
+    for (std::size_t i = 0; i < sliceCount; ++i) {
+        slices[i].from = sliceBytes * i;
+        slices[i].to = std::min(size, sliceBytes * (i + 1));
     }
-    runOnWorkers(size > 0 ? count : 0, [&](unsigned i) {
-        Slice& slice = slices[i];
-        for (std::size_t at = slice.from; at < slice.to;) {
-            const ssize_t n = ::pread(fd, text.data.data() + at, slice.to - at,
-                                      static_cast<off_t>(from + at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) slice.error = errno;
-            if (n <= 0) break;
-            at += static_cast<std::size_t>(n);
-            slice.got = at - slice.from;
+    std::atomic<std::size_t> next{0};
+    runOnWorkers(size > 0 ? count : 0, [&](unsigned) {
+        for (std::size_t i = next++; i < sliceCount; i = next++) {
+            Slice& slice = slices[i];
+            for (std::size_t at = slice.from; at < slice.to;) {
+                const ssize_t n = ::pread(fd, text.data.data() + at, slice.to - at,
+                                          static_cast<off_t>(from + at));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) slice.error = errno;
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+                slice.got = at - slice.from;
+            }
         }
     });
     std::size_t got = 0;

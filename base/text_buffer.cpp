@@ -1,6 +1,9 @@
 #include "base/text_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <utility>
 
@@ -39,6 +42,27 @@ void TextBuffer::release() {
     if (m_data != nullptr) ::munmap(m_data, m_mapped);
     m_data = nullptr;
     m_capacity = m_mapped = 0;
+}
+
+namespace {
+
+/// The whole pages inside [data, data + bytes): advice is given in whole pages only.
+std::pair<char*, std::size_t> wholePages(void* data, std::size_t bytes) {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = (from + bytes) / page * page;
+    if (last <= first) return {nullptr, 0};
+    return {reinterpret_cast<char*>(first), static_cast<std::size_t>(last - first)};
+}
+
+}  // namespace
+
+void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    const auto [first, size] = wholePages(data, bytes);
+    if (size >= (std::size_t{4} << 20)) ::madvise(first, size, MADV_HUGEPAGE);
+#endif
 }
 
 }  // namespace tallyrig

@@ -27,4 +27,8 @@ private:
     std::size_t m_mapped = 0;
 };
 
+/// Asks for large pages for the memory of [data, data + bytes), taken but not yet written
+/// (a big vector's reserved room): far fewer faults when it is first written. Advice only.
+void adviseLargePages(void* data, std::size_t bytes);
+
 }  // namespace tallyrig

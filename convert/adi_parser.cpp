@@ -1,8 +1,13 @@
 #include "convert/adi_parser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/ascii.h"
 #include "store/adi_tag.h"
@@ -254,8 +259,9 @@ private:
         if (m_repair && !m_inHeaderText && (!fits(end) || holdsMark(start, end)))
             end = repaired(start, end, tag.length, tag.inside, lt, result);
         m_anyField = true;
-        m_fields.push_back(AdiField{tag.name, tag.type, m_text.substr(start, end - start),
-                                    m_countLines ? lineOf(lt) : 0, lt});
+        // end lies in the text, as checked above: the view needs no check of its own.
+        const std::string_view value(m_text.data() + start, end - start);
+        m_fields.push_back(AdiField{tag.name, tag.type, value, m_countLines ? lineOf(lt) : 0, lt});
         m_lastTag = tag.inside;
         m_lastTagOffset = lt;
         pos = end;
@@ -308,7 +314,7 @@ private:
     // but blanks or a tag: its length is then wrong by chance, and keeping it would join two
     // records into one. A mark amid text ("see <eor> too") is the value's own.
     bool holdsMark(std::size_t start, std::size_t end) const {
-        if (end - start < 5) return false;
+        if (end - start < 5 || !holdsTagStart(start, end)) return false;
         const std::string_view value = m_text.substr(start, end - start);
         for (std::size_t p = value.find('<'); p != std::string_view::npos;
              p = value.find('<', p + 1)) {
@@ -318,6 +324,19 @@ private:
             if (after >= end || validTagAt(m_text, after)) return true;
         }
         return false;
+    }
+
+    // Whether text[start, end) holds a "<": most values are short, and sixteen bytes that
+    // are in the text are looked at in one step instead of a call.
+    bool holdsTagStart(std::size_t start, std::size_t end) const {
+#if defined(__SSE2__)
+        if (end - start <= 16 && m_text.size() - start >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text.data() + start));
+            const auto angles = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+            return (angles & ((1u << (end - start)) - 1)) != 0;
+        }
+#endif
+        return std::memchr(m_text.data() + start, '<', end - start) != nullptr;
     }
 
     bool markAt(std::size_t p) const {

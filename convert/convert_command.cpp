@@ -19,7 +19,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <new>
 #include <optional>
@@ -203,8 +205,10 @@ ConvertResult convertWhole(std::string_view in, std::string& out, const ConvertO
 // walk (some 100 ms at 8 threads, 65-80 ms at 15 for the 97 MB benchmark log).
 constexpr unsigned kMostConvertThreads = 16;
 
-// Parts a thread when the output is written as the parts are done.
-constexpr unsigned kStreamPartsPerThread = 4;
+// Parts a thread when the output is written as the parts are done. Smaller parts leave
+// less to write once the last is done, and fewer texts alive at once: the texts of parts
+// written are used again, and fresh memory costs its first touch.
+constexpr unsigned kStreamPartsPerThread = 8;
 
 // One part of a log read and written on one of the reading threads.
 struct Part {
@@ -303,6 +307,7 @@ private:
     void convertPart(std::size_t i, bool streamed) {
         Part& part = *m_parts[i];
         try {
+            if (streamed) part.out = takeSpare();
             // The first part's text becomes the whole joined output: room for all of it.
             reserveFor(part.out, i == 0 && !streamed ? m_in.size() : endOf(part) - part.begin);
             PartWriter writer(part, m_options.fill ? m_options.countryFile : nullptr, i == 0);
@@ -341,9 +346,27 @@ private:
     bool putDone(FileBytes& stream) {
         for (; m_written < m_parts.size() && isDone(m_written); ++m_written) {
             if (!joins(m_written) || !stream.put(m_parts[m_written]->out)) return false;
-            std::string().swap(m_parts[m_written]->out);
+            giveBack(m_parts[m_written]->out);
         }
         return true;
+    }
+
+    // The text of a part already written, kept for a later part: fresh memory costs its
+    // first touch (the system clears every page it hands out), which was a good part of
+    // the command's time, and memory used again does not.
+    std::string takeSpare() {
+        const std::lock_guard<std::mutex> lock(m_spareLock);
+        if (m_spare.empty()) return {};
+        std::string text = std::move(m_spare.back());
+        m_spare.pop_back();
+        return text;
+    }
+
+    void giveBack(std::string& text) {
+        text.clear();
+        const std::lock_guard<std::mutex> lock(m_spareLock);
+        m_spare.push_back(std::move(text));
+        text = std::string();
     }
 
     void tellProgress() const {
@@ -388,6 +411,8 @@ private:
     LineLogStats m_headerStats;
     std::vector<std::unique_ptr<Part>> m_parts;
     std::size_t m_written = 0;  // parts put into the stream
+    std::mutex m_spareLock;
+    std::vector<std::string> m_spare;  // texts of parts written, for the parts to come
 };
 
 }  // namespace
@@ -479,6 +504,17 @@ bool sameFile(const std::string& inPath, const std::string& outPath) {
            inInfo.st_ino == outInfo.st_ino;
 }
 
+/// Lets the file a write to outPath will replace give back its cached pages: else the
+/// rename that puts the new file in place drops them, some 10 ms for a file of 100 MB.
+/// The file itself is left as it is; only a regular file is opened.
+void dropCachedPages(const std::string& outPath) {
+    const Result<std::string> target = writeTarget(outPath);
+    struct stat info {};
+    if (!target.ok() || ::stat(target->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const FileDescriptor fd(::open(target->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.isOpen()) ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
 /// Converts text into OUT: standard output, or a file written as the text is converted,
 /// which a log that cannot be converted leaves as it was. A failed write gives its status.
 Status convertInto(const std::string& outPath, FileText& input, const ConvertOptions& options,
@@ -490,6 +526,12 @@ Status convertInto(const std::string& outPath, FileText& input, const ConvertOpt
         input = FileText{};  // given back before the copy, to keep the peak low
         if (result.ok()) out += converted;
         return {};
+    }
+    // The old file's pages are dropped while the log is converted, off the way of the rename.
+    std::future<void> oldPagesDropped;
+    try {
+        oldPagesDropped = std::async(std::launch::async, dropCachedPages, outPath);
+    } catch (const std::system_error&) {
     }
     const Status written = writeFileAtomically(outPath, [&](FileBytes& file) {
         result = convertAdiText(text, file, options);
@@ -564,10 +606,24 @@ int convertFiles(const std::string& inPath, const std::string& outPath, ConvertO
                              " are the same file; give OUT another name");
     }
 
+    // The country file is read beside the log, on a thread of its own where one can be had;
+    // standard input is read only once the country file is known to be usable.
+    std::future<Result<CountryFile>> countryLoad;
+    if (options.fill && inPath != "-" && !isStandardInput(inPath)) {
+        try {
+            countryLoad = std::async(std::launch::async, [&cty] { return CountryFile::load(cty.path); });
+        } catch (const std::system_error&) {
+        }
+    }
+    const bool readBeside = countryLoad.valid();
+    FileText input;
+    Status read;
+    if (readBeside) read = readConvertInput(inPath, input);
+
     std::optional<CountryFile> countryFile;
     std::string countryNote = "no country file (--no-fill)";
     if (options.fill) {
-        Result<CountryFile> loaded = CountryFile::load(cty.path);
+        Result<CountryFile> loaded = readBeside ? countryLoad.get() : CountryFile::load(cty.path);
         if (loaded.ok()) {
             countryFile = std::move(loaded).value();
         } else if (cty.named) {
@@ -588,8 +644,8 @@ int convertFiles(const std::string& inPath, const std::string& outPath, ConvertO
     options.fill = options.fill && countryFile;
     options.countryFile = countryFile ? &*countryFile : nullptr;
 
-    FileText input;
-    if (const Status read = readConvertInput(inPath, input); !read.ok()) {
+    if (!readBeside) read = readConvertInput(inPath, input);
+    if (!read.ok()) {
         if (read.code() == StatusCode::OutOfMemory) return fail(err, outOfMemory(inPath, outPath));
         return fail(err, read.message());
     }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "base/ascii.h"
 #include "convert/adif_bands.h"
@@ -95,14 +96,53 @@ struct KindWords {
 };
 constexpr KindWords kKindWords;
 
-// wordsOf for a name met at run time: two loads instead of a loop.
+// The kinds by a hash of their name's words: one slot each, as the constructor checks,
+// so that a name is compared with one kind's name at most.
+constexpr std::size_t kindSlot(const NameWords& w) {
+    return static_cast<std::size_t>(((w.lo + w.hi * 3) * 0x07ECBB9EE255C73Dull) >> 59);
+}
+
+struct KindSlots {
+    std::uint8_t kinds[32] = {};  // kOther where no kind has the slot
+    bool oneEach = true;
+    constexpr KindSlots() {
+        for (int k = kCall; k <= kKinds; ++k) {
+            std::uint8_t& slot = kinds[kindSlot(kKindWords.words[k])];
+            oneEach = oneEach && slot == kOther;
+            slot = static_cast<std::uint8_t>(k == kKinds ? kUpperValue : k);
+        }
+    }
+};
+constexpr KindSlots kKindSlots;
+static_assert(kKindSlots.oneEach, "two kinds share a slot: pick another multiplier");
+
+std::uint64_t loadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+std::uint64_t loadHalf(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// wordsOf for a name of 3 to 13 bytes met at run time: a few loads, no loop; the loads
+// that overlap hold the same bytes, so or-ing them is exact.
 NameWords wordsOfName(std::string_view name) {
     if constexpr (std::endian::native != std::endian::little) return wordsOf(name);
-    char bytes[16] = {};
-    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 16));
+    const char* p = name.data();
+    const std::size_t n = name.size();
     NameWords w;
-    std::memcpy(&w.lo, bytes, 8);
-    std::memcpy(&w.hi, bytes + 8, 8);
+    if (n > 8) {
+        w.lo = loadWord(p);
+        w.hi = loadWord(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        w.lo = loadHalf(p) | loadHalf(p + n - 4) << (8 * (n - 4));
+    } else {
+        for (std::size_t i = 0; i < n; ++i) w.lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
     w.lo &= 0xDFDFDFDFDFDFDFDFull;
     w.hi &= 0xDFDFDFDFDFDFDFDFull;
     return w;
@@ -111,10 +151,11 @@ NameWords wordsOfName(std::string_view name) {
 Kind kindOf(std::string_view name) {
     if (name.size() < 3 || name.size() > 13) return kOther;
     const NameWords w = wordsOfName(name);
-    for (int k = kCall; k < kKinds; ++k)
-        if (kNames[k].size() == name.size() && kKindWords.words[k] == w) return static_cast<Kind>(k);
-    if (name.size() == 9 && kKindWords.words[kKinds] == w) return kUpperValue;
-    return kOther;
+    const std::uint8_t k = kKindSlots.kinds[kindSlot(w)];
+    const int words = k == kUpperValue ? int{kKinds} : int{k};
+    const std::size_t size = k == kUpperValue ? 9 : kNames[k].size();
+    return k != kOther && size == name.size() && kKindWords.words[words] == w ? static_cast<Kind>(k)
+                                                                               : kOther;
 }
 
 bool upperCaseValue(std::uint8_t kind) {
@@ -161,34 +202,130 @@ bool readCode(std::string_view v, int& code) {
     return ec == std::errc() && end == v.data() + v.size() && !v.empty();
 }
 
-// A field in the converted form. The value must have no line breaks.
-void appendField(std::string& out, std::string_view name, std::string_view value,
-                 std::string_view type = {}) {
-    char tag[64];
-    if (name.size() + type.size() + 24 > sizeof tag) {
-        out += '<';
-        out.append(name);
-        out += ':';
-        out += std::to_string(value.size());
-        if (!type.empty()) {
-            out += ':';
-            out.append(type);
-        }
-        out += '>';
-    } else {
-        char* p = tag;
-        *p++ = '<';
-        p = std::copy(name.begin(), name.end(), p);
-        *p++ = ':';
-        p = std::to_chars(p, tag + sizeof tag, value.size()).ptr;
-        if (!type.empty()) {
-            *p++ = ':';
-            p = std::copy(type.begin(), type.end(), p);
-        }
-        *p++ = '>';
-        out.append(tag, static_cast<std::size_t>(p - tag));
+// The bytes of a word with their ASCII letters upper-cased. No carry crosses from one
+// byte to the next, so that a name is upper-cased eight bytes at a time.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t upperWord(std::uint64_t w) {
+    const std::uint64_t low7 = w & (0x7F * kEachByte);
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * kEachByte;      // high bit: at least 'a'
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kEachByte;  // high bit: past 'z'
+    const std::uint64_t lower = fromA & ~pastZ & ~w & (0x80 * kEachByte);
+    return w ^ (lower >> 2);
+}
+static_assert(upperWord(0x7A615A41607B40E1ull) == 0x5A415A41607B40E1ull);
+
+// Copies name to p upper-cased; returns the end.
+char* putUpper(char* p, std::string_view name) {
+    const std::size_t n = name.size();
+    if (n < 4) {
+        for (char c : name) *p++ = toUpper(c);
+        return p;
     }
-    out.append(value);
+    if (n < 8) {
+        // The first four bytes and the last four, which overlap for fewer than eight.
+        const auto head = static_cast<std::uint32_t>(upperWord(loadHalf(name.data())));
+        const auto tail = static_cast<std::uint32_t>(upperWord(loadHalf(name.data() + n - 4)));
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+        return p + n;
+    }
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, name.data() + i, 8);
+        w = upperWord(w);
+        std::memcpy(p + i, &w, 8);
+    }
+    // The last eight bytes again, which covers a tail shorter than a word.
+    std::memcpy(&w, name.data() + n - 8, 8);
+    w = upperWord(w);
+    std::memcpy(p + n - 8, &w, 8);
+    return p + n;
+}
+
+// Whether a word has a CR or LF byte: exact, as no carry crosses from one byte to the next.
+constexpr bool hasLineBreak(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F * kEachByte;
+    const std::uint64_t cr = w ^ ('\r' * kEachByte);
+    const std::uint64_t lf = w ^ ('\n' * kEachByte);
+    const std::uint64_t crZero = ~(((cr & kLow7) + kLow7) | cr);
+    const std::uint64_t lfZero = ~(((lf & kLow7) + kLow7) | lf);
+    return ((crZero | lfZero) & (0x80 * kEachByte)) != 0;
+}
+static_assert(hasLineBreak(0x4141410D41414141ull) && hasLineBreak(0x0A) &&
+              !hasLineBreak(0x8D8A8D8A0B0C0E09ull));
+
+// Whether a value holds a CR or LF, read a word at a time (values are read for every
+// field); the loads that overlap read the same bytes twice.
+[[gnu::always_inline]] inline bool hasLineBreak(std::string_view v) {
+    const char* p = v.data();
+    const std::size_t n = v.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (hasLineBreak(loadWord(p + i))) return true;
+        return hasLineBreak(loadWord(p + n - 8));
+    }
+    if (n >= 4) return hasLineBreak(loadHalf(p) | loadHalf(p + n - 4) << 32);
+    if (n == 0) return false;
+    // One to three bytes: the first, the middle and the last are all of them.
+    auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    return lineBreak(p[0]) || lineBreak(p[n / 2]) || lineBreak(p[n - 1]);
+}
+
+// Copies n bytes from s to p, most of them short: a few loads and stores that never reach
+// past either end (those that overlap write the same bytes twice), not a call.
+[[gnu::always_inline]] inline void copyBytes(char* p, const char* s, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(p, s, n);
+    } else if (n >= 8) {
+        const std::uint64_t head = loadWord(s);
+        const std::uint64_t tail = loadWord(s + n - 8);
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+    } else if (n > 0) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    }
+}
+
+// The most a field takes beyond its name and value: "<", ":", the length, ":D", ">".
+constexpr std::size_t kTagRoom = 4 + std::numeric_limits<std::size_t>::digits10 + 1 + 2;
+
+// A field in the converted form at p, which has room for it; returns the end. The value
+// must have no line breaks.
+[[gnu::always_inline]] inline char* putField(char* p, std::string_view name, std::string_view value, std::string_view type,
+               bool upperName) {
+    *p++ = '<';
+    if (upperName) {
+        p = putUpper(p, name);
+    } else {
+        copyBytes(p, name.data(), name.size());
+        p += name.size();
+    }
+    *p++ = ':';
+    p = std::to_chars(p, p + std::numeric_limits<std::size_t>::digits10 + 1, value.size()).ptr;
+    if (!type.empty()) {
+        *p++ = ':';
+        std::memcpy(p, type.data(), type.size());
+        p += type.size();
+    }
+    *p++ = '>';
+    copyBytes(p, value.data(), value.size());
+    return p + value.size();
+}
+
+void appendField(std::string& out, std::string_view name, std::string_view value) {
+    const std::size_t at = out.size();
+    out.resize(at + name.size() + value.size() + kTagRoom);
+    char* const end = putField(out.data() + at, name, value, {}, false);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string_view numberText(char (&buffer)[12], int n) {
@@ -251,7 +388,12 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
         const std::string_view written = trimmed(fields[mode].value);
         m_mode.assign(written);
         for (char& c : m_mode) c = toUpper(c);
-        const std::string_view to = adifModeOf(m_mode);
+        // A log holds a few modes over and over: the last one looked up is kept.
+        if (m_mode != m_modeLookedUp) {
+            m_modeLookedUp = m_mode;
+            m_modeFound = adifModeOf(m_mode);
+        }
+        const std::string_view to = m_modeFound;
         if (!to.empty() && to != m_mode) {
             m_values[mode] = to;
             ++m_stats.modesMoved;
@@ -306,24 +448,32 @@ void LineLogWriter::record(const std::vector<AdiField>& fields) {
 
     if (!(m_countryFile ? fill(fields) : hasEntity(fields))) ++m_stats.withoutEntity;
 
+    // Each field's name and value as written, and room for the whole record, so that the
+    // record is written at a pointer with no check of the room field by field.
+    std::size_t room = sizeof "<EOR>\r\n" - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t k = m_kinds[i];
-        const std::string_view value = m_values[i].data() ? m_values[i] : fields[i].value;
-        if (!m_names[i].empty()) {
-            writeField(m_names[i], value, k);
-        } else if (k != kOther && k != kUpperValue) {
-            writeField(kNames[k], value, k);
-        } else {
-            // Upper-cased in place once written.
-            const std::size_t at = m_out.size() + 1;
-            writeField(fields[i].name, value, k);
-            for (std::size_t p = at; p < at + fields[i].name.size(); ++p) m_out[p] = toUpper(m_out[p]);
-        }
-        if (static_cast<int>(i) == mode && !newSubmode.empty())
-            writeField(kNames[kSubmode], newSubmode, kSubmode);
+        if (!m_values[i].data()) m_values[i] = fields[i].value;
+        if (m_names[i].empty()) m_names[i] = k != kOther && k != kUpperValue ? kNames[k] : fields[i].name;
+        room += m_names[i].size() + m_values[i].size() + kTagRoom;
     }
-    for (const Extra& e : m_extras) writeField(e.name, e.value, kOther);
-    m_out.append("<EOR>\r\n", 7);
+    if (!newSubmode.empty()) room += kNames[kSubmode].size() + newSubmode.size() + kTagRoom;
+    for (const Extra& e : m_extras) room += e.name.size() + e.value.size() + kTagRoom;
+
+    const std::size_t at = m_out.size();
+    m_out.resize(at + room);
+    char* p = m_out.data() + at;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t k = m_kinds[i];
+        // The names of other fields are written as given, upper-cased.
+        p = writeField(p, m_names[i], m_values[i], k, m_names[i].data() == fields[i].name.data());
+        if (static_cast<int>(i) == mode && !newSubmode.empty())
+            p = writeField(p, kNames[kSubmode], newSubmode, kSubmode, false);
+    }
+    for (const Extra& e : m_extras) p = writeField(p, e.name, e.value, kOther, false);
+    std::memcpy(p, "<EOR>\r\n", 7);
+    p += 7;
+    m_out.resize(static_cast<std::size_t>(p - m_out.data()));
     ++m_stats.records;
 }
 
@@ -392,11 +542,10 @@ bool LineLogWriter::fill(const std::vector<AdiField>& fields) {
     return haveDxcc || match.dxcc != 0;
 }
 
-void LineLogWriter::writeField(std::string_view name, std::string_view value, std::uint8_t kind) {
+char* LineLogWriter::writeField(char* p, std::string_view name, std::string_view value,
+                                std::uint8_t kind, bool upperName) {
     // Line breaks become blanks so that the record stays on one line.
-    bool lineBreak = false;
-    for (char c : value) lineBreak |= c == '\r' || c == '\n';
-    if (lineBreak) {
+    if (hasLineBreak(value)) {
         m_scratch.clear();
         for (std::size_t i = 0; i < value.size(); ++i) {
             const char c = value[i];
@@ -411,14 +560,15 @@ void LineLogWriter::writeField(std::string_view name, std::string_view value, st
         value = m_scratch;
     }
     if (kind == kCqz || kind == kItuz) value = plainNumber(value);
-    appendField(m_out, name, value, kind == kQsoDate ? "D" : "");
-    char* const start = m_out.data() + m_out.size() - value.size();
+    char* const end = putField(p, name, value, kind == kQsoDate ? "D" : "", upperName);
+    char* const start = end - value.size();
     if (kind == kBand) {
         if (isBandValue(value))
-            for (char* p = start; p != m_out.data() + m_out.size(); ++p) *p = toLower(*p);
+            for (char* c = start; c != end; ++c) *c = toLower(*c);
     } else if (upperCaseValue(kind)) {
-        for (char* p = start; p != m_out.data() + m_out.size(); ++p) *p = toUpper(*p);
+        for (char* c = start; c != end; ++c) *c = toUpper(*c);
     }
+    return end;
 }
 
 std::string lineLogText(const std::vector<AdiRecord>& records, LineLogStats* stats) {

@@ -82,7 +82,9 @@ private:
     /// Fills what is missing; true when the record then has a usable DXCC code.
     bool fill(const std::vector<AdiField>& fields);
     bool hasEntity(const std::vector<AdiField>& fields) const;
-    void writeField(std::string_view name, std::string_view value, std::uint8_t kind);
+    /// Writes a field at p, which has room for it; returns the end.
+    char* writeField(char* p, std::string_view name, std::string_view value, std::uint8_t kind,
+                     bool upperName);
 
     std::string& m_out;
     LineLogStats& m_stats;
@@ -94,6 +96,8 @@ private:
     std::vector<std::string_view> m_names;   // the name to write, where it differs
     std::vector<Extra> m_extras;             // fields added at the end of the record
     std::string m_mode;                      // the MODE value, upper-case
+    std::string m_modeLookedUp;              // the last MODE value looked up
+    std::string_view m_modeFound;            // and what adifModeOf gave for it
     std::string m_scratch;                   // a value with its line breaks made blanks
     char m_numbers[4][12] = {};              // filled codes and zones, as text
 };

@@ -127,9 +127,20 @@ using Producer = std::function<bool(FileBytes&)>;
 class FdBytes final : public FileBytes {
 public:
     explicit FdBytes(int fd) : m_fd(fd) {}
-    bool put(std::string_view piece) override { return m_err == 0 && writeAll(m_fd, piece, m_err); }
+    bool put(std::string_view piece) override {
+        if (m_err != 0 || !writeAll(m_fd, piece, m_err)) return false;
+#if defined(__linux__)
+        // The disk starts on what is written while the rest is made, so that the flush
+        // before the rename has little left to wait for (for a big file, most of its time).
+        ::sync_file_range(m_fd, static_cast<off_t>(m_size), static_cast<off_t>(piece.size()),
+                          SYNC_FILE_RANGE_WRITE);
+#endif
+        m_size += piece.size();
+        return true;
+    }
     bool restart() override {
         if (m_err == 0 && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)) m_err = errno;
+        m_size = 0;
         return m_err == 0;
     }
     int error() const { return m_err; }
@@ -137,6 +148,7 @@ public:
 private:
     int m_fd;
     int m_err = 0;
+    std::size_t m_size = 0;  // bytes put so far
 };
 
 struct Attempt {

@@ -90,19 +90,31 @@ std::uint64_t hashOf(std::string_view s) {
 
 }  // namespace
 
-std::size_t CountryFile::Index::slotOf(std::string_view key) const {
+std::size_t CountryFile::Index::slotOf(std::string_view key, std::uint64_t hash) const {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
         if (slot.size == 0 || std::string_view(slot.key, slot.size) == key) return i;
     }
 }
 
+// The filter's bit for a hash: from its high half, as the slot comes from the low one.
+std::size_t CountryFile::Index::filterBit(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash >> 32) & (m_filter.size() * 64 - 1);
+}
+
 void CountryFile::Index::grow() {
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    for (const Slot& slot : old)
-        if (slot.size != 0) m_slots[slotOf(std::string_view(slot.key, slot.size))] = slot;
+    // Eight bits a slot: some sixteen a key, so that few keys not there pass.
+    m_filter.assign(m_slots.size() / 8, 0);
+    for (const Slot& slot : old) {
+        if (slot.size == 0) continue;
+        const std::uint64_t hash = hashOf(std::string_view(slot.key, slot.size));
+        m_slots[slotOf(std::string_view(slot.key, slot.size), hash)] = slot;
+        const std::size_t bit = filterBit(hash);
+        m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
 }
 
 void CountryFile::Index::insert(std::string_view key, const Entry& entry) {
@@ -112,11 +124,14 @@ void CountryFile::Index::insert(std::string_view key, const Entry& entry) {
         return;
     }
     if ((m_used + 1) * 2 > m_slots.size()) grow();
-    Slot& slot = m_slots[slotOf(key)];
+    const std::uint64_t hash = hashOf(key);
+    Slot& slot = m_slots[slotOf(key, hash)];
     if (slot.size != 0) return;  // the first row that names a key keeps it
     std::copy(key.begin(), key.end(), slot.key);
     slot.size = static_cast<std::uint8_t>(key.size());
     slot.entry = entry;
+    const std::size_t bit = filterBit(hash);
+    m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
     ++m_used;
 }
 
@@ -127,7 +142,12 @@ const CountryFile::Entry* CountryFile::Index::find(std::string_view key) const {
         return it == m_long.end() ? nullptr : &it->second;
     }
     if (m_slots.empty() || key.empty()) return nullptr;
-    const Slot& slot = m_slots[slotOf(key)];
+    // Most keys asked are not there (a callsign's longer prefixes): the filter, small
+    // enough to stay in the cache, turns them away without a look at the table.
+    const std::uint64_t hash = hashOf(key);
+    const std::size_t bit = filterBit(hash);
+    if ((m_filter[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
+    const Slot& slot = m_slots[slotOf(key, hash)];
     return slot.size == 0 ? nullptr : &slot.entry;
 }
 

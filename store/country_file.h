@@ -96,9 +96,11 @@ private:
             std::uint8_t size = 0;  // 0: empty
             Entry entry;
         };
-        std::size_t slotOf(std::string_view key) const;
+        std::size_t slotOf(std::string_view key, std::uint64_t hash) const;
+        std::size_t filterBit(std::uint64_t hash) const;
         void grow();
         std::vector<Slot> m_slots;
+        std::vector<std::uint64_t> m_filter;  // a bit for each key's hash, checked first
         std::size_t m_used = 0;
         std::unordered_map<std::string, Entry> m_long;
     };

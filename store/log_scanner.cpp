@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,8 +14,11 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "base/message_text.h"
+#include "base/text_buffer.h"
 #include "base/workers.h"
 #include "store/records.h"
 #include "store/text_encoding.h"
@@ -45,6 +47,12 @@ Status asLogRead(const Status& read, const std::string& path) {
     return read.withContext(failure(path, ""));
 }
 
+/// The load reads and examines memory at the pace of each processor's own copying: unlike
+/// the walks, it keeps gaining with every processor there is.
+unsigned loadThreads() {
+    return workerThreads(16);
+}
+
 const char* findLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
@@ -60,121 +68,92 @@ const char* findLineEnd(const char* p, const char* end) {
     return p;
 }
 
-/// Short values known to be in a list, with their index there: a small direct-mapped
-/// cache in front of the list's hash lookup, for the few values most lines repeat.
-class KnownValues {
+/// The distinct values of one piece, in order of first appearance, with their index there.
+/// Most pieces hold one or two: searched in a line, with a map once they are many.
+class PieceValues {
 public:
-    static constexpr std::int64_t kUnknown = -1;
-
-    std::int64_t find(std::string_view v) const {
-        Slot key;
-        if (!keyOf(v, key)) return kUnknown;
-        const Slot& at = m_slots[slotOf(key)];
-        return at.lo == key.lo && at.hi == key.hi ? at.id : kUnknown;
+    std::int32_t add(std::string_view v) {
+        // Lines mostly repeat the value of the line before.
+        if (m_lastId >= 0 && same(v, m_last)) return m_lastId;
+        m_last = v;
+        m_lastId = addNew(v);
+        return m_lastId;
     }
-
-    void remember(std::string_view v, std::int64_t id) {
-        Slot key;
-        if (!keyOf(v, key)) return;
-        key.id = id;
-        m_slots[slotOf(key)] = key;
-    }
+    const std::vector<std::string_view>& values() const { return m_values; }
 
 private:
-    struct Slot {
-        std::uint64_t lo = 0;
-        std::uint64_t hi = 0;  // holds the length byte: never 0 in a used slot
-        std::int64_t id = kUnknown;
-    };
+    static constexpr std::size_t kSearchedInLine = 16;
+    static constexpr std::int64_t kNotFound = -1;
 
-    static bool keyOf(std::string_view v, Slot& key) {
-        if (v.size() > 15) return false;
-        char bytes[16] = {};
-        if (!v.empty()) std::memcpy(bytes, v.data(), v.size());
-        bytes[15] = static_cast<char>(v.size() + 1);
-        std::memcpy(&key.lo, bytes, 8);
-        std::memcpy(&key.hi, bytes + 8, 8);
+    /// a == b for the few bytes of an operator or a year, without a call to memcmp.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
         return true;
     }
 
-    static std::size_t slotOf(const Slot& key) {
-        return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15ull)) *
-                                         0xD6E8FEB86659FD93ull) >> 58);
-    }
-
-    std::array<Slot, 64> m_slots{};
-};
-
-/// The steps the scanner takes for each line, in file order, on the line's Record.
-/// Slot values are kept as views into the store's strings or the file's text while the
-/// scan runs and written back when it ends.
-class Scanner {
-public:
-    explicit Scanner(LogStore& store)
-        : m_store(store),
-          m_operator(store.scanEnd.recordOperator),
-          m_year(store.scanEnd.recordYear),
-          m_dxcc(store.scanEnd.recordDxcc),
-          m_dxccLength(-1) {}
-
-    enum class Kept { No, All, AllAndCurrent };
-
-    /// Takes the steps for line r, in file order; says whether r goes into allQso (and
-    /// currentQso). Sets r's operator index.
-    Kept line(Record& r) {
-        LogStore& s = m_store;
-        const std::string_view l = r.text();
-        if (r.has(Lit::QsoDate)) m_year = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
-
-        const std::size_t p = r.pos(Prefix::Dxcc);
-        m_dxccLength = fieldLength(midText(l, p + 6, 1));
-        m_dxcc = midText(l, p + 8, static_cast<std::size_t>(m_dxccLength));
-
-        const auto op = r.operatorValue();
-        if (op) m_operator = *op;
-        // Walks compare operators by their index in the list, which the value joins here.
-        std::int64_t id = m_knownOperators.find(m_operator);
-        if (id == KnownValues::kUnknown) {
-            s.operatorList.add(m_operator);
-            id = s.operatorList.indexOf(m_operator);
-            m_knownOperators.remember(m_operator, id);
-        }
-        r.setOperatorId(op ? static_cast<std::int32_t>(id) : Record::kNoOperator);
-
-        Kept kept = Kept::No;
-        if (r.has(Lit::Call)) {
-            if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
-                s.unknownQsoLines.push_back(l);
-                ++s.unknownQsoCount;
-            } else {
-                kept = isDeletedDxccField(m_dxcc, m_dxccLength) ? Kept::All : Kept::AllAndCurrent;
+    std::int32_t addNew(std::string_view v) {
+        std::int64_t id = find(v);
+        if (id == kNotFound) {
+            id = static_cast<std::int64_t>(m_values.size());
+            m_values.push_back(v);
+            if (!m_index.empty()) {
+                m_index.emplace(v, static_cast<std::int32_t>(id));
+            } else if (m_values.size() > kSearchedInLine) {
+                for (std::size_t i = 0; i < m_values.size(); ++i)
+                    m_index.emplace(m_values[i], static_cast<std::int32_t>(i));
             }
         }
-        if (m_knownYears.find(m_year) == KnownValues::kUnknown) {
-            s.yearList.add(m_year);
-            m_knownYears.remember(m_year, 0);
+        return static_cast<std::int32_t>(id);
+    }
+
+    std::int64_t find(std::string_view v) const {
+        if (!m_index.empty()) {
+            const auto it = m_index.find(v);
+            return it == m_index.end() ? kNotFound : it->second;
         }
-        return kept;
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            if (same(m_values[i], v)) return static_cast<std::int64_t>(i);
+        return kNotFound;
     }
 
-    void finish() {
-        LogStore& s = m_store;
-        // Views may point into the very strings they replace: copy first.
-        std::string op(m_operator), year(m_year);
-        std::string dxcc = m_dxccLength < 0 ? std::string(m_dxcc) : padDxccCode(m_dxcc, m_dxccLength);
-        s.scanEnd.recordOperator = std::move(op);
-        s.scanEnd.recordYear = std::move(year);
-        s.scanEnd.recordDxcc = std::move(dxcc);
-    }
+    std::vector<std::string_view> m_values;
+    std::unordered_map<std::string_view, std::int32_t> m_index;
+    std::string_view m_last;
+    std::int32_t m_lastId = -1;
+};
 
-private:
-    LogStore& m_store;
-    std::string_view m_operator;
-    std::string_view m_year;
-    std::string_view m_dxcc;
-    std::int64_t m_dxccLength;  // -1 until a line set it: m_dxcc is then the old padded slot
-    KnownValues m_knownOperators;
-    KnownValues m_knownYears;
+/// One piece of the text, a run of whole lines. A worker examines every line of it on its
+/// own; what depends on the lines before (the operator and year carried on from the last
+/// line that had one) is kept as the piece's own lists, joined in file order afterwards.
+struct Piece {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::size_t lines = 0;
+    /// Where its lines' slots start in allQso: its kept records are written there, from
+    /// the front.
+    std::size_t first = 0;
+    std::size_t kept = 0;
+    /// A bit a line, set for a kept line, then a bit a kept record, set for a current
+    /// one: what allQsoLine and currentIndex take from the piece, at two bits a line.
+    std::vector<std::uint64_t> keptBits;
+    std::size_t currentBitsAt = 0;  // the word in keptBits where the second part starts
+
+    /// Operator values in order of first appearance; a kept record's operator index is
+    /// its index here until the join.
+    PieceValues operators;
+    PieceValues years;
+    /// Lines before the piece's first operator (year): they carry the value from before.
+    bool carriesOperator = false;
+    bool carriesYear = false;
+    std::optional<std::string_view> lastOperator;
+    std::optional<std::string_view> lastYear;
+    /// The DXCC slot as the piece's last line sets it.
+    std::string_view lastDxcc;
+    std::int64_t lastDxccLength = 0;
+
+    std::vector<std::string_view> unknownQsoLines;
 };
 
 /// Where each line of [begin, end) starts, one after another. The range starts at a line.
@@ -203,7 +182,6 @@ const char* nextLineStart(const char* begin, const char* p, const char* end) {
     return e + 1;
 }
 
-/// The lines of one piece of the text, examined by a worker, then sorted by the scanner.
 /// The number of lines in [begin, end), which starts at a line and never splits a CR LF:
 /// every LF and every CR, less the CR LF pairs, plus a last line without its end.
 std::size_t countLines(const char* begin, const char* end) {
@@ -244,21 +222,13 @@ std::size_t countLines(const char* begin, const char* end) {
     return lf + cr - crlf + (openLast ? 1 : 0);
 }
 
-/// One piece of the text: its lines are examined by a worker into allQso, from `first` on.
-struct Chunk {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    std::size_t lines = 0;
-    std::size_t first = 0;
-};
-
 /// A line this long is examined in parts on several threads: a log written without line
 /// ends is one such line, and would otherwise keep one thread busy while the rest wait.
 constexpr std::size_t kLongLine = std::size_t{4} << 20;
 
 Record examineLine(std::string_view l) {
     if (l.size() < 2 * kLongLine) return Record(l);
-    const std::size_t parts = std::min<std::size_t>(workerThreads(), l.size() / kLongLine);
+    const std::size_t parts = std::min<std::size_t>(loadThreads(), l.size() / kLongLine);
     if (parts < 2) return Record(l);
     const std::size_t step = l.size() / parts + 1;
     std::vector<Record> found(parts);
@@ -268,6 +238,102 @@ Record examineLine(std::string_view l) {
     for (std::size_t k = 1; k < parts; ++k) found[0].joinLater(found[k]);
     return found[0];
 }
+
+/// Examines every line of c on a worker: each line's record, whether it is kept (a
+/// QSO with a usable DXCC field) or unknown (a QSO without), and the piece's operator and
+/// year lists. The kept records go to records[c.first...].
+void examinePiece(Piece& c, Record* records) {
+    if (c.lines == 0) return;
+    const std::size_t lineWords = c.lines / 64 + 1;
+    c.currentBitsAt = lineWords;
+    c.keptBits.assign(2 * lineWords, 0);
+    std::uint64_t* bits = c.keptBits.data();
+    std::size_t line = 0;
+    forEachLine(c.begin, c.end, [&](std::string_view l) {
+        Record r = examineLine(l);
+        if (r.has(Lit::QsoDate)) {
+            c.lastYear = midText(l, r.pos(Prefix::QsoDate) + 14, 4);
+            c.years.add(*c.lastYear);
+        } else if (!c.lastYear) {
+            c.carriesYear = true;
+        }
+
+        const std::size_t p = r.pos(Prefix::Dxcc);
+        c.lastDxccLength = fieldLength(midText(l, p + 6, 1));
+        c.lastDxcc = midText(l, p + 8, static_cast<std::size_t>(c.lastDxccLength));
+
+        if (const auto op = r.operatorValue()) {
+            c.lastOperator = *op;
+            r.setOperatorId(c.operators.add(*op));
+        } else {
+            if (!c.lastOperator) c.carriesOperator = true;
+            r.setOperatorId(Record::kNoOperator);
+        }
+
+        if (r.has(Lit::Call)) {
+            if (r.has(Lit::Dxcc0) || !r.has(Lit::Dxcc)) {
+                c.unknownQsoLines.push_back(l);
+            } else {
+                bits[line / 64] |= std::uint64_t{1} << (line % 64);
+                // A piece holds at most as many kept records as lines: the bits fit.
+                if (!isDeletedDxccField(c.lastDxcc, c.lastDxccLength))
+                    bits[lineWords + c.kept / 64] |= std::uint64_t{1} << (c.kept % 64);
+                records[c.first + c.kept] = r;
+                ++c.kept;
+            }
+        }
+        ++line;
+    });
+}
+
+/// The slots of allQso, sized piece by piece on the calling thread while the workers
+/// examine the pieces sized already: the first touch of that fresh memory, which the sizing
+/// does and which alone took longer than the workers' reading of the file, then runs beside
+/// the examining instead of before it.
+class PieceSlots {
+public:
+    PieceSlots(std::vector<Record>& records, const std::vector<Piece>& pieces, std::size_t total)
+        : m_records(records), m_pieces(pieces), m_caller(std::this_thread::get_id()) {
+        if (total > m_records.capacity()) {
+            const std::size_t had = m_records.size();
+            m_records.reserve(total);
+            adviseLargePages(m_records.data() + had, (total - had) * sizeof(Record));
+        }
+    }
+
+    /// Where the workers write: the storage stays put, every slot being sized within it.
+    Record* records() const { return m_records.data(); }
+
+    /// On the calling thread: sizes the slots of every piece up to k.
+    void sizeUpTo(std::size_t k) {
+        for (; m_sized <= k && m_sized < m_pieces.size(); ++m_sized) {
+            const Piece& c = m_pieces[m_sized];
+            m_records.resize(std::max(m_records.size(), c.first + c.lines));
+            m_ready.store(m_sized + 1, std::memory_order_release);
+            m_ready.notify_all();
+        }
+    }
+
+    /// Returns once piece k's slots are sized. The calling thread sizes them itself: it
+    /// examines pieces too when no worker thread could be had.
+    void waitFor(std::size_t k) {
+        if (std::this_thread::get_id() == m_caller) {
+            sizeUpTo(k);
+            return;
+        }
+        for (std::size_t ready = m_ready.load(std::memory_order_acquire); ready <= k;
+             ready = m_ready.load(std::memory_order_acquire)) {
+            m_ready.wait(ready, std::memory_order_acquire);
+        }
+    }
+
+private:
+    std::vector<Record>& m_records;
+    const std::vector<Piece>& m_pieces;
+    const std::thread::id m_caller;
+    std::size_t m_sized = 0;  // the calling thread's alone
+    std::atomic<std::size_t> m_ready{0};
+};
 
 std::vector<std::string> selectorItems(std::string first, const DistinctTally& list) {
     std::vector<std::string> items;
@@ -284,9 +350,9 @@ std::vector<std::string> selectorItems(std::string first, const DistinctTally& l
 }  // namespace
 
 Status readLogFile(const std::string& path, LogText& out) {
-    // In slices on the walks' threads: the first touch of fresh memory, not the copy, is
+    // In slices on the load's threads: the first touch of fresh memory, not the copy, is
     // most of a read from the page cache, and alone it took as long as the examining.
-    return asLogRead(readFileText(path, out, workerThreads(), kLargestLog), path);
+    return asLogRead(readFileText(path, out, loadThreads(), kLargestLog), path);
 }
 
 Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t largest) {
@@ -299,7 +365,7 @@ Status readLogStream(int fd, const std::string& name, LogText& out, std::size_t 
         const off_t at = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
         const off_t left = std::max<off_t>(0, info.st_size - at);
         return asLogRead(readFileText(fd, static_cast<std::size_t>(at),
-                                      static_cast<std::size_t>(left), out, workerThreads(), kLargestLog),
+                                      static_cast<std::size_t>(left), out, loadThreads(), kLargestLog),
                          name);
     }
     // A pipe, a terminal or a device: its size is known at its end only. The buffer doubles
@@ -363,20 +429,20 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
     store.adoptText(std::move(text.data), size);
 
     pieceBytes = std::max<std::size_t>(1, pieceBytes);
-    const std::size_t pieces =
+    const std::size_t count =
         std::max<std::size_t>(1, size / pieceBytes + (size % pieceBytes != 0));
-    std::vector<Chunk> chunks(pieces);
-    for (std::size_t k = 0; k < pieces; ++k) {
-        chunks[k].begin = k == 0 ? data : chunks[k - 1].end;
+    std::vector<Piece> pieces(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        pieces[k].begin = k == 0 ? data : pieces[k - 1].end;
         // Each search starts where the last one ended: a piece holding no line start stays
         // empty, and a long line is read once, not once for every piece it spans.
-        chunks[k].end =
-            k + 1 == pieces
+        pieces[k].end =
+            k + 1 == count
                 ? data + size
-                : nextLineStart(data, std::max(chunks[k].begin, data + pieceBytes * (k + 1)),
+                : nextLineStart(data, std::max(pieces[k].begin, data + pieceBytes * (k + 1)),
                                 data + size);
     }
-    for (const Chunk& c : chunks) {
+    for (const Piece& c : pieces) {
         // Only a piece that long can hold a line too long for a record: refused before the
         // records are examined.
         if (static_cast<std::size_t>(c.end - c.begin) <= Record::kMaxLine) continue;
@@ -384,47 +450,97 @@ void scanLog(LogStore& store, LogText text, std::size_t pieceBytes) {
             if (l.size() > Record::kMaxLine) throw std::length_error("a line of 4 GiB or more");
         });
     }
-    const unsigned workers = pieces == 1 ? 0 : workerThreads();
+    // A thread a megabyte at most: a small text cut in tiny pieces (as tests cut it) would
+    // otherwise keep many threads waiting on each other for every few bytes.
+    const unsigned workers =
+        count == 1 ? 0
+                   : static_cast<unsigned>(std::min<std::size_t>(
+                         loadThreads(), std::max<std::size_t>(2, size / kScanPieceBytes)));
 
-    // Every line gets a slot of allQso, in file order; the scanner then moves the lines it
-    // keeps to the front, so allQso needs no second copy of the records.
-    WorkerPool(workers, pieces, [&chunks](std::size_t k) {
-        chunks[k].lines = countLines(chunks[k].begin, chunks[k].end);
+    // Every line gets a slot in allQso, in file order: each piece writes its kept records
+    // at the front of its own slots, and the join moves them down after those before, so
+    // no second copy of the records is ever held.
+    WorkerPool(workers, count, [&pieces](std::size_t k) {
+        pieces[k].lines = countLines(pieces[k].begin, pieces[k].end);
     }).join();
-    std::vector<Record>& slots = store.allQso;
-    std::size_t stored = slots.size();
-    std::size_t total = stored;
+    std::vector<Record>& records = store.allQso;
+    std::size_t stored = records.size();
     const std::size_t firstLine = stored;  // line numbers start again with each text
-    for (Chunk& c : chunks) {
+    std::size_t total = stored;
+    for (Piece& c : pieces) {
         c.first = total;
         total += c.lines;
     }
-    slots.resize(total);
-
-    // Workers examine the pieces while this thread sorts those already done, in file
-    // order: the steps whose result depends on the lines before stay on one thread.
-    WorkerPool pool(workers, pieces, [&chunks, &slots](std::size_t k) {
-        Chunk& c = chunks[k];
-        std::size_t at = c.first;
-        forEachLine(c.begin, c.end, [&](std::string_view l) { slots[at++] = examineLine(l); });
+    PieceSlots slots(records, pieces, total);
+    WorkerPool pool(workers, count, [&pieces, &slots](std::size_t k) {
+        slots.waitFor(k);
+        examinePiece(pieces[k], slots.records());
     });
-    Scanner scanner(store);
-    for (std::size_t k = 0; k < pieces; ++k) {
+    slots.sizeUpTo(count - 1);
+
+    // The join, on this thread in file order as the pieces are done: what each line
+    // carries on to the next, and every kept record moved down to follow the last.
+    std::string_view carriedOperator = store.scanEnd.recordOperator;
+    std::string_view carriedYear = store.scanEnd.recordYear;
+    const Piece* lastLines = nullptr;
+    std::vector<std::int32_t> operatorIds;
+    for (std::size_t k = 0; k < count; ++k) {
         pool.waitFor(k);
-        const Chunk& c = chunks[k];
-        for (std::size_t i = c.first; i < c.first + c.lines; ++i) {
-            const Scanner::Kept kept = scanner.line(slots[i]);
-            if (kept == Scanner::Kept::No) continue;
-            if (kept == Scanner::Kept::AllAndCurrent) {
-                store.currentIndex.push_back(static_cast<std::uint32_t>(stored));
-            }
-            store.allQsoLine.push_back(static_cast<std::uint32_t>(i - firstLine + 1));
-            slots[stored++] = slots[i];
+        Piece& c = pieces[k];
+        if (c.lines != 0) lastLines = &c;
+        if (c.carriesOperator) store.operatorList.add(carriedOperator);
+        operatorIds.clear();
+        for (const std::string_view v : c.operators.values()) {
+            store.operatorList.add(v);
+            operatorIds.push_back(static_cast<std::int32_t>(store.operatorList.indexOf(v)));
         }
+        if (c.lastOperator) carriedOperator = *c.lastOperator;
+        if (c.carriesYear) store.yearList.add(carriedYear);
+        for (const std::string_view v : c.years.values()) store.yearList.add(v);
+        if (c.lastYear) carriedYear = *c.lastYear;
+
+        // Every slot moved to is at or before the one moved from, and belongs to this
+        // piece or one before: no worker writes there any more.
+        if (c.kept != 0) {
+            const std::uint64_t* keptLines = c.keptBits.data();
+            const std::uint64_t* current = keptLines + c.currentBitsAt;
+            std::size_t i = 0;
+            for (std::size_t word = 0; word < c.currentBitsAt; ++word) {
+                for (std::uint64_t w = keptLines[word]; w != 0; w &= w - 1, ++i) {
+                    const std::size_t line =
+                        word * 64 + static_cast<std::size_t>(__builtin_ctzll(w));
+                    Record r = records[c.first + i];
+                    if (r.operatorId() >= 0)
+                        r.setOperatorId(operatorIds[static_cast<std::size_t>(r.operatorId())]);
+                    records[stored + i] = r;
+                    store.allQsoLine.push_back(
+                        static_cast<std::uint32_t>(c.first - firstLine + line + 1));
+                    if ((current[i / 64] >> (i % 64)) & 1u)
+                        store.currentIndex.push_back(static_cast<std::uint32_t>(stored + i));
+                }
+            }
+        }
+        stored += c.kept;
+        c.keptBits = {};
+
+        store.unknownQsoLines.insert(store.unknownQsoLines.end(), c.unknownQsoLines.begin(),
+                                     c.unknownQsoLines.end());
+        store.unknownQsoCount += static_cast<std::int64_t>(c.unknownQsoLines.size());
+        c.unknownQsoLines = {};
     }
     pool.join();
-    scanner.finish();
-    slots.resize(stored);
+    records.resize(stored);
+
+    // Views may point into the very strings they replace: copy first.
+    std::string op(carriedOperator), year(carriedYear);
+    store.scanEnd.recordOperator = std::move(op);
+    store.scanEnd.recordYear = std::move(year);
+    if (lastLines != nullptr) {
+        const Piece& last = *lastLines;
+        store.scanEnd.recordDxcc = last.lastDxccLength < 0
+                                       ? std::string(last.lastDxcc)
+                                       : padDxccCode(last.lastDxcc, last.lastDxccLength);
+    }
 }
 
 void scanLogText(LogStore& store, std::string_view text, std::size_t pieceBytes) {

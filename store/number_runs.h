@@ -87,7 +87,12 @@ private:
     };
     static constexpr std::size_t kFewRuns = 64;
 
-    std::uint32_t last() const { return (*this)[m_size - 1]; }
+    // The last run's end, not a search for the run holding the last position: push_back
+    // asks for it at every number.
+    std::uint32_t last() const {
+        if (m_dense) return m_numbers.back();
+        return m_runs.back().first + static_cast<std::uint32_t>(m_size - 1 - m_runs.back().at);
+    }
     std::size_t runEndOf(std::size_t k) const {
         return k + 1 < m_runs.size() ? m_runs[k + 1].at : m_size;
     }

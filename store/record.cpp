@@ -25,12 +25,28 @@ struct Candidate {
     std::uint8_t lit = 0;
     std::uint8_t colon = 0;      // offset of the literal's first colon
     std::uint8_t headLength = 0; // bytes before the four key bytes ("<", "<PROP_", ...)
+    std::uint64_t head = 0;      // the head's first eight bytes at most, little-endian
+    std::uint64_t headMask = 0;
 };
+
+/// Tails of at least this many bytes are told apart by their bytes 3 and 4 (a value's
+/// first two characters, or the ":D>" of the date): most colons then test one or two
+/// candidates of their bucket instead of all of them.
+constexpr std::size_t kSortedTail = 5;
+constexpr std::size_t kTailSlots = 16;
+
+std::size_t tailSlot(std::uint64_t tail) {
+    const auto third = static_cast<unsigned>((tail >> 24) & 0xFF);
+    const auto fourth = static_cast<unsigned>((tail >> 32) & 0xFF);
+    return (third + 3 * fourth) % kTailSlots;
+}
 
 struct Bucket {
     std::uint32_t key = 0;
     std::uint8_t count = 0;
     std::array<Candidate, 24> cands{};
+    std::uint32_t shortTails = 0;  // the candidates with shorter tails: always tested
+    std::array<std::uint32_t, kTailSlots> longTails{};  // the others, by tailSlot
 };
 
 constexpr std::size_t kMaxBuckets = 32;
@@ -43,19 +59,29 @@ std::uint32_t load4(const char* p) {
 
 std::uint64_t loadTail(const char* p, std::size_t available) {
     std::uint64_t v = 0;
-    std::memcpy(&v, p, available < 8 ? available : 8);
+    if (available >= 8) {
+        std::memcpy(&v, p, 8);
+    } else {
+        std::memcpy(&v, p, available);
+    }
     return v;
 }
 
 struct Table {
     std::array<Bucket, kMaxBuckets> buckets{};
     std::size_t bucketCount = 0;
-    // For each byte, the buckets whose key ends in it (at most three), terminated by -1.
-    std::array<std::array<std::int8_t, 4>, 256> byLastByte{};
+    // Each key's bucket at the key's own slot: a multiplier under which no two keys share
+    // a slot is searched for once, so a colon costs one lookup and one comparison.
+    static constexpr unsigned kSlotBits = 6;
+    std::uint32_t keyMultiplier = 0x9E3779B1u;
+    std::array<std::int8_t, std::size_t{1} << kSlotBits> bySlot{};
     std::array<std::int8_t, kLitCount> prefixSlot{};
 
+    std::size_t slotOf(std::uint32_t key) const {
+        return static_cast<std::size_t>((key * keyMultiplier) >> (32 - kSlotBits));
+    }
+
     Table() {
-        for (auto& list : byLastByte) list.fill(-1);
         prefixSlot.fill(-1);
         for (std::size_t p = 0; p < kPrefixCount; ++p) {
             prefixSlot[static_cast<std::size_t>(kPrefixLit[p])] = kPrefixSlot[p];
@@ -66,13 +92,7 @@ struct Table {
             const std::uint32_t key = load4(text.data() + colon - 4);
             std::size_t b = 0;
             while (b < bucketCount && buckets[b].key != key) ++b;
-            if (b == bucketCount) {
-                buckets[bucketCount++].key = key;
-                const auto last = static_cast<unsigned char>(text[colon - 1]);
-                std::size_t k = 0;
-                while (byLastByte[last][k] >= 0) ++k;
-                byLastByte[last][k] = static_cast<std::int8_t>(b);
-            }
+            if (b == bucketCount) buckets[bucketCount++].key = key;
             Candidate c;
             c.tailLength = static_cast<std::uint8_t>(text.size() - colon);
             c.tail = loadTail(text.data() + colon, c.tailLength);
@@ -81,7 +101,27 @@ struct Table {
             c.lit = static_cast<std::uint8_t>(i);
             c.colon = static_cast<std::uint8_t>(colon);
             c.headLength = static_cast<std::uint8_t>(colon - 4);
+            c.head = loadTail(text.data(), c.headLength);
+            c.headMask = c.headLength >= 8 ? ~std::uint64_t{0}
+                                           : (std::uint64_t{1} << (8 * c.headLength)) - 1;
+            const std::uint32_t bit = std::uint32_t{1} << buckets[b].count;
+            if (c.tailLength >= kSortedTail) {
+                buckets[b].longTails[tailSlot(c.tail)] |= bit;
+            } else {
+                buckets[b].shortTails |= bit;
+            }
             buckets[b].cands[buckets[b].count++] = c;
+        }
+        // A few tries find one: the keys are few beside the slots.
+        for (;; keyMultiplier += 2) {
+            bySlot.fill(-1);
+            bool apart = true;
+            for (std::size_t b = 0; b < bucketCount && apart; ++b) {
+                std::int8_t& at = bySlot[slotOf(buckets[b].key)];
+                apart = at < 0;
+                at = static_cast<std::int8_t>(b);
+            }
+            if (apart) break;
         }
     }
 };
@@ -136,31 +176,35 @@ Record::Record(std::string_view line, std::size_t from, std::size_t to)
     const std::size_t n = line.size();
     auto atColon = [&](std::size_t i) {
         if (i < 4) return;
-        const auto& list = t.byLastByte[static_cast<unsigned char>(data[i - 1])];
-        if (list[0] < 0) return;
         const std::uint32_t key = load4(data + i - 4);
+        const std::int8_t b = t.bySlot[t.slotOf(key)];
+        if (b < 0) return;
+        const Bucket& bucket = t.buckets[static_cast<std::size_t>(b)];
+        if (bucket.key != key) return;
         const std::uint64_t tail = loadTail(data + i, n - i);
-        for (std::int8_t b : list) {
-            if (b < 0) return;
-            const Bucket& bucket = t.buckets[static_cast<std::size_t>(b)];
-            if (bucket.key != key) continue;
-            for (std::uint8_t c = 0; c < bucket.count; ++c) {
-                const Candidate& cand = bucket.cands[c];
-                if ((tail & cand.tailMask) != cand.tail || cand.tailLength > n - i ||
-                    cand.colon > i) {
-                    continue;
-                }
-                const std::size_t start = i - cand.colon;
-                const char* head = kLitText[cand.lit].data();
-                if (cand.headLength != 0 &&
-                    (data[start] != head[0] ||
-                     (cand.headLength > 1 &&
-                      std::memcmp(data + start + 1, head + 1, cand.headLength - 1u) != 0))) {
-                    continue;
-                }
-                setFirst(static_cast<Lit>(cand.lit), start);
+        std::uint32_t tried = bucket.shortTails;
+        if (n - i >= kSortedTail) tried |= bucket.longTails[tailSlot(tail)];
+        for (; tried != 0; tried &= tried - 1) {
+            const Candidate& cand = bucket.cands[static_cast<std::size_t>(__builtin_ctz(tried))];
+            if ((tail & cand.tailMask) != cand.tail || cand.tailLength > n - i ||
+                cand.colon > i) {
+                continue;
             }
-            return;
+            const std::size_t start = i - cand.colon;
+            if (cand.headLength != 0) {
+                const char* head = kLitText[cand.lit].data();
+                if (start + 8 <= n) {
+                    // Eight bytes of the line at once, then what a longer head has past them.
+                    if ((loadTail(data + start, 8) & cand.headMask) != cand.head) continue;
+                    if (cand.headLength > 8 &&
+                        std::memcmp(data + start + 8, head + 8, cand.headLength - 8u) != 0) {
+                        continue;
+                    }
+                } else if (std::memcmp(data + start, head, cand.headLength) != 0) {
+                    continue;
+                }
+            }
+            setFirst(static_cast<Lit>(cand.lit), start);
         }
     };
     std::size_t i = from;

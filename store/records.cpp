@@ -78,6 +78,11 @@ std::string_view readOneDigit(std::string_view line, std::size_t p, std::size_t 
 
 namespace {
 
+/// midText(line, start, 1) == ">", without a call to compare one byte.
+bool isCloseAt(std::string_view line, std::size_t start) {
+    return start != 0 && start <= line.size() && line[start - 1] == '>';
+}
+
 std::optional<std::string_view> valueOf(std::string_view line, std::string_view lengthText,
                                         std::size_t valueStart) {
     const std::int64_t n = fieldLength(lengthText);
@@ -90,14 +95,14 @@ std::optional<std::string_view> valueOf(std::string_view line, std::string_view 
 std::optional<std::string_view> readShortLengthValue(std::string_view line, std::size_t p,
                                                      std::size_t k) {
     if (p == 0) return std::nullopt;
-    if (midText(line, p + k + 1, 1) == ">") return valueOf(line, midText(line, p + k, 1), p + k + 2);
-    if (midText(line, p + k + 2, 1) == ">") return valueOf(line, midText(line, p + k, 2), p + k + 3);
+    if (isCloseAt(line, p + k + 1)) return valueOf(line, midText(line, p + k, 1), p + k + 2);
+    if (isCloseAt(line, p + k + 2)) return valueOf(line, midText(line, p + k, 2), p + k + 3);
     return std::nullopt;
 }
 
 std::optional<std::string_view> readCallsign(std::string_view line, std::size_t p, std::size_t k) {
     if (p == 0) return std::nullopt;
-    if (midText(line, p + k + 1, 1) == ">") return valueOf(line, midText(line, p + k, 1), p + k + 2);
+    if (isCloseAt(line, p + k + 1)) return valueOf(line, midText(line, p + k, 1), p + k + 2);
     return valueOf(line, midText(line, p + k, 2), p + k + 3);
 }
 

@@ -362,7 +362,7 @@ TEST_F(ConvertCommandTest, OutOfMemoryIsAClearError) {
     while (log.size() < (40u << 20)) log += "<call:6>DL1ABC<band:3>20M<mode:3>USB<qso_date:8>20240101<eor>\n";
     const std::string in = write("big.adi", log);
     const ProgramRun p = runProgram(TALLYRIG_CONVERT_BIN, {"--no-fill", in, path("out.adi")},
-                                    std::size_t{90} << 20);
+                                    std::size_t{60} << 20);
     EXPECT_EQ(p.signal, 0);
     EXPECT_EQ(p.status, 2) << p.err;
     EXPECT_EQ(p.err, "tallyrig-convert: cannot convert \"" + in +

@@ -100,6 +100,33 @@ TEST(LineLogTest, CountsRecordsAndLineBreaks) {
     EXPECT_EQ(r.emptyRecords, 1);
 }
 
+// Names and values are copied, upper-cased and searched for line breaks several bytes at a
+// time: every short length, each byte of a value a line break in turn, must come out as a
+// byte-by-byte copy would write it.
+TEST(LineLogTest, NamesAndValuesOfEveryShortLengthComeOutWhole) {
+    const std::string nameBytes = "aZ_9\xE9q-wX.yz~m0bN@kr}uv!jpt";
+    const std::string valueBytes = "0123456789abcdefghijKLMNOPQRSTUV";
+    for (std::size_t nameSize = 1; nameSize <= 24; ++nameSize) {
+        const std::string name = nameBytes.substr(0, nameSize);
+        std::string upper = name;
+        for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        for (std::size_t size = 0; size <= 24; ++size) {
+            // A value as it is, then with a CR and with an LF at each place.
+            for (std::size_t at = 0; at <= 2 * size; ++at) {
+                std::string value = valueBytes.substr(0, size);
+                if (at > 0) value[(at - 1) / 2] = at % 2 ? '\r' : '\n';
+                std::string written = value;
+                std::replace(written.begin(), written.end(), '\r', ' ');
+                std::replace(written.begin(), written.end(), '\n', ' ');
+                const std::string field = "<" + name + ":" + std::to_string(size) + ">";
+                EXPECT_EQ(convertedRecords(field + value + "<EOR>"),
+                          "<" + upper + ":" + std::to_string(size) + ">" + written + "<EOR>\r\n")
+                    << "name of " << nameSize << " bytes, value of " << size << ", break " << at;
+            }
+        }
+    }
+}
+
 struct ModeCase {
     const char* in;   // the MODE and SUBMODE fields as a log writes them
     const char* out;  // as converted

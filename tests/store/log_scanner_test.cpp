@@ -46,6 +46,31 @@ TEST(LogScanner, FirstRecordIsOfferedWhenTheFileHasNoHeader) {
     EXPECT_EQ(yearItems(store), (Items{"Year", "2020"}));
 }
 
+// A second text goes on from the operator, year and DXCC the first one left, and its
+// pieces join the lists the first one built, wherever they are cut.
+TEST(LogScanner, SecondScanInPiecesGoesOnFromTheFirst) {
+    const std::string first = "<CALL:3>QA1<DXCC:3>291<OPERATOR:3>QB1<QSO_DATE:8:D>20200101\n";
+    const std::string second =
+        "header\n<CALL:3>QA2<DXCC:2>51\n<CALL:3>QA3<DXCC:3>291<OPERATOR:3>QB2\n"
+        "<CALL:3>QA4<DXCC:1>1<QSO_DATE:8:D>20210101<OPERATOR:3>QB1\n<CALL:3>QA5<DXCC:3>291\n";
+    LogStore whole;
+    scanLogText(whole, first);
+    scanLogText(whole, second, second.size() + 1);
+    ASSERT_EQ(whole.allQsoCount(), 5);
+    EXPECT_EQ(whole.allQsoLine.toVector(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(operatorItems(whole), (Items{"All", "QB1", "QB2"}));
+    EXPECT_EQ(yearItems(whole), (Items{"Year", "2020", "2021"}));
+    EXPECT_EQ(whole.allQso[1].operatorId(), Record::kNoOperator);
+    EXPECT_EQ(whole.allQso[3].operatorId(), 0);
+    EXPECT_EQ(whole.scanEnd, (WalkState{"QB1", "2021", "291"}));
+    for (const std::size_t piece : {1, 4, 9, 30}) {
+        LogStore pieces;
+        scanLogText(pieces, first, 3);
+        scanLogText(pieces, second, piece);
+        EXPECT_EQ(compareStores(whole, pieces), "") << "pieces of " << piece;
+    }
+}
+
 // The store keeps every text it was given: the records of the first still point into it.
 TEST(LogScanner, SecondScanKeepsTheFirstTextsRecords) {
     LogStore store;
@@ -87,6 +112,16 @@ TEST(LogScanner, TinyPiecesLoadWhatOnePieceLoads) {
     inputs.push_back({"one long line between short ones",
                       r1 + "\n" + std::string(5000, 'x') + r3 + "\n" + r2 + "\r"});
     inputs.push_back({"ends with a lone CR", r1 + "\r"});
+    // More distinct operators and years than a piece searches in a line, met again out of
+    // order, with lines between that carry the last one on.
+    std::string many;
+    for (int i = 0; i < 120; ++i) {
+        const std::string op = "QB" + std::to_string((i * 7) % 41);
+        many += "<CALL:3>QA" + std::to_string(i % 10) + "<DXCC:3>291<OPERATOR:" +
+                std::to_string(op.size()) + ">" + op + "<QSO_DATE:8:D>" +
+                std::to_string(1990 + (i * 11) % 37) + "0101<EOR>\n" + r3 + "\n" + r2 + "\n";
+    }
+    inputs.push_back({"many operators and years", many});
     inputs.push_back({"one byte", "\n"});
     inputs.push_back({"empty", ""});
     for (const auto& [name, text] : inputs) {

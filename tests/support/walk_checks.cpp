@@ -233,6 +233,7 @@ std::string compareStores(const LogStore& a, const LogStore& b) {
             return "the operator of QSO " + std::to_string(i) + " differs";
         }
     }
+    if (a.allQsoLine != b.allQsoLine) return "the QSOs' line numbers differ";
     if (a.currentIndex != b.currentIndex) return "the current QSOs differ";
     if (a.unknownQsoText() != b.unknownQsoText() || a.unknownQsoCount != b.unknownQsoCount) {
         return "the unknown QSOs differ";
