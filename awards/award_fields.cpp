@@ -140,7 +140,8 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size,
     const __m128i open = _mm_set1_epi8('<');
     auto sixteen = [&](const char* at) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)))};
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open));
+        return std::uint64_t{static_cast<std::uint16_t>(mask)};
     };
     if (n == 64) {
         return sixteen(p) | sixteen(p + 16) << 16 | sixteen(p + 32) << 32 | sixteen(p + 48) << 48;

@@ -59,7 +59,8 @@ struct LitSet {
     static std::uint32_t mask(const Record& r) {
         if constexpr (kConsecutive) {
             // One shift of the record's literal bits, not one test a literal.
-            return static_cast<std::uint32_t>((r.litBits() >> kFirst) & ((1u << sizeof...(kLits)) - 1));
+            constexpr std::uint64_t kRun = (1ull << sizeof...(kLits)) - 1;
+            return static_cast<std::uint32_t>((r.litBits() >> kFirst) & kRun);
         } else {
             std::uint32_t m = 0;
             std::uint32_t i = 0;
@@ -72,7 +73,8 @@ struct LitSet {
 
 private:
     static constexpr std::uint64_t kBits = (0ull | ... | (1ull << static_cast<std::size_t>(kLits)));
-    static constexpr std::size_t kFirst = static_cast<std::size_t>(std::get<0>(std::tuple{kLits...}));
+    static constexpr std::size_t kFirst =
+        static_cast<std::size_t>(std::get<0>(std::tuple{kLits...}));
     static constexpr bool kConsecutive = [] {
         std::size_t next = kFirst;
         return ((static_cast<std::size_t>(kLits) == next++) && ...);

@@ -74,8 +74,8 @@ TEST(AwardFieldsTest, FieldsAreReadByNameInAnyCaseAndByTheirLength) {
         {"<VUCC_GRIDS:9>FN42,FN43", AwardField::VuccGrids, "FN42,FN43", true},
         {"<BAND:2>2M", AwardField::Band, "2M", true},
         // Tags anywhere in a long line, across its 64-character stretches, and at its end.
-        {"<NOTES:50>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<sTaTe:2>OH", AwardField::State,
-         "OH", true},
+        {"<NOTES:50>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<sTaTe:2>OH",
+         AwardField::State, "OH", true},
         {"<NOTES:58>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<ITUZ:1>5",
          AwardField::Ituz, "5", true},
         {"<X:1>y<credit_granted:3>WAS", AwardField::CreditGranted, "WAS", true},
