@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "awards/award_facts.h"
 #include "base/ascii.h"
@@ -22,108 +23,143 @@ constexpr std::array<std::string_view, kAwardFieldCount> kFieldNames = {
 using ascii::isDigit;
 using ascii::toUpper;
 
-/// Whether text equals upperName in any letter case, every character looked at: most names
-/// tried here differ late ("STATION_CALLSIGN" from "STATE"), and a loop that stops at the
-/// first difference stops somewhere else each time.
-bool sameNoCaseWhole(std::string_view text, std::string_view upperName) {
-    if (text.size() != upperName.size()) return false;
-    unsigned differ = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        differ |= static_cast<unsigned char>(toUpper(text[i])) ^
-                  static_cast<unsigned char>(upperName[i]);
-    }
-    return differ == 0;
+/// What a tag's name and its ':' must be for one of the fields, as masks on the sixteen
+/// characters after its '<': a letter matched in either case, '_' and ':' exactly.
+struct FieldPattern {
+    std::array<std::uint64_t, 2> fold{};  // 0x20 on the letters: both cases made lower
+    std::array<std::uint64_t, 2> keep{};  // the name's and the ':''s characters
+    std::array<std::uint64_t, 2> want{};
+    std::uint8_t field = 0;
+    std::uint8_t nameLength = 0;
+};
+
+/// Eight characters as one number, the first the lowest byte on every machine.
+std::uint64_t loadEight(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
 }
 
-/// The field a tag name stands for, or -1. Most names of a record are none of these: the
-/// length and the first letter rule nearly all of them out before a comparison.
-int fieldOf(std::string_view name) {
-    if (name.empty()) return -1;
-    AwardField f;
-    switch (name.size()) {
-        case 4:
-            switch (toUpper(name[0])) {
-                case 'B':
-                    f = AwardField::Band;
-                    break;
-                case 'C':
-                    f = AwardField::Call;
-                    break;
-                case 'I':
-                    f = AwardField::Ituz;
-                    break;
-                default:
-                    return -1;
-            }
-            break;
-        case 5:
-            f = AwardField::State;
-            break;
-        case 10:
-            f = toUpper(name[0]) == 'G' ? AwardField::Gridsquare : AwardField::VuccGrids;
-            break;
-        case 14:
-            f = AwardField::CreditGranted;
-            break;
-        default:
-            return -1;
-    }
-    const auto index = static_cast<std::size_t>(f);
-    return sameNoCaseWhole(name, kFieldNames[index]) ? static_cast<int>(index) : -1;
+/// The four characters after a '<' lowered, picked apart by a multiply: the seven fields'
+/// starts land in seven different slots of eight, slot 0 none of them.
+constexpr std::uint32_t kFieldHashFactor = 0xcc623a9bu;
+constexpr std::size_t fieldSlotOf(std::uint32_t firstFourLowered) {
+    return static_cast<std::size_t>((firstFourLowered * kFieldHashFactor) >> 29);
+}
+constexpr std::uint32_t firstFourLowered(std::uint64_t eight) {
+    return static_cast<std::uint32_t>(eight) | 0x20202020u;
 }
 
-/// The characters a tag name runs up to: ':', '>', and '<' (no tag after all).
-constexpr std::array<bool, 256> kEndsName = [] {
-    std::array<bool, 256> ends{};
-    ends[':'] = ends['>'] = ends['<'] = true;
-    return ends;
+/// The pattern of each slot; a slot no field lands in matches nothing (keep 0, want 1).
+constexpr std::array<FieldPattern, 8> kFieldPatterns = [] {
+    std::array<FieldPattern, 8> slots{};
+    for (FieldPattern& s : slots) s.want[0] = 1;
+    for (std::size_t f = 0; f < kAwardFieldCount; ++f) {
+        const std::string_view name = kFieldNames[f];
+        FieldPattern p;
+        p.field = static_cast<std::uint8_t>(f);
+        p.nameLength = static_cast<std::uint8_t>(name.size());
+        std::uint32_t four = 0;
+        for (std::size_t i = 0; i <= name.size(); ++i) {
+            const char c = i < name.size() ? name[i] : ':';
+            const bool letter = c >= 'A' && c <= 'Z';
+            const auto lower = static_cast<std::uint64_t>(letter ? c | 0x20 : c);
+            const std::size_t word = i / 8;
+            const std::size_t shift = (i % 8) * 8;
+            p.fold[word] |= std::uint64_t{letter ? 0x20u : 0u} << shift;
+            p.keep[word] |= std::uint64_t{0xFF} << shift;
+            p.want[word] |= lower << shift;
+            if (i < 4) four |= static_cast<std::uint32_t>(lower) << shift;
+        }
+        slots[fieldSlotOf(four)] = p;
+    }
+    return slots;
 }();
+static_assert(kFieldPatterns[0].keep[0] == 0, "slot 0 stands for no field");
+static_assert(
+    [] {
+        // The multiply must keep the fields apart: every field in a slot of its own.
+        std::uint32_t seen = 0;
+        for (const FieldPattern& p : kFieldPatterns) {
+            if (p.keep[0] != 0) seen |= 1u << p.field;
+        }
+        return seen == (1u << kAwardFieldCount) - 1;
+    }(),
+    "a field hash slot holds two fields");
 
-/// The first four letters of a name as one number, each letter in lower case (a byte
-/// that is no letter may change too: the name is compared whole later).
-constexpr std::uint32_t fourLower(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v | 0x20202020u;
-}
-constexpr std::uint32_t fourLower(std::string_view name) {
-    return fourLower(name.data());
-}
-
-/// Whether the four characters at p may start one of the fields' names: a record holds
-/// some twenty other fields, and they are told apart here without a branch for each.
-bool mayStartField(const char* p) {
-    std::uint32_t v;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, 4);  // one load: the compiler does not make one of fourLower's loop
-        v |= 0x20202020u;
-    } else {
-        v = fourLower(p);
-    }
-    return (v == fourLower("band")) | (v == fourLower("call")) | (v == fourLower("cred")) |
-           (v == fourLower("grid")) | (v == fourLower("ituz")) | (v == fourLower("stat")) |
-           (v == fourLower("vucc"));
-}
-
-/// The first of ':', '>' or '<' at or after i, or size. Names differ in length from one
-/// tag to the next: sixteen characters tested at once spare a mispredicted loop end a tag.
-std::size_t nameEnd(const char* text, std::size_t i, std::size_t size) {
-#if defined(__SSE2__)
-    const __m128i colon = _mm_set1_epi8(':');
-    const __m128i close = _mm_set1_epi8('>');
-    const __m128i open = _mm_set1_epi8('<');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i ends = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, colon), _mm_cmpeq_epi8(chunk, close)),
-            _mm_cmpeq_epi8(chunk, open));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends)); mask != 0) {
-            return i + static_cast<std::size_t>(std::countr_zero(mask));
+/// The first four characters of the fields' names lowered, each in its slot; 0, which no
+/// lowered text is, in the slot no field lands in.
+constexpr std::array<std::uint32_t, 8> kFieldStarts = [] {
+    std::array<std::uint32_t, 8> starts{};
+    for (std::size_t slot = 0; slot < starts.size(); ++slot) {
+        if (kFieldPatterns[slot].keep[0] != 0) {
+            starts[slot] = firstFourLowered(kFieldPatterns[slot].want[0]);
         }
     }
+    return starts;
+}();
+
+/// The slot of kFieldPatterns the tag whose name starts at name may be a field of, or 0.
+/// Most tags are ruled out by their first four characters alone.
+/// REQUIRES: four characters at name.
+std::size_t fieldSlotAt(const char* name) {
+    std::uint32_t four;
+    std::memcpy(&four, name, 4);
+    if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
+    four |= 0x20202020u;
+    const std::size_t slot = fieldSlotOf(four);
+    return kFieldStarts[slot] == four ? slot : 0;
+}
+
+/// The pattern of slot when the whole name of the tag whose '<' is at text[tag] and its
+/// ':' are the slot's field's, else null.
+const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size, std::size_t slot) {
+    std::array<std::uint64_t, 2> words;
+    if (tag + 17 <= size) {
+        words = {loadEight(text + tag + 1), loadEight(text + tag + 9)};
+    } else {
+        // Near the end of the line: what is missing reads as zero bytes, which no name holds.
+        char bytes[16] = {};
+        std::memcpy(bytes, text + tag + 1, size - tag - 1);
+        words = {loadEight(bytes), loadEight(bytes + 8)};
+    }
+    const FieldPattern& p = kFieldPatterns[slot];
+    const bool match = (((words[0] | p.fold[0]) & p.keep[0]) == p.want[0]) &
+                       (((words[1] | p.fold[1]) & p.keep[1]) == p.want[1]);
+    return match ? &p : nullptr;
+}
+
+/// The '<' of text[from, from + 64) (or to the end of the line, when that comes first) as
+/// bits, the first character the lowest bit.
+[[gnu::always_inline]] inline std::uint64_t tagStarts(const char* text, std::size_t from,
+                                                      std::size_t size) {
+    const std::size_t n = std::min<std::size_t>(64, size - from);
+    const char* const p = text + from;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('<');
+    auto sixteen = [&](const char* at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open));
+        return std::uint64_t{static_cast<std::uint16_t>(mask)};
+    };
+    if (n == 64) {
+        return sixteen(p) | sixteen(p + 16) << 16 | sixteen(p + 32) << 32 | sixteen(p + 48) << 48;
+    }
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) bits |= sixteen(p + i) << i;
+    if (i < n && size >= 16) {
+        // The last few characters: the sixteen that end the line, those already seen dropped.
+        const std::size_t rest = n - i;
+        return bits | (sixteen(text + size - 16) >> (16 - rest)) << i;
+    }
+#else
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
 #endif
-    while (i < size && !kEndsName[static_cast<unsigned char>(text[i])]) ++i;
-    return i;
+    for (; i < n; ++i) bits |= std::uint64_t{p[i] == '<'} << i;
+    return bits;
 }
 
 // Longer lengths cannot be right for a line held in memory, and would overflow.
@@ -134,18 +170,15 @@ constexpr std::size_t kMaxLengthDigits = 9;
 AwardFields::AwardFields(std::string_view line) {
     const char* const text = line.data();
     const std::size_t size = line.size();
-    std::size_t found = 0;
     std::size_t searchFrom = 0;  // a field's own value holds no tag of it
 
-    // The tag at `tag`, when it is one of the fields and the first of its name.
-    auto readTag = [&](std::size_t tag) {
-        std::size_t i = nameEnd(text, tag + 1, size);
-        if (i >= size || text[i] != ':') return;
-        const int f = fieldOf(std::string_view(text + tag + 1, i - tag - 1));
-        if (f < 0 || m_found[static_cast<std::size_t>(f)]) return;
+    // The field f whose name and ':' end just before i, at tag, when it is the first of
+    // its name: its length, an optional type indicator, '>' and the value.
+    auto readTag = [&](std::size_t tag, std::size_t i, std::size_t f) {
+        if (tag < searchFrom || m_found[f]) return;
         std::size_t length = 0;
         std::size_t digits = 0;
-        for (++i; i < size && isDigit(text[i]) && digits < kMaxLengthDigits; ++i, ++digits) {
+        for (; i < size && isDigit(text[i]) && digits < kMaxLengthDigits; ++i, ++digits) {
             length = length * 10 + static_cast<std::size_t>(text[i] - '0');
         }
         if (digits == 0 || i >= size) return;
@@ -155,44 +188,32 @@ AwardFields::AwardFields(std::string_view line) {
         }
         if (text[i] != '>') return;
         const std::size_t valueAt = i + 1;
-        m_values[static_cast<std::size_t>(f)] =
-            std::string_view(text + valueAt, std::min(length, size - valueAt));
-        m_found[static_cast<std::size_t>(f)] = true;
-        ++found;
-        searchFrom = valueAt + m_values[static_cast<std::size_t>(f)].size();
-    };
-    // The shortest field tag is "<BAND:" and the like: five characters after its "<".
-    auto mayBeField = [&](std::size_t tag) {
-        return tag >= searchFrom && tag + 5 < size && mayStartField(text + tag + 1);
+        m_values[f] = std::string_view(text + valueAt, std::min(length, size - valueAt));
+        m_found[f] = true;
+        searchFrom = valueAt + m_values[f].size();
     };
 
-    // Every "<" of the line is looked at, but only the few followed by the first letter of
-    // one of the fields are read further: a record holds some twenty other fields.
+    // Every '<' of the line is looked at, 64 characters' worth at once, and its name told
+    // apart from the fields' without a branch: a record holds some twenty other fields.
+    // Only in the last stretches can a tag be too near the end for a name of four and its
+    // ':', so only there is that asked.
+    auto scan = [&](std::size_t base, auto nearTheEnd) {
+        for (std::uint64_t starts = tagStarts(text, base, size); starts != 0;
+             starts &= starts - 1) {
+            const std::size_t tag = base + static_cast<unsigned>(std::countr_zero(starts));
+            if constexpr (decltype(nearTheEnd)::value) {
+                if (tag + 5 >= size) continue;
+            }
+            const std::size_t slot = fieldSlotAt(text + tag + 1);
+            if (slot == 0) continue;
+            if (const FieldPattern* p = fieldAt(text, tag, size, slot)) {
+                readTag(tag, tag + p->nameLength + 2, p->field);
+            }
+        }
+    };
     std::size_t base = 0;
-#if defined(__SSE2__)
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i lower = _mm_set1_epi8(0x20);
-    const __m128i firsts[] = {_mm_set1_epi8('b'), _mm_set1_epi8('c'), _mm_set1_epi8('g'),
-                              _mm_set1_epi8('i'), _mm_set1_epi8('s'), _mm_set1_epi8('v')};
-    for (; base + 17 <= size && found < kAwardFieldCount; base += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
-        const __m128i next = _mm_or_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base + 1)), lower);
-        __m128i first = _mm_cmpeq_epi8(next, firsts[0]);
-        for (std::size_t k = 1; k < std::size(firsts); ++k) {
-            first = _mm_or_si128(first, _mm_cmpeq_epi8(next, firsts[k]));
-        }
-        const __m128i tags = _mm_and_si128(_mm_cmpeq_epi8(chunk, open), first);
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(tags)); mask != 0;
-             mask &= mask - 1) {
-            const std::size_t tag = base + static_cast<std::size_t>(std::countr_zero(mask));
-            if (mayBeField(tag)) readTag(tag);
-        }
-    }
-#endif
-    for (; base < size && found < kAwardFieldCount; ++base) {
-        if (text[base] == '<' && mayBeField(base)) readTag(base);
-    }
+    for (; base + 64 + 5 <= size; base += 64) scan(base, std::false_type{});
+    for (; base < size; base += 64) scan(base, std::true_type{});
 }
 
 bool creditListHolds(std::string_view list, std::string_view credit) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "store/record.h"
@@ -56,13 +57,29 @@ template <Lit... kLits>
 struct LitSet {
     /// Bit i is set when the record has the i-th literal.
     static std::uint32_t mask(const Record& r) {
-        std::uint32_t m = 0;
-        std::uint32_t i = 0;
-        ((m |= std::uint32_t{r.has(kLits)} << i++), ...);
-        return m;
+        if constexpr (kConsecutive) {
+            // One shift of the record's literal bits, not one test a literal.
+            constexpr std::uint64_t kRun = (1ull << sizeof...(kLits)) - 1;
+            return static_cast<std::uint32_t>((r.litBits() >> kFirst) & kRun);
+        } else {
+            std::uint32_t m = 0;
+            std::uint32_t i = 0;
+            ((m |= std::uint32_t{r.has(kLits)} << i++), ...);
+            return m;
+        }
     }
     /// 1 when the record has any of them.
-    static std::uint32_t any(const Record& r) { return (0u | ... | std::uint32_t{r.has(kLits)}); }
+    static std::uint32_t any(const Record& r) { return (r.litBits() & kBits) != 0 ? 1u : 0u; }
+
+private:
+    static constexpr std::uint64_t kBits = (0ull | ... | (1ull << static_cast<std::size_t>(kLits)));
+    static constexpr std::size_t kFirst =
+        static_cast<std::size_t>(std::get<0>(std::tuple{kLits...}));
+    static constexpr bool kConsecutive = [] {
+        std::size_t next = kFirst;
+        return ((static_cast<std::size_t>(kLits) == next++) && ...);
+    }();
+    static_assert(sizeof...(kLits) < 32, "a mask of 32 bits");
 };
 
 using BandLits = LitSet<Lit::Band6m, Lit::Band10m, Lit::Band12m, Lit::Band15m, Lit::Band17m,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -119,6 +120,23 @@ std::uint32_t creditsOf(std::string_view list) {
     return credits;
 }
 
+/// creditsOf, worked out once for each distinct list: a log repeats a few lists many times.
+class CreditMemo {
+public:
+    std::uint32_t of(std::string_view list) {
+        if (list.empty()) return 0;
+        if (const auto it = m_memo.find(list); it != m_memo.end()) return it->second;
+        const std::uint32_t credits = creditsOf(list);
+        // A log whose lists are all different gains nothing here: stop remembering.
+        if (m_memo.size() < kMaxLists) m_memo.emplace(std::string(list), credits);
+        return credits;
+    }
+
+private:
+    static constexpr std::size_t kMaxLists = 4096;
+    std::unordered_map<std::string, std::uint32_t, award_rules::TextHash, std::equal_to<>> m_memo;
+};
+
 /// The credit that grants a column of WAS, WPX or WITUZ: for MIXED, for a mode, for SAT
 /// and for a band; 0 where the award has none.
 struct ModeBandCredits {
@@ -135,7 +153,14 @@ std::uint32_t creditOfColumn(const ModeBandCredits& c, std::size_t column) {
     return c.band;
 }
 
+/// What a record sets in each mode-band column of a value.
+using ModeBandBits = std::array<std::uint8_t, kModeBandColumns>;
+static_assert(kModeBandColumns >= 8 && kModeBandColumns <= 16, "a row is two words");
+
 // ---- The values of one award ----
+
+constexpr std::size_t kMaxShortValue = 15;
+static_assert(kMaxWpxPrefix <= kMaxShortValue);
 
 /// The rows of one award being counted: a value's row is found by a small key where the
 /// value has one (a state, a zone, a grid), else by its text.
@@ -160,9 +185,10 @@ public:
         return row;
     }
 
-    /// The row of a value of at most 15 characters, found by its bytes in a flat table:
-    /// a prefix is looked up on every record.
+    /// The row of a value of at most kMaxShortValue characters, found by its bytes in a flat
+    /// table: a prefix is looked up on every record.
     std::size_t rowOfShort(std::string_view value) {
+        assert(value.size() <= kMaxShortValue);
         const ShortKey key = ShortKey::of(value);
         if ((m_shortUsed + 1) * 8 > m_short.size() * 7) growShort();
         const std::size_t mask = m_short.size() - 1;
@@ -179,6 +205,29 @@ public:
 
     void mark(std::size_t row, std::size_t column, std::uint8_t bits) {
         m_count.status[row * m_columns + column] |= bits;
+    }
+
+    /// Adds bits[c] to column c of a row, for the first `columns` columns.
+    void markRow(std::size_t row, const std::uint8_t* bits, std::size_t columns) {
+        std::uint8_t* at = m_count.status.data() + row * m_columns;
+        for (std::size_t c = 0; c < columns; ++c) at[c] |= bits[c];
+    }
+
+    /// Adds a record's bits to each of the mode-band columns of a row: two overlapping
+    /// words instead of a test a column.
+    void markModeBandRow(std::size_t row, const ModeBandBits& bits) {
+        assert(m_columns == kModeBandColumns);
+        std::uint8_t* at = m_count.status.data() + row * kModeBandColumns;
+        constexpr std::size_t kHigh = kModeBandColumns - 8;
+        std::uint64_t low, high, add;
+        std::memcpy(&low, at, 8);
+        std::memcpy(&add, bits.data(), 8);
+        low |= add;
+        std::memcpy(at, &low, 8);
+        std::memcpy(&high, at + kHigh, 8);
+        std::memcpy(&add, bits.data() + kHigh, 8);
+        high |= add;
+        std::memcpy(at + kHigh, &high, 8);
     }
 
     MoreAwardCount& count() { return m_count; }
@@ -322,8 +371,15 @@ public:
         const RecordSlots slots = slotsOf(r);
         const std::uint8_t status = MoreAwardCount::kWorked |
                                     (award_rules::dxccConfirmed(r) ? MoreAwardCount::kConfirmed : 0);
-        const std::uint32_t credits = creditsOf(fields[AwardField::CreditGranted]);
+        const std::uint32_t credits = m_credits.of(fields[AwardField::CreditGranted]);
         m_index = index;
+
+        // The columns the record counts in, the same for WAS, WPX and WITUZ but for grants.
+        ModeBandBits worked{};
+        for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
+            worked[static_cast<std::size_t>(std::countr_zero(rest))] = status;
+        }
+        if (slots.band >= 0) worked[kCategories + static_cast<std::size_t>(slots.band)] = status;
 
         const int dxcc = award_rules::DxccCode(r).number();
         if (isWasEntity(dxcc)) {
@@ -332,8 +388,7 @@ public:
                 countLine(m_was, MoreAward::Was);
             } else {
                 const std::size_t row = m_was.rowOf(state, stateKey(state));
-                markModeBand(m_was, MoreAward::Was, row, state, slots, status, credits,
-                             kWasCredits);
+                markModeBand(m_was, MoreAward::Was, row, state, worked, credits, kWasCredits);
                 // 5BWAS is made from WAS's bands at the end; the sink hears of it here.
                 if (const int c = fiveBandColumn(slots); c >= 0) {
                     tell(MoreAward::FiveBandWas, static_cast<std::size_t>(c),
@@ -348,7 +403,7 @@ public:
         if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
             const std::string_view prefix(prefixText.data(), n);
             const std::size_t row = m_wpx.rowOfShort(prefix);
-            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, slots, status, credits, kWpxCredits);
+            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
         } else {
             countLine(m_wpx, MoreAward::Wpx);
         }
@@ -359,8 +414,7 @@ public:
             const std::string_view value =
                 zone < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2);
             const std::size_t row = m_wituz.rowOf(value, static_cast<std::size_t>(zone));
-            markModeBand(m_wituz, MoreAward::Wituz, row, value, slots, status, credits,
-                         kWituzCredits);
+            markModeBand(m_wituz, MoreAward::Wituz, row, value, worked, credits, kWituzCredits);
         }
 
         if (fiveBandColumn(slots) >= 0) {
@@ -421,22 +475,18 @@ private:
     }
 
     void markModeBand(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
-                      const RecordSlots& slots, std::uint8_t status, std::uint32_t credits,
+                      const ModeBandBits& worked, std::uint32_t credits,
                       const ModeBandCredits& grants) {
+        ModeBandBits bits = worked;
+        if (credits != 0) {
+            for (std::size_t c = 0; c < kModeBandColumns; ++c) {
+                if (bits[c] != 0) bits[c] = withGrant(bits[c], credits & creditOfColumn(grants, c));
+            }
+        }
+        rows.markModeBandRow(row, bits);
         // The sink hears of every column in one call.
         std::uint64_t told = 0;
-        for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
-            const auto c = static_cast<std::size_t>(std::countr_zero(rest));
-            const std::uint8_t bits = withGrant(status, credits & creditOfColumn(grants, c));
-            rows.mark(row, c, bits);
-            told |= std::uint64_t{bits} << (c * 3);
-        }
-        if (slots.band >= 0) {
-            const std::size_t c = kCategories + static_cast<std::size_t>(slots.band);
-            const std::uint8_t bits = withGrant(status, credits & grants.band);
-            rows.mark(row, c, bits);
-            told |= std::uint64_t{bits} << (c * 3);
-        }
+        for (std::size_t c = 0; c < kModeBandColumns; ++c) told |= std::uint64_t{bits[c]} << (c * 3);
         tellColumns(award, told, value);
     }
 
@@ -480,6 +530,7 @@ private:
     std::array<std::uint64_t, kMoreAwardCount> m_toldBits{};
     std::array<bool, kMoreAwardCount> m_lineTold{};
     std::uint32_t m_index = 0;
+    CreditMemo m_credits;
     AwardRows m_was;
     AwardRows m_vucc;
     AwardRows m_wpx;
@@ -488,35 +539,45 @@ private:
 };
 
 /// Adds up the counts of pieces of the log, piece by piece in log order: a value new to
-/// the sum joins at its end, so the order of first counting stays that of one walk.
+/// the sum joins at its end, so the order of first counting stays that of one walk. The
+/// values are found as the walk finds a prefix: the calling thread adds up every piece
+/// while the others count.
 class CountMerger {
 public:
+    CountMerger() {
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            m_rows.emplace_back(columnCount(static_cast<MoreAward>(a)), 0);
+        }
+    }
+
     void add(const MoreAwardsTally& piece) {
         for (std::size_t a = 0; a < kMoreAwardCount; ++a) add(a, piece.awards[a]);
     }
 
-    MoreAwardsTally take() { return std::move(m_sum); }
+    MoreAwardsTally take() {
+        MoreAwardsTally sum;
+        for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+            sum.awards[a] = m_rows[a].take();
+            sum.awards[a].lineQsos = m_lineQsos[a];
+        }
+        return sum;
+    }
 
 private:
     void add(std::size_t a, const MoreAwardCount& from) {
-        MoreAwardCount& into = m_sum.awards[a];
-        into.columns = from.columns;
-        auto& rowOf = m_rowOf[a];
+        AwardRows& rows = m_rows[a];
+        const std::size_t columns = std::min(from.columns, columnCount(static_cast<MoreAward>(a)));
         for (std::size_t r = 0; r < from.values.size(); ++r) {
-            auto [it, added] = rowOf.try_emplace(from.values[r], into.values.size());
-            if (added) {
-                into.values.push_back(from.values[r]);
-                into.status.resize(into.status.size() + into.columns, 0);
-            }
-            for (std::size_t c = 0; c < into.columns; ++c) {
-                into.status[it->second * into.columns + c] |= from.statusAt(r, c);
-            }
+            const std::string& value = from.values[r];
+            const std::size_t row =
+                value.size() <= kMaxShortValue ? rows.rowOfShort(value) : rows.rowOf(value);
+            rows.markRow(row, from.status.data() + r * from.columns, columns);
         }
-        into.lineQsos += from.lineQsos;
+        m_lineQsos[a] += from.lineQsos;
     }
 
-    MoreAwardsTally m_sum;
-    std::array<std::unordered_map<std::string, std::size_t>, kMoreAwardCount> m_rowOf;
+    std::vector<AwardRows> m_rows;
+    std::array<std::int64_t, kMoreAwardCount> m_lineQsos{};
 };
 
 /// The "5 bands" column: a value holds a status there when it holds it on all five bands.
@@ -551,6 +612,8 @@ MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
 // Below this many records the threads would cost more than they save.
 constexpr std::size_t kPiecesPerThread = 4;
 constexpr std::size_t kParallelRecords = 65536;
+// Every core up to this many: on 15 cores, eight threads left the walk twice as slow as cat.
+constexpr unsigned kMostThreads = 16;
 
 }  // namespace
 
@@ -678,7 +741,7 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     // as they come.
     const unsigned threads = sink != nullptr || log.allQso.size() < kParallelRecords
                                  ? 1u
-                                 : std::max(1u, workerThreads());
+                                 : workerThreads(kMostThreads);
     const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
     std::vector<RecordSink*> sinks;
     if (sink != nullptr) sinks.push_back(sink);

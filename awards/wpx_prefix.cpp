@@ -10,10 +10,9 @@ namespace tallyrig {
 namespace {
 
 using ascii::isDigit;
-// The call is upper-cased first.
-constexpr bool isLetter(char c) {
-    return ascii::isUpper(c);
-}
+// A call with "/" is upper-cased before it is read; one without is read as it is, and its
+// prefix upper-cased as it is written.
+using ascii::isLetter;
 
 constexpr std::array<std::string_view, 9> kDroppedEndings = {"P", "M",  "MM",  "AM", "A",
                                                              "E", "J", "QRP", "R"};
@@ -28,20 +27,18 @@ bool isDroppedEnding(std::string_view part) {
 /// The length of the prefix of a call without "/": the longest start of the form
 /// [0-9]?[A-Z]{1,3}[0-9]{1,4} followed by a letter; 0 when there is none. A call without a
 /// digit has none here (its prefix is its first two letters and "0").
+/// Only the whole run of letters and then the whole run of digits can be followed by a
+/// letter, so one pass over the two runs finds it.
 std::size_t plainPrefixLength(std::string_view call) {
-    std::size_t best = 0;
-    const std::size_t lead = !call.empty() && isDigit(call[0]) ? 1 : 0;
-    for (std::size_t letters = 1; letters <= 3; ++letters) {
-        std::size_t i = lead;
-        std::size_t n = 0;
-        while (n < letters && i < call.size() && isLetter(call[i])) ++i, ++n;
-        if (n < letters) break;
-        for (std::size_t digits = 0; digits < 4 && i < call.size() && isDigit(call[i]);) {
-            ++i, ++digits;
-            if (i < call.size() && isLetter(call[i])) best = std::max(best, i);
-        }
-    }
-    return best;
+    std::size_t i = !call.empty() && isDigit(call[0]) ? 1 : 0;
+    const std::size_t lettersFrom = i;
+    while (i < call.size() && isLetter(call[i])) ++i;
+    const std::size_t letters = i - lettersFrom;
+    const std::size_t digitsFrom = i;
+    while (i < call.size() && isDigit(call[i])) ++i;
+    const std::size_t digits = i - digitsFrom;
+    const bool fits = letters >= 1 && letters <= 3 && digits >= 1 && digits <= 4;
+    return fits && i < call.size() && isLetter(call[i]) ? i : 0;
 }
 
 /// Builds the prefix text in a fixed buffer: a prefix longer than it is none.
@@ -50,10 +47,12 @@ public:
     explicit PrefixOut(WpxPrefixText& out) : m_out(out) {}
 
     std::size_t put(std::string_view text, std::string_view more = {}) {
-        if (text.size() + more.size() > m_out.size()) return 0;
-        std::copy(text.begin(), text.end(), m_out.begin());
-        std::copy(more.begin(), more.end(), m_out.begin() + static_cast<std::ptrdiff_t>(text.size()));
-        return text.size() + more.size();
+        const std::size_t n = text.size() + more.size();
+        if (n > m_out.size()) return 0;
+        // A few characters: a loop, not a call to copy them.
+        for (std::size_t i = 0; i < text.size(); ++i) m_out[i] = ascii::toUpper(text[i]);
+        for (std::size_t i = 0; i < more.size(); ++i) m_out[text.size() + i] = more[i];
+        return n;
     }
 
 private:
@@ -61,15 +60,19 @@ private:
 };
 
 /// The prefix of a call without "/".
-std::size_t plainPrefix(std::string_view call, PrefixOut out) {
-    bool hasDigit = false;
-    for (char c : call) hasDigit = hasDigit || isDigit(c);
+std::size_t plainPrefix(std::string_view call, PrefixOut out, bool hasDigit) {
     if (!hasDigit) {
         if (call.size() < 2 || !isLetter(call[0]) || !isLetter(call[1])) return 0;
         return out.put(call.substr(0, 2), "0");
     }
     const std::size_t n = plainPrefixLength(call);
     return n == 0 ? 0 : out.put(call.substr(0, n));
+}
+
+std::size_t plainPrefix(std::string_view call, PrefixOut out) {
+    bool hasDigit = false;
+    for (char c : call) hasDigit = hasDigit || isDigit(c);
+    return plainPrefix(call, out, hasDigit);
 }
 
 /// The prefix a portable designator stands for: up to its last digit, or with "0" added
@@ -129,6 +132,14 @@ std::size_t prefixOfUpper(std::string_view text, WpxPrefixText& out) {
 
 std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out) {
     call = ascii::trimSpaceOrTab(call);
+    bool slash = false;
+    bool digit = false;
+    for (const char c : call) {
+        slash |= c == '/';
+        digit |= isDigit(c);
+    }
+    // Most calls have no "/": read whole as they are, without looking for parts.
+    if (!slash) return plainPrefix(call, PrefixOut(out), digit);
     if (call.size() > kShortCall) return prefixOfUpper(ascii::upperCopy(call), out);
     std::array<char, kShortCall> upper;
     for (std::size_t i = 0; i < call.size(); ++i) upper[i] = ascii::toUpper(call[i]);

@@ -47,6 +47,8 @@ public:
 
     /// containsText(text(), literalText(lit)) != 0.
     bool has(Lit lit) const { return (m_lits >> idx(lit)) & 1u; }
+    /// has() of every literal at once: bit i for the Lit of value i.
+    std::uint64_t litBits() const { return m_lits; }
 
     /// containsText(text(), prefixText(p)): the 1-based first position, or 0.
     /// Cheap for every prefix on a line that lacks it.

@@ -20,6 +20,7 @@ TEST(WpxPrefixTest, CallsGiveTheirPrefix) {
         {"N8BJQ", "N8"},        {"3DA0RU", "3DA0"},     {"HF100X", "HF100"},
         {"E51AB", "E51"},       {"2E0ABC", "2E0"},      {"XEFTJW", "XE0"},
         {"n8bjq", "N8"},        {" W1AW ", "W1"},       {"4U1ITU", "4U1"},
+        {"xeftjw", "XE0"},      {"3da0Ru", "3DA0"},     {"kh9/n8bjq", "KH9"},
         // Portable and mobile endings are dropped, as many as there are.
         {"N8BJQ/P", "N8"},      {"N8BJQ/MM", "N8"},     {"N8BJQ/AM", "N8"},
         {"N8BJQ/QRP/P", "N8"},  {"N8BJQ/M", "N8"},      {"N8BJQ/A", "N8"},
@@ -72,6 +73,22 @@ TEST(AwardFieldsTest, FieldsAreReadByNameInAnyCaseAndByTheirLength) {
         {"<CREDIT_GRANTED:8>WAS:CARD", AwardField::CreditGranted, "WAS:CARD", true},
         {"<VUCC_GRIDS:9>FN42,FN43", AwardField::VuccGrids, "FN42,FN43", true},
         {"<BAND:2>2M", AwardField::Band, "2M", true},
+        // Tags anywhere in a long line, across its 64-character stretches, and at its end.
+        {"<NOTES:50>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<sTaTe:2>OH",
+         AwardField::State, "OH", true},
+        {"<NOTES:58>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<ITUZ:1>5",
+         AwardField::Ituz, "5", true},
+        {"<X:1>y<credit_granted:3>WAS", AwardField::CreditGranted, "WAS", true},
+        {"<NOTES:9>abcdefghi<STATE:2>OH", AwardField::State, "OH", true},
+        {"<X:1>y<Vucc_Grids:4>FN42", AwardField::VuccGrids, "FN42", true},
+        {"<CALL:3>K1A<CALL", AwardField::Call, "K1A", true},
+        {"<ituz:1>", AwardField::Ituz, "", true},
+        {"<ITUZ:", AwardField::Ituz, "", false},
+        // Only a letter matches in the other case: '_' and ':' are themselves.
+        {"<VUCC\x7fGRIDS:4>FN42<GRID\x7fSQUARE:4>FN42<BAND\x1a" "2>6m", AwardField::VuccGrids, "",
+         false},
+        {"<VUCC\x7fGRIDS:4>FN42<GRIDSQUARE:4>FN43", AwardField::Gridsquare, "FN43", true},
+        {"<BAND\x1a" "2>6m", AwardField::Band, "", false},
     };
     for (const Case& c : cases) {
         const AwardFields fields(c.line);
