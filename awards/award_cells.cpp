@@ -194,7 +194,8 @@ QsoList collectMoreAwardsQsos(const LogStore& store, const Selection& selection,
                               const WalkState& before, const QsoCollector& collector) {
     return collectRangeWalk(collector, listWalkRanges(store.allQso.size()),
                             [&](const std::vector<RecordSink*>& sinks) {
-                                countMoreAwardsWithPieceSinks(store, selection, before, sinks);
+                                countMoreAwardsWithPieceSinks(store, selection, before, sinks,
+                                                              MoreAwardsRows::ToldOnly);
                             });
 }
 

@@ -344,7 +344,7 @@ const std::array<RecordSink::TallyNumbers, kMoreAwardCount>& sinkTallies() {
 /// The walk's count of one range of allQso, awards as rows.
 class RangeCounter {
 public:
-    RangeCounter(RecordSink* sink)
+    RangeCounter(RecordSink* sink, MoreAwardsRows rows)
         : m_sink(sink),
           m_was(columnCount(MoreAward::Was), usStates().size() + 1),
           m_vucc(columnCount(MoreAward::Vucc), kGridKeys),
@@ -363,6 +363,7 @@ public:
             }
             m_lineTold[a] =
                 sink != nullptr && sink->wants(moreAwardsLineTally(static_cast<MoreAward>(a)));
+            m_counted[a] = rows == MoreAwardsRows::Every || m_toldBits[a] != 0 || m_lineTold[a];
         }
     }
 
@@ -382,7 +383,7 @@ public:
         if (slots.band >= 0) worked[kCategories + static_cast<std::size_t>(slots.band)] = status;
 
         const int dxcc = award_rules::DxccCode(r).number();
-        if (isWasEntity(dxcc)) {
+        if ((counted(MoreAward::Was) || counted(MoreAward::FiveBandWas)) && isWasEntity(dxcc)) {
             const std::string_view state = wasStateOf(dxcc, fields[AwardField::State]);
             if (state.empty()) {
                 countLine(m_was, MoreAward::Was);
@@ -397,18 +398,21 @@ public:
             }
         }
 
-        countVucc(r, fields, status, credits);
+        if (counted(MoreAward::Vucc)) countVucc(r, fields, status, credits);
 
-        WpxPrefixText prefixText;
-        if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
-            const std::string_view prefix(prefixText.data(), n);
-            const std::size_t row = m_wpx.rowOfShort(prefix);
-            markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
-        } else {
-            countLine(m_wpx, MoreAward::Wpx);
+        if (counted(MoreAward::Wpx)) {
+            WpxPrefixText prefixText;
+            if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
+                const std::string_view prefix(prefixText.data(), n);
+                const std::size_t row = m_wpx.rowOfShort(prefix);
+                markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
+            } else {
+                countLine(m_wpx, MoreAward::Wpx);
+            }
         }
 
-        if (const int zone = ituZoneOf(fields[AwardField::Ituz]); zone != 0) {
+        if (const int zone = counted(MoreAward::Wituz) ? ituZoneOf(fields[AwardField::Ituz]) : 0;
+            zone != 0) {
             const char digits[2] = {static_cast<char>('0' + zone / 10),
                                     static_cast<char>('0' + zone % 10)};
             const std::string_view value =
@@ -417,7 +421,7 @@ public:
             markModeBand(m_wituz, MoreAward::Wituz, row, value, worked, credits, kWituzCredits);
         }
 
-        if (fiveBandColumn(slots) >= 0) {
+        if (counted(MoreAward::FiveBandWaz) && fiveBandColumn(slots) >= 0) {
             if (const std::optional<std::string_view> zone = award_rules::wazZone(r)) {
                 const std::size_t key = zoneKey(*zone);
                 const std::size_t row =
@@ -497,6 +501,8 @@ private:
         mark(rows, award, row, static_cast<std::size_t>(c), withGrant(status, granted), value);
     }
 
+    bool counted(MoreAward award) const { return m_counted[static_cast<std::size_t>(award)]; }
+
     static std::uint8_t withGrant(std::uint8_t status, std::uint32_t granted) {
         return granted != 0 ? status | MoreAwardCount::kGranted : status;
     }
@@ -529,6 +535,8 @@ private:
     std::array<RecordSink::TallyNumbers, kMoreAwardCount> m_toldNumbers{};
     std::array<std::uint64_t, kMoreAwardCount> m_toldBits{};
     std::array<bool, kMoreAwardCount> m_lineTold{};
+    // The awards whose rows are made: every one, or those the sink is told of.
+    std::array<bool, kMoreAwardCount> m_counted{};
     std::uint32_t m_index = 0;
     CreditMemo m_credits;
     AwardRows m_was;
@@ -668,7 +676,8 @@ namespace {
 /// sinks[k] (none where sinks is empty).
 Walked<MoreAwardsTally> countInPieces(const LogStore& log, const Selection& selection,
                                       const WalkState& before, unsigned threads,
-                                      std::size_t pieces, const std::vector<RecordSink*>& sinks) {
+                                      std::size_t pieces, const std::vector<RecordSink*>& sinks,
+                                      MoreAwardsRows rows) {
     const auto& records = log.allQso;
     const std::size_t n = records.size();
 
@@ -693,7 +702,7 @@ Walked<MoreAwardsTally> countInPieces(const LogStore& log, const Selection& sele
     std::vector<MoreAwardsTally> parts(pieces);
     std::vector<std::string_view> endOperator(pieces);
     auto countPiece = [&](std::size_t k) {
-        RangeCounter counter(k < sinks.size() ? sinks[k] : nullptr);
+        RangeCounter counter(k < sinks.size() ? sinks[k] : nullptr, rows);
         std::string_view op = startOperator[k];
         for (std::size_t i = begin[k]; i < begin[k + 1]; ++i) {
             if (i + award_rules::kPrefetchAhead < begin[k + 1]) {
@@ -745,17 +754,18 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
     std::vector<RecordSink*> sinks;
     if (sink != nullptr) sinks.push_back(sink);
-    return countInPieces(log, selection, before, threads, pieces, sinks);
+    return countInPieces(log, selection, before, threads, pieces, sinks, MoreAwardsRows::Every);
 }
 
 Walked<MoreAwardsTally> countMoreAwardsWithPieceSinks(const LogStore& log,
                                                       const Selection& selection,
                                                       const WalkState& before,
-                                                      const std::vector<RecordSink*>& sinks) {
+                                                      const std::vector<RecordSink*>& sinks,
+                                                      MoreAwardsRows rows) {
     const std::size_t pieces = std::max<std::size_t>(sinks.size(), 1);
     const auto threads =
-        static_cast<unsigned>(std::min<std::size_t>(pieces, std::max(1u, workerThreads())));
-    return countInPieces(log, selection, before, threads, pieces, sinks);
+        static_cast<unsigned>(std::min<std::size_t>(pieces, std::max(1u, workerThreads(kMostThreads))));
+    return countInPieces(log, selection, before, threads, pieces, sinks, rows);
 }
 
 void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards) {

@@ -79,13 +79,19 @@ std::size_t moreAwardsLineTally(MoreAward award);
 Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& selection,
                                         const WalkState& before, RecordSink* sink = nullptr);
 
+/// Which awards a walk with sinks makes the rows of: every one, or only those whose
+/// tallies a sink wants (a list of QSOs needs no other).
+enum class MoreAwardsRows { Every, ToldOnly };
+
 /// countMoreAwards with the log cut into sinks.size() pieces counted at once, sinks[k]
 /// hearing piece k's records (in record order within it) on the thread that counts it: for
-/// sinks whose findings can be put together in any order.
+/// sinks whose findings can be put together in any order. With ToldOnly the awards no sink
+/// wants a tally of are left empty in the tally returned.
 Walked<MoreAwardsTally> countMoreAwardsWithPieceSinks(const LogStore& log,
                                                       const Selection& selection,
                                                       const WalkState& before,
-                                                      const std::vector<RecordSink*>& sinks);
+                                                      const std::vector<RecordSink*>& sinks,
+                                                      MoreAwardsRows rows = MoreAwardsRows::Every);
 
 /// Fills 5BDXCC from the DXCC Challenge's band tallies of an award count, as they are.
 void withFiveBandDxcc(MoreAwardsTally& tally, const AwardTally& awards);

@@ -487,6 +487,59 @@ TEST(MoreAwardsTest, PiecesHearOnePieceAfterAnotherWhatOneWalkHears) {
     }
 }
 
+/// A TakeLog that wants one award's tallies only.
+class AwardTakeLog : public TakeLog {
+public:
+    AwardTakeLog(MoreAward award, const std::set<std::size_t>& tallies)
+        : m_award(award), m_tallies(tallies) {}
+    bool wants(std::size_t tally) const override { return m_tallies.count(tally) != 0; }
+    MoreAward award() const { return m_award; }
+
+private:
+    MoreAward m_award;
+    const std::set<std::size_t>& m_tallies;
+};
+
+TEST(MoreAwardsTest, AWalkForOneAwardsSinksHearsAndCountsThatAwardAsTheWholeWalk) {
+    LogStore store;
+    scanLogText(store, logWithAwardFields(3000, 5));
+    const WalkState before{"QQ1ABC", "", ""};
+    TakeLog one;
+    const auto walked = countMoreAwards(store, Selection{}, before, &one);
+    for (MoreAward award : {MoreAward::Was, MoreAward::Vucc, MoreAward::Wpx, MoreAward::Wituz,
+                            MoreAward::FiveBandWaz, MoreAward::FiveBandWas}) {
+        std::set<std::size_t> tallies = {moreAwardsLineTally(award)};
+        for (std::size_t c = 0; c < walked.tally[award].columns; ++c) {
+            for (AwardStatus s : {AwardStatus::Worked, AwardStatus::Confirmed, AwardStatus::Granted})
+                tallies.insert(moreAwardsSinkTally(award, c, s));
+        }
+        std::vector<AwardTakeLog> logs(3, AwardTakeLog(award, tallies));
+        std::vector<RecordSink*> sinks;
+        for (AwardTakeLog& l : logs) sinks.push_back(&l);
+        const auto apart = countMoreAwardsWithPieceSinks(store, Selection{}, before, sinks,
+                                                         MoreAwardsRows::ToldOnly);
+        TakeLog joined;
+        for (const TakeLog& l : logs) {
+            for (const auto& [tally, takes] : l.heard) {
+                auto& into = joined.heard[tally];
+                into.insert(into.end(), takes.begin(), takes.end());
+            }
+        }
+        std::map<std::size_t, std::vector<std::pair<std::uint32_t, std::string>>> expected;
+        for (const auto& [tally, takes] : one.heard) {
+            if (tallies.count(tally) != 0) expected[tally] = takes;
+        }
+        ASSERT_FALSE(expected.empty()) << moreAwardName(award);
+        EXPECT_EQ(joined.heard, expected) << moreAwardName(award);
+        EXPECT_EQ(apart.tally[award].values, walked.tally[award].values) << moreAwardName(award);
+        EXPECT_EQ(apart.tally[award].status, walked.tally[award].status) << moreAwardName(award);
+        // The awards no sink hears of are not counted.
+        if (award != MoreAward::Wpx) {
+            EXPECT_TRUE(apart.tally[MoreAward::Wpx].values.empty());
+        }
+    }
+}
+
 TEST(MoreAwardsTest, GridsShowTheCountsAndVuccWhatIsToGo) {
     LogStore store;
     const auto walked = countText(store,
