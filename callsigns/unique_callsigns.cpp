@@ -139,8 +139,9 @@ DistinctTextSet::Key packedKey(std::uint64_t code) {
 }
 
 /// Distinct packed callsigns, eight bytes a slot: most of a log's calls pack, and their
-/// tables are the count's largest memory.
-class PackedCallSet {
+/// tables are the count's largest memory. A cache line each: the threads' sets sit side by
+/// side, and a count shared between two threads' lines slowed the walk by a quarter.
+class alignas(64) PackedCallSet {
 public:
     void add(std::uint64_t code) {
         if ((m_count + 1) * 8 > m_slots.size() * 7) grow();
