@@ -56,9 +56,6 @@ auto everyTally(Tally& t) {
 // Every tally has a number: one added to AwardTally needs one in award_count.h and above.
 static_assert(sizeof(AwardTally) == kAwardTallyCount * sizeof(DistinctTally));
 
-// Below this many records the threads would cost more than they save.
-constexpr std::size_t kParallelRecords = 65536;
-constexpr unsigned kMaxThreads = 16;
 
 /// One contiguous range of allQso, and the part of the current pass that falls in it.
 struct Range {
@@ -275,8 +272,7 @@ private:
 }  // namespace
 
 unsigned awardCountThreads(std::size_t records) {
-    if (records < kParallelRecords) return 1;
-    return workerThreads(kMaxThreads);
+    return walkThreads(records);
 }
 
 Walked<AwardTally> countAwardsOnThreads(const LogStore& store, const Selection& selection,

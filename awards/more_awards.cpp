@@ -617,11 +617,7 @@ MoreAwardCount fiveBandsOf(const MoreAwardCount& was) {
     return five;
 }
 
-// Below this many records the threads would cost more than they save.
 constexpr std::size_t kPiecesPerThread = 4;
-constexpr std::size_t kParallelRecords = 65536;
-// Every core up to this many: on 15 cores, eight threads left the walk twice as slow as cat.
-constexpr unsigned kMostThreads = 16;
 
 }  // namespace
 
@@ -748,9 +744,7 @@ Walked<MoreAwardsTally> countMoreAwards(const LogStore& log, const Selection& se
     // more pieces than there are threads, so that a thread held up elsewhere on a busy
     // machine holds up only its own piece; the calling thread adds the pieces up in order
     // as they come.
-    const unsigned threads = sink != nullptr || log.allQso.size() < kParallelRecords
-                                 ? 1u
-                                 : workerThreads(kMostThreads);
+    const unsigned threads = sink != nullptr ? 1u : walkThreads(log.allQso.size());
     const std::size_t pieces = threads == 1 ? 1 : std::size_t{threads} * kPiecesPerThread;
     std::vector<RecordSink*> sinks;
     if (sink != nullptr) sinks.push_back(sink);
@@ -764,7 +758,7 @@ Walked<MoreAwardsTally> countMoreAwardsWithPieceSinks(const LogStore& log,
                                                       MoreAwardsRows rows) {
     const std::size_t pieces = std::max<std::size_t>(sinks.size(), 1);
     const auto threads =
-        static_cast<unsigned>(std::min<std::size_t>(pieces, std::max(1u, workerThreads(kMostThreads))));
+        static_cast<unsigned>(std::min<std::size_t>(pieces, workerThreads(kMostWalkThreads)));
     return countInPieces(log, selection, before, threads, pieces, sinks, rows);
 }
 

@@ -11,6 +11,10 @@ unsigned workerThreads() {
     return workerThreads(8);
 }
 
+unsigned walkThreads(std::size_t records) {
+    return records < kThreadedWalkRecords ? 1 : workerThreads(kMostWalkThreads);
+}
+
 unsigned workerThreads(unsigned most) {
     unsigned usable = std::thread::hardware_concurrency();
     cpu_set_t set;

@@ -18,6 +18,16 @@ unsigned workerThreads();
 /// The same with another ceiling, for work that scales further (the converter).
 unsigned workerThreads(unsigned most);
 
+/// Below this many records a walk's threads would cost more than they save.
+inline constexpr std::size_t kThreadedWalkRecords = 65536;
+/// The ceiling of the walks over a big log: on 15 cores, eight threads left them slower
+/// than cat.
+inline constexpr unsigned kMostWalkThreads = 16;
+
+/// The threads a walk over `records` records is shared out over: one below
+/// kThreadedWalkRecords, else workerThreads(kMostWalkThreads).
+unsigned walkThreads(std::size_t records);
+
 /// Runs step(0) ... step(count - 1) at once: step(0) on the calling thread, each other on a
 /// thread of its own. A step no thread can be had for (a memory cap counts their stacks)
 /// runs on the calling thread after step(0), so the steps must not wait for each other.

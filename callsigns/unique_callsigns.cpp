@@ -105,7 +105,6 @@ void prefetchCall(const Record& r) {
 #endif
 }
 
-constexpr std::size_t kParallelRecords = 65536;
 constexpr std::size_t kNotedRecords = std::size_t{1} << 17;
 
 /// A callsign of up to ten letters, digits and strokes in 64 bits: six bits a character
@@ -185,7 +184,7 @@ UniqueCallsigns countUniqueCallsigns(const LogStore& store, const Progress& prog
     const auto& records = store.allQso;
     const auto n = static_cast<std::size_t>(total);
     const unsigned threads =
-        n < kParallelRecords ? 1 : workerThreads();
+        n < kThreadedWalkRecords ? 1 : workerThreads();
     auto callOf = [&](std::size_t at) {
         const Record& r = records[at];
         return readCallsign(r.text(), r.pos(Prefix::Call), 6);

@@ -47,10 +47,10 @@ Status asLogRead(const Status& read, const std::string& path) {
     return read.withContext(failure(path, ""));
 }
 
-/// The load reads and examines memory at the pace of each processor's own copying: unlike
-/// the walks, it keeps gaining with every processor there is.
+/// The load reads and examines memory at the pace of each processor's own copying, as far
+/// as the walks' ceiling.
 unsigned loadThreads() {
-    return workerThreads(16);
+    return workerThreads(kMostWalkThreads);
 }
 
 const char* findLineEnd(const char* p, const char* end) {

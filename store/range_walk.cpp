@@ -45,8 +45,7 @@ std::vector<WalkRange> walkRanges(const LogStore& store, std::string_view start,
 }
 
 unsigned listWalkRanges(std::size_t records) {
-    constexpr std::size_t kParallelRecords = 65536;
-    return records < kParallelRecords ? 1 : workerThreads(16);
+    return walkThreads(records);
 }
 
 }  // namespace tallyrig
