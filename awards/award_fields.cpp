@@ -162,6 +162,22 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size,
     return bits;
 }
 
+// A tag of one of the fields holds at least '<', four characters of its name and ':'.
+constexpr std::size_t kShortestTag = 6;
+
+/// The '<' of the last stretch of a line, text[from, size): those that leave room for a
+/// tag of a field, at most 63 of them. One reading of the 64 characters that end the line,
+/// not a test of each tag.
+/// REQUIRES: from + 63 + kShortestTag > size.
+std::uint64_t lastTagStarts(const char* text, std::size_t from, std::size_t size) {
+    if (from + kShortestTag > size) return 0;
+    const std::size_t n = size + 1 - kShortestTag - from;
+    const std::uint64_t room = (std::uint64_t{1} << n) - 1;
+    if (size - from >= 64) return tagStarts(text, from, size) & room;
+    if (size >= 64) return tagStarts(text, size - 64, size) >> (64 - (size - from)) & room;
+    return tagStarts(text, from, size) & room;
+}
+
 // Longer lengths cannot be right for a line held in memory, and would overflow.
 constexpr std::size_t kMaxLengthDigits = 9;
 
@@ -195,15 +211,9 @@ AwardFields::AwardFields(std::string_view line) {
 
     // Every '<' of the line is looked at, 64 characters' worth at once, and its name told
     // apart from the fields' without a branch: a record holds some twenty other fields.
-    // Only in the last stretches can a tag be too near the end for a name of four and its
-    // ':', so only there is that asked.
-    auto scan = [&](std::size_t base, auto nearTheEnd) {
-        for (std::uint64_t starts = tagStarts(text, base, size); starts != 0;
-             starts &= starts - 1) {
+    auto scan = [&](std::size_t base, std::uint64_t starts) {
+        for (; starts != 0; starts &= starts - 1) {
             const std::size_t tag = base + static_cast<unsigned>(std::countr_zero(starts));
-            if constexpr (decltype(nearTheEnd)::value) {
-                if (tag + 5 >= size) continue;
-            }
             const std::size_t slot = fieldSlotAt(text + tag + 1);
             if (slot == 0) continue;
             if (const FieldPattern* p = fieldAt(text, tag, size, slot)) {
@@ -212,8 +222,8 @@ AwardFields::AwardFields(std::string_view line) {
         }
     };
     std::size_t base = 0;
-    for (; base + 64 + 5 <= size; base += 64) scan(base, std::false_type{});
-    for (; base < size; base += 64) scan(base, std::true_type{});
+    for (; base + 63 + kShortestTag <= size; base += 64) scan(base, tagStarts(text, base, size));
+    scan(base, lastTagStarts(text, base, size));
 }
 
 bool creditListHolds(std::string_view list, std::string_view credit) {
