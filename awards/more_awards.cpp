@@ -146,16 +146,67 @@ constexpr ModeBandCredits kWasCredits = {kWas, kWasMode, kWasSatellite, kWasBand
 constexpr ModeBandCredits kWpxCredits = {kCqwpx, kCqwpxMode, 0, kCqwpxBand};
 constexpr ModeBandCredits kWituzCredits = {kWituz, 0, 0, kWituzBand};
 
-std::uint32_t creditOfColumn(const ModeBandCredits& c, std::size_t column) {
-    if (column == static_cast<std::size_t>(AwardCategory::Mixed)) return c.mixed;
-    if (column == static_cast<std::size_t>(AwardCategory::Sat)) return c.satellite;
-    if (column < kCategories) return c.mode;
-    return c.band;
+/// The shift of byte i of a word as memcpy lays it out.
+constexpr unsigned memoryByteShift(std::size_t i) {
+    return static_cast<unsigned>(std::endian::native == std::endian::little ? i * 8 : (7 - i) * 8);
 }
 
-/// What a record sets in each mode-band column of a value.
-using ModeBandBits = std::array<std::uint8_t, kModeBandColumns>;
-static_assert(kModeBandColumns >= 8 && kModeBandColumns <= 16, "a row is two words");
+/// The first k bytes of a word as memcpy lays it out, k at most 8.
+constexpr std::uint64_t firstBytes(std::size_t k) {
+    if (k >= 8) return ~std::uint64_t{0};
+    if (k == 0) return 0;
+    return std::endian::native == std::endian::little ? (std::uint64_t{1} << (k * 8)) - 1
+                                                      : ~std::uint64_t{0} << ((8 - k) * 8);
+}
+
+/// What a record sets in each mode-band column of a value: byte c of the two words, in
+/// memory order, for column c, the sixteenth byte always 0. Words, so that a record's
+/// columns are worked out and added to a row without a loop over them.
+struct ModeBandBits {
+    std::array<std::uint64_t, 2> words{};
+
+    /// Adds bits to the byte of column c.
+    constexpr void set(std::size_t c, std::uint8_t bits) {
+        words[c / 8] |= std::uint64_t{bits} << memoryByteShift(c % 8);
+    }
+    std::uint8_t at(std::size_t c) const {
+        return static_cast<std::uint8_t>(words[c / 8] >> memoryByteShift(c % 8));
+    }
+    /// The columns [from, to) set to bits.
+    static constexpr ModeBandBits run(std::size_t from, std::size_t to, std::uint8_t bits) {
+        ModeBandBits b;
+        for (std::size_t c = from; c < to; ++c) b.set(c, bits);
+        return b;
+    }
+};
+static_assert(kModeBandColumns >= 8 && kModeBandColumns < 16, "a row is two words");
+
+/// The five category bits of a DXCC slot set (bit c for AwardCategory c) as columns
+/// holding 1: a multiply spreads bit c to the lowest bit of byte c.
+std::uint64_t categoryBytes(std::uint32_t categories) {
+    static_assert(kCategories <= 7, "no two bits of the product meet");
+    const std::uint64_t spread =
+        (std::uint64_t{categories} * 0x0002040810204081ull) & 0x0101010101010101ull;
+    return std::endian::native == std::endian::little ? spread : __builtin_bswap64(spread);
+}
+
+/// kGranted in each column whose credit the record's credits hold.
+ModeBandBits grantedColumns(std::uint32_t credits, const ModeBandCredits& c) {
+    constexpr std::size_t kSat = static_cast<std::size_t>(AwardCategory::Sat);
+    static constexpr std::array<ModeBandBits, 4> kRuns = {
+        ModeBandBits::run(0, 1, MoreAwardCount::kGranted),
+        ModeBandBits::run(1, kSat, MoreAwardCount::kGranted),
+        ModeBandBits::run(kSat, kCategories, MoreAwardCount::kGranted),
+        ModeBandBits::run(kCategories, kModeBandColumns, MoreAwardCount::kGranted)};
+    const std::array<std::uint32_t, 4> of = {c.mixed, c.mode, c.satellite, c.band};
+    ModeBandBits granted;
+    for (std::size_t k = 0; k < kRuns.size(); ++k) {
+        const std::uint64_t all = 0 - std::uint64_t{(credits & of[k]) != 0};
+        granted.words[0] |= kRuns[k].words[0] & all;
+        granted.words[1] |= kRuns[k].words[1] & all;
+    }
+    return granted;
+}
 
 // ---- The values of one award ----
 
@@ -166,8 +217,40 @@ static_assert(kMaxWpxPrefix <= kMaxShortValue);
 /// value has one (a state, a zone, a grid), else by its text.
 class AwardRows {
 public:
+    /// Up to 15 bytes and their count, in two words; hi is never 0 in a used slot.
+    struct ShortKey {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+
+        /// The key of the first n bytes of sixteen, n at most kMaxShortValue: read as two
+        /// words, what follows the value masked off.
+        static ShortKey ofSixteen(const char* sixteen, std::size_t n) {
+            ShortKey k;
+            std::memcpy(&k.lo, sixteen, 8);
+            std::memcpy(&k.hi, sixteen + 8, 8);
+            k.lo &= firstBytes(n);
+            k.hi &= firstBytes(n > 8 ? n - 8 : 0) & firstBytes(7);
+            k.hi |= std::uint64_t{n + 1} << memoryByteShift(7);
+            return k;
+        }
+        static ShortKey of(std::string_view v) {
+            char bytes[16] = {};
+            std::copy(v.begin(), v.end(), bytes);
+            return ofSixteen(bytes, v.size());
+        }
+        std::size_t hash() const {
+            std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull);
+            h ^= h >> 32;
+            h *= 0xD6E8FEB86659FD93ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+        bool operator==(const ShortKey&) const = default;
+    };
+
     AwardRows(std::size_t columns, std::size_t directKeys)
-        : m_columns(columns), m_directKeys(directKeys) {}
+        : m_columns(columns),
+          m_stride(columns == kModeBandColumns ? 16 : columns),
+          m_directKeys(directKeys) {}
 
     /// REQUIRES: key < directKeys, the same key for the same value only.
     std::size_t rowOf(std::string_view value, std::size_t key) {
@@ -189,8 +272,12 @@ public:
     /// table: a prefix is looked up on every record.
     std::size_t rowOfShort(std::string_view value) {
         assert(value.size() <= kMaxShortValue);
-        const ShortKey key = ShortKey::of(value);
-        if ((m_shortUsed + 1) * 8 > m_short.size() * 7) growShort();
+        return rowOfShort(ShortKey::of(value), value);
+    }
+    /// REQUIRES: key is ShortKey::of(value).
+    std::size_t rowOfShort(const ShortKey& key, std::string_view value) {
+        // Half full at most: a prefix is mostly found at the first slot it looks at.
+        if ((m_shortUsed + 1) * 2 > m_short.size()) growShort();
         const std::size_t mask = m_short.size() - 1;
         for (std::size_t i = key.hash() & mask;; i = (i + 1) & mask) {
             ShortSlot& slot = m_short[i];
@@ -204,68 +291,52 @@ public:
     }
 
     void mark(std::size_t row, std::size_t column, std::uint8_t bits) {
-        m_count.status[row * m_columns + column] |= bits;
+        m_status[row * m_stride + column] |= bits;
     }
 
     /// Adds bits[c] to column c of a row, for the first `columns` columns.
     void markRow(std::size_t row, const std::uint8_t* bits, std::size_t columns) {
-        std::uint8_t* at = m_count.status.data() + row * m_columns;
+        std::uint8_t* at = m_status.data() + row * m_stride;
         for (std::size_t c = 0; c < columns; ++c) at[c] |= bits[c];
     }
 
-    /// Adds a record's bits to each of the mode-band columns of a row: two overlapping
-    /// words instead of a test a column.
+    /// Adds a record's bits to each of the mode-band columns of a row: two words of a row
+    /// of sixteen, which no other store overlaps, instead of a test a column.
     void markModeBandRow(std::size_t row, const ModeBandBits& bits) {
-        assert(m_columns == kModeBandColumns);
-        std::uint8_t* at = m_count.status.data() + row * kModeBandColumns;
-        constexpr std::size_t kHigh = kModeBandColumns - 8;
-        std::uint64_t low, high, add;
-        std::memcpy(&low, at, 8);
-        std::memcpy(&add, bits.data(), 8);
-        low |= add;
-        std::memcpy(at, &low, 8);
-        std::memcpy(&high, at + kHigh, 8);
-        std::memcpy(&add, bits.data() + kHigh, 8);
-        high |= add;
-        std::memcpy(at + kHigh, &high, 8);
+        assert(m_stride == 16);
+        std::uint8_t* at = m_status.data() + row * 16;
+        for (std::size_t w = 0; w < 2; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, at + w * 8, 8);
+            word |= bits.words[w];
+            std::memcpy(at + w * 8, &word, 8);
+        }
     }
 
     MoreAwardCount& count() { return m_count; }
 
     MoreAwardCount take() {
         m_count.columns = m_columns;
+        if (m_stride == m_columns) {
+            m_count.status = std::move(m_status);
+        } else {
+            m_count.status.resize(m_count.values.size() * m_columns);
+            for (std::size_t r = 0; r < m_count.values.size(); ++r) {
+                std::memcpy(m_count.status.data() + r * m_columns, m_status.data() + r * m_stride,
+                            m_columns);
+            }
+        }
+        m_status = {};
         return std::move(m_count);
     }
 
 private:
     std::size_t addRow(std::string_view value) {
         m_count.values.emplace_back(value);
-        m_count.status.resize(m_count.status.size() + m_columns, 0);
+        m_status.resize(m_status.size() + m_stride, 0);
         return m_count.values.size() - 1;
     }
 
-    /// Up to 15 bytes and their count, in two words; hi is never 0 in a used slot.
-    struct ShortKey {
-        std::uint64_t lo = 0;
-        std::uint64_t hi = 0;
-
-        static ShortKey of(std::string_view v) {
-            char bytes[16] = {};
-            std::copy(v.begin(), v.end(), bytes);
-            bytes[15] = static_cast<char>(v.size() + 1);
-            ShortKey k;
-            std::memcpy(&k.lo, bytes, 8);
-            std::memcpy(&k.hi, bytes + 8, 8);
-            return k;
-        }
-        std::size_t hash() const {
-            std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull);
-            h ^= h >> 32;
-            h *= 0xD6E8FEB86659FD93ull;
-            return static_cast<std::size_t>(h ^ (h >> 32));
-        }
-        bool operator==(const ShortKey&) const = default;
-    };
     struct ShortSlot {
         ShortKey key;
         std::size_t row = 0;
@@ -291,11 +362,14 @@ private:
     };
 
     std::size_t m_columns;
+    // Of a row in m_status: a mode-band row takes sixteen, so that its two words are its own.
+    std::size_t m_stride;
     std::size_t m_directKeys;
     std::vector<std::int32_t> m_direct;
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_byText;
     std::vector<ShortSlot> m_short;
     std::size_t m_shortUsed = 0;
+    std::vector<std::uint8_t> m_status;
     MoreAwardCount m_count;
 };
 
@@ -376,11 +450,10 @@ public:
         m_index = index;
 
         // The columns the record counts in, the same for WAS, WPX and WITUZ but for grants.
-        ModeBandBits worked{};
-        for (std::uint32_t rest = slots.categories; rest != 0; rest &= rest - 1) {
-            worked[static_cast<std::size_t>(std::countr_zero(rest))] = status;
-        }
-        if (slots.band >= 0) worked[kCategories + static_cast<std::size_t>(slots.band)] = status;
+        ModeBandBits worked;
+        // Bytes of 1 times the status: no byte carries into the next.
+        worked.words[0] = categoryBytes(slots.categories) * status;
+        if (slots.band >= 0) worked.set(kCategories + static_cast<std::size_t>(slots.band), status);
 
         const int dxcc = award_rules::DxccCode(r).number();
         if ((counted(MoreAward::Was) || counted(MoreAward::FiveBandWas)) && isWasEntity(dxcc)) {
@@ -401,10 +474,18 @@ public:
         if (counted(MoreAward::Vucc)) countVucc(r, fields, status, credits);
 
         if (counted(MoreAward::Wpx)) {
-            WpxPrefixText prefixText;
-            if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText); n != 0) {
-                const std::string_view prefix(prefixText.data(), n);
-                const std::size_t row = m_wpx.rowOfShort(prefix);
+            // Sixteen bytes, so that the prefix's key is read as two words, not copied.
+            struct {
+                WpxPrefixText text{};
+                char end = 0;
+            } prefixText;
+            static_assert(sizeof prefixText == 16);
+            if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText.text);
+                n != 0) {
+                const std::string_view prefix(prefixText.text.data(), n);
+                const std::size_t row = m_wpx.rowOfShort(
+                    AwardRows::ShortKey::ofSixteen(reinterpret_cast<const char*>(&prefixText), n),
+                    prefix);
                 markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
             } else {
                 countLine(m_wpx, MoreAward::Wpx);
@@ -483,14 +564,20 @@ private:
                       const ModeBandCredits& grants) {
         ModeBandBits bits = worked;
         if (credits != 0) {
-            for (std::size_t c = 0; c < kModeBandColumns; ++c) {
-                if (bits[c] != 0) bits[c] = withGrant(bits[c], credits & creditOfColumn(grants, c));
+            // Granted where the column is worked (its kWorked bit, moved up) and credited.
+            static_assert(MoreAwardCount::kWorked == 1 && MoreAwardCount::kGranted == 4);
+            const ModeBandBits granted = grantedColumns(credits, grants);
+            for (std::size_t w = 0; w < 2; ++w) {
+                bits.words[w] |= (bits.words[w] & 0x0101010101010101ull) << 2 & granted.words[w];
             }
         }
         rows.markModeBandRow(row, bits);
+        if (m_toldBits[static_cast<std::size_t>(award)] == 0) return;
         // The sink hears of every column in one call.
         std::uint64_t told = 0;
-        for (std::size_t c = 0; c < kModeBandColumns; ++c) told |= std::uint64_t{bits[c]} << (c * 3);
+        for (std::size_t c = 0; c < kModeBandColumns; ++c) {
+            told |= std::uint64_t{bits.at(c)} << (c * 3);
+        }
         tellColumns(award, told, value);
     }
 
