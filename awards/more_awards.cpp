@@ -474,18 +474,14 @@ public:
         if (counted(MoreAward::Vucc)) countVucc(r, fields, status, credits);
 
         if (counted(MoreAward::Wpx)) {
-            // Sixteen bytes, so that the prefix's key is read as two words, not copied.
-            struct {
-                WpxPrefixText text{};
-                char end = 0;
-            } prefixText;
-            static_assert(sizeof prefixText == 16);
-            if (const std::size_t n = wpxPrefixInto(fields[AwardField::Call], prefixText.text);
+            // Written at once as sixteen bytes, so that its key is read back as two words.
+            WpxPrefixSixteen prefixText{};
+            if (const std::size_t n =
+                    wpxPrefixWithin(r.text(), fields[AwardField::Call], prefixText);
                 n != 0) {
-                const std::string_view prefix(prefixText.text.data(), n);
+                const std::string_view prefix(prefixText.data(), n);
                 const std::size_t row = m_wpx.rowOfShort(
-                    AwardRows::ShortKey::ofSixteen(reinterpret_cast<const char*>(&prefixText), n),
-                    prefix);
+                    AwardRows::ShortKey::ofSixteen(prefixText.data(), n), prefix);
                 markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
             } else {
                 countLine(m_wpx, MoreAward::Wpx);

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "base/ascii.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tallyrig {
 
@@ -144,6 +149,54 @@ std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out) {
     std::array<char, kShortCall> upper;
     for (std::size_t i = 0; i < call.size(); ++i) upper[i] = ascii::toUpper(call[i]);
     return prefixOfUpper(std::string_view(upper.data(), call.size()), out);
+}
+
+std::size_t wpxPrefixWithin(std::string_view within, std::string_view call,
+                            WpxPrefixSixteen& out) {
+#if defined(__SSE2__)
+    constexpr std::size_t kSixteen = 16;
+    const std::size_t size = call.size();
+    if (size != 0 && size <= kSixteen &&
+        static_cast<std::size_t>(call.data() - within.data()) + kSixteen <= within.size() &&
+        !ascii::isSpaceOrTab(call[0])) {
+        // plainPrefixLength on bit masks of the call's letters and digits: no loop over its
+        // characters, whose runs are as long as the call makes them.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(call.data()));
+        const auto between = [](__m128i x, char low, char high) {
+            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                                 _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+        };
+        const auto bits = [](__m128i bytes) {
+            return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        };
+        const unsigned inCall = (1u << size) - 1;
+        // Only A-Z and a-z land in a-z with 0x20 set; a byte from 0x80 up is below 'a'.
+        const __m128i letterBytes = between(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+        const unsigned letters = bits(letterBytes) & inCall;
+        const unsigned digits = bits(between(v, '0', '9')) & inCall;
+        const unsigned slashes = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('/'))) & inCall;
+        if (slashes == 0 && digits != 0) {
+            const unsigned lettersFrom = digits & 1u;
+            const auto lettersRun = static_cast<unsigned>(std::countr_one(letters >> lettersFrom));
+            const unsigned digitsFrom = lettersFrom + lettersRun;
+            const auto digitsRun = static_cast<unsigned>(std::countr_one(digits >> digitsFrom));
+            const unsigned end = digitsFrom + digitsRun;
+            const bool fits = lettersRun >= 1 && lettersRun <= 3 && digitsRun >= 1 &&
+                              digitsRun <= 4 && ((letters >> end) & 1u) != 0;
+            if (!fits) return 0;
+            const __m128i upper =
+                _mm_andnot_si128(_mm_and_si128(letterBytes, _mm_set1_epi8(0x20)), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), upper);
+            return end;
+        }
+    }
+#else
+    (void)within;
+#endif
+    WpxPrefixText text;
+    const std::size_t n = wpxPrefixInto(call, text);
+    std::copy_n(text.begin(), n, out.begin());
+    return n;
 }
 
 std::optional<std::string> wpxPrefix(std::string_view call) {
