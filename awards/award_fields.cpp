@@ -162,6 +162,42 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size,
     return bits;
 }
 
+/// The '<' of text[from, from + 64) whose name's second character can be a field's: A, R,
+/// T or U in either case. Most of a record's other tags are ruled out here, sixteen
+/// characters at a time, before any is looked at on its own.
+/// REQUIRES: from + 66 <= size.
+[[gnu::always_inline]] inline std::uint64_t likelyTagStarts(const char* text, std::size_t from,
+                                                            std::size_t size) {
+#if defined(__SSE2__)
+    (void)size;
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i lower = _mm_set1_epi8(0x20);
+    auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+    auto sixteen = [&](const char* at) {
+        const __m128i tag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i second =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2)), lower);
+        const __m128i likely = _mm_or_si128(_mm_or_si128(is(second, 'a'), is(second, 'r')),
+                                            _mm_or_si128(is(second, 't'), is(second, 'u')));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(tag, open), likely));
+        return std::uint64_t{static_cast<std::uint16_t>(mask)};
+    };
+    const char* const p = text + from;
+    return sixteen(p) | sixteen(p + 16) << 16 | sixteen(p + 32) << 32 | sixteen(p + 48) << 48;
+#else
+    return tagStarts(text, from, size);
+#endif
+}
+static_assert(
+    [] {
+        for (std::string_view name : kFieldNames) {
+            const char c = static_cast<char>(name[1] | 0x20);
+            if (c != 'a' && c != 'r' && c != 't' && c != 'u') return false;
+        }
+        return true;
+    }(),
+    "a field's second character is one likelyTagStarts keeps");
+
 // A tag of one of the fields holds at least '<', four characters of its name and ':'.
 constexpr std::size_t kShortestTag = 6;
 
@@ -209,7 +245,7 @@ AwardFields::AwardFields(std::string_view line) {
         searchFrom = valueAt + m_values[f].size();
     };
 
-    // Every '<' of the line is looked at, 64 characters' worth at once, and its name told
+    // The line is read 64 characters' worth at once, and the name of each '<' left told
     // apart from the fields' without a branch: a record holds some twenty other fields.
     auto scan = [&](std::size_t base, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
@@ -222,7 +258,7 @@ AwardFields::AwardFields(std::string_view line) {
         }
     };
     std::size_t base = 0;
-    for (; base + 63 + kShortestTag <= size; base += 64) scan(base, tagStarts(text, base, size));
+    for (; base + 63 + kShortestTag <= size; base += 64) scan(base, likelyTagStarts(text, base, size));
     scan(base, lastTagStarts(text, base, size));
 }
 
