@@ -201,16 +201,19 @@ static_assert(
 // A tag of one of the fields holds at least '<', four characters of its name and ':'.
 constexpr std::size_t kShortestTag = 6;
 
-/// The '<' of the last stretch of a line, text[from, size): those that leave room for a
-/// tag of a field, at most 63 of them. One reading of the 64 characters that end the line,
-/// not a test of each tag.
+/// The '<' of the last stretch of a line, text[from, size), that leave room for a tag of a
+/// field (at most 63 of them) and may be one: one reading of the 66 characters that end the
+/// line, not a test of each tag.
 /// REQUIRES: from + 63 + kShortestTag > size.
 std::uint64_t lastTagStarts(const char* text, std::size_t from, std::size_t size) {
+    constexpr std::size_t kRead = 66;  // likelyTagStarts reads two past its 64
     if (from + kShortestTag > size) return 0;
     const std::size_t n = size + 1 - kShortestTag - from;
     const std::uint64_t room = (std::uint64_t{1} << n) - 1;
-    if (size - from >= 64) return tagStarts(text, from, size) & room;
-    if (size >= 64) return tagStarts(text, size - 64, size) >> (64 - (size - from)) & room;
+    if (from + kRead <= size) return likelyTagStarts(text, from, size) & room;
+    if (size >= kRead) {
+        return likelyTagStarts(text, size - kRead, size) >> (kRead - (size - from)) & room;
+    }
     return tagStarts(text, from, size) & room;
 }
 
