@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TALLYRIG_WIDE_STRETCH 1
+#endif
 
 namespace tallyrig {
 
@@ -22,6 +26,10 @@ constexpr std::array<std::string_view, kAwardFieldCount> kFieldNames = {
 
 using ascii::isDigit;
 using ascii::toUpper;
+
+// What AwardFields holds.
+using AwardFieldValues = std::array<std::string_view, kAwardFieldCount>;
+using AwardFieldsFound = std::array<bool, kAwardFieldCount>;
 
 /// What a tag's name and its ':' must be for one of the fields, as masks on the sixteen
 /// characters after its '<': a letter matched in either case, '_' and ':' exactly.
@@ -164,30 +172,61 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size,
 
 /// The '<' of text[from, from + 64) whose name's second character can be a field's: A, R,
 /// T or U in either case. Most of a record's other tags are ruled out here, sixteen
-/// characters at a time, before any is looked at on its own.
+/// characters at a time (NarrowStretch) or 32 (WideStretch, where the processor has AVX2),
+/// before any is looked at on its own.
 /// REQUIRES: from + 66 <= size.
-[[gnu::always_inline]] inline std::uint64_t likelyTagStarts(const char* text, std::size_t from,
-                                                            std::size_t size) {
+struct NarrowStretch {
+    [[gnu::always_inline]] static std::uint64_t likelyTagStarts(const char* text,
+                                                                std::size_t from,
+                                                                std::size_t size) {
 #if defined(__SSE2__)
-    (void)size;
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i lower = _mm_set1_epi8(0x20);
-    auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
-    auto sixteen = [&](const char* at) {
-        const __m128i tag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i second =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2)), lower);
-        const __m128i likely = _mm_or_si128(_mm_or_si128(is(second, 'a'), is(second, 'r')),
-                                            _mm_or_si128(is(second, 't'), is(second, 'u')));
-        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(tag, open), likely));
-        return std::uint64_t{static_cast<std::uint16_t>(mask)};
-    };
-    const char* const p = text + from;
-    return sixteen(p) | sixteen(p + 16) << 16 | sixteen(p + 32) << 32 | sixteen(p + 48) << 48;
+        (void)size;
+        const __m128i open = _mm_set1_epi8('<');
+        const __m128i lower = _mm_set1_epi8(0x20);
+        auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        auto sixteen = [&](const char* at) {
+            const __m128i tag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i second =
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2)), lower);
+            const __m128i likely = _mm_or_si128(_mm_or_si128(is(second, 'a'), is(second, 'r')),
+                                                _mm_or_si128(is(second, 't'), is(second, 'u')));
+            const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(tag, open), likely));
+            return std::uint64_t{static_cast<std::uint16_t>(mask)};
+        };
+        const char* const p = text + from;
+        return sixteen(p) | sixteen(p + 16) << 16 | sixteen(p + 32) << 32 | sixteen(p + 48) << 48;
 #else
-    return tagStarts(text, from, size);
+        return tagStarts(text, from, size);
 #endif
-}
+    }
+};
+
+#if defined(TALLYRIG_WIDE_STRETCH)
+struct WideStretch {
+    // Not always_inline: it is inlined where the reading of a line is made for AVX2 only.
+    [[gnu::target("avx2")]] static std::uint64_t likelyTagStarts(const char* text,
+                                                                 std::size_t from, std::size_t) {
+        const char* const p = text + from;
+        return thirtyTwo(p) | thirtyTwo(p + 32) << 32;
+    }
+
+private:
+    [[gnu::target("avx2")]] static std::uint64_t thirtyTwo(const char* at) {
+        const __m256i tag = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i second = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)), _mm256_set1_epi8(0x20));
+        const __m256i likely = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8('a')),
+                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8('r'))),
+            _mm256_or_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8('t')),
+                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u'))));
+        const __m256i open = _mm256_cmpeq_epi8(tag, _mm256_set1_epi8('<'));
+        return std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(open, likely)))};
+    }
+};
+#endif
+
 static_assert(
     [] {
         for (std::string_view name : kFieldNames) {
@@ -205,14 +244,15 @@ constexpr std::size_t kShortestTag = 6;
 /// field (at most 63 of them) and may be one: one reading of the 66 characters that end the
 /// line, not a test of each tag.
 /// REQUIRES: from + 63 + kShortestTag > size.
+template <typename Stretch>
 std::uint64_t lastTagStarts(const char* text, std::size_t from, std::size_t size) {
     constexpr std::size_t kRead = 66;  // likelyTagStarts reads two past its 64
     if (from + kShortestTag > size) return 0;
     const std::size_t n = size + 1 - kShortestTag - from;
     const std::uint64_t room = (std::uint64_t{1} << n) - 1;
-    if (from + kRead <= size) return likelyTagStarts(text, from, size) & room;
+    if (from + kRead <= size) return Stretch::likelyTagStarts(text, from, size) & room;
     if (size >= kRead) {
-        return likelyTagStarts(text, size - kRead, size) >> (kRead - (size - from)) & room;
+        return Stretch::likelyTagStarts(text, size - kRead, size) >> (kRead - (size - from)) & room;
     }
     return tagStarts(text, from, size) & room;
 }
@@ -220,9 +260,10 @@ std::uint64_t lastTagStarts(const char* text, std::size_t from, std::size_t size
 // Longer lengths cannot be right for a line held in memory, and would overflow.
 constexpr std::size_t kMaxLengthDigits = 9;
 
-}  // namespace
-
-AwardFields::AwardFields(std::string_view line) {
+/// The award fields of line into values and found (see AwardFields), its stretches read
+/// by Stretch.
+template <typename Stretch>
+void readAwardFields(std::string_view line, AwardFieldValues& values, AwardFieldsFound& found) {
     const char* const text = line.data();
     const std::size_t size = line.size();
     std::size_t searchFrom = 0;  // a field's own value holds no tag of it
@@ -230,7 +271,7 @@ AwardFields::AwardFields(std::string_view line) {
     // The field f whose name and ':' end just before i, at tag, when it is the first of
     // its name: its length, an optional type indicator, '>' and the value.
     auto readTag = [&](std::size_t tag, std::size_t i, std::size_t f) {
-        if (tag < searchFrom || m_found[f]) return;
+        if (tag < searchFrom || found[f]) return;
         std::size_t length = 0;
         std::size_t digits = 0;
         for (; i < size && isDigit(text[i]) && digits < kMaxLengthDigits; ++i, ++digits) {
@@ -243,9 +284,9 @@ AwardFields::AwardFields(std::string_view line) {
         }
         if (text[i] != '>') return;
         const std::size_t valueAt = i + 1;
-        m_values[f] = std::string_view(text + valueAt, std::min(length, size - valueAt));
-        m_found[f] = true;
-        searchFrom = valueAt + m_values[f].size();
+        values[f] = std::string_view(text + valueAt, std::min(length, size - valueAt));
+        found[f] = true;
+        searchFrom = valueAt + values[f].size();
     };
 
     // The line is read 64 characters' worth at once, and the name of each '<' left told
@@ -261,8 +302,39 @@ AwardFields::AwardFields(std::string_view line) {
         }
     };
     std::size_t base = 0;
-    for (; base + 63 + kShortestTag <= size; base += 64) scan(base, likelyTagStarts(text, base, size));
-    scan(base, lastTagStarts(text, base, size));
+    for (; base + 63 + kShortestTag <= size; base += 64) scan(base, Stretch::likelyTagStarts(text, base, size));
+    scan(base, lastTagStarts<Stretch>(text, base, size));
+}
+
+#if defined(TALLYRIG_WIDE_STRETCH)
+[[gnu::target("avx2"), gnu::flatten]] void readAwardFieldsWide(std::string_view line,
+                                                             AwardFieldValues& values,
+                                                             AwardFieldsFound& found) {
+    readAwardFields<WideStretch>(line, values, found);
+}
+#endif
+
+[[gnu::flatten]] void readAwardFieldsNarrow(std::string_view line, AwardFieldValues& values,
+                                            AwardFieldsFound& found) {
+    readAwardFields<NarrowStretch>(line, values, found);
+}
+
+using ReadAwardFields = void (*)(std::string_view, AwardFieldValues&, AwardFieldsFound&);
+
+/// The reading for this processor, chosen once.
+ReadAwardFields awardFieldsReader() {
+#if defined(TALLYRIG_WIDE_STRETCH)
+    __builtin_cpu_init();  // in case a record is read before main
+    if (__builtin_cpu_supports("avx2")) return readAwardFieldsWide;
+#endif
+    return readAwardFieldsNarrow;
+}
+
+}  // namespace
+
+AwardFields::AwardFields(std::string_view line) {
+    static const ReadAwardFields read = awardFieldsReader();
+    read(line, m_values, m_found);
 }
 
 bool creditListHolds(std::string_view list, std::string_view credit) {
