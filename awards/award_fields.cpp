@@ -347,11 +347,8 @@ namespace {
 constexpr int kAlaska = 6;
 constexpr int kHawaii = 110;
 constexpr int kUnitedStates = 291;
+static_assert(isWasEntity(kAlaska) && isWasEntity(kHawaii) && isWasEntity(kUnitedStates));
 }  // namespace
-
-bool isWasEntity(int dxcc) {
-    return dxcc == kAlaska || dxcc == kHawaii || dxcc == kUnitedStates;
-}
 
 std::string_view wasStateOf(int dxcc, std::string_view state) {
     if (dxcc == kAlaska) return "AK";

@@ -61,8 +61,11 @@ bool creditListHolds(std::string_view list, std::string_view credit);
 /// whatever STATE holds; for 291 STATE upper-cased when it is one of the other 48 states,
 /// and MD for DC. Empty for a US record without a usable state and for every other entity.
 std::string_view wasStateOf(int dxcc, std::string_view state);
-/// The entities of Worked All States.
-bool isWasEntity(int dxcc);
+/// The entities of Worked All States: Alaska, Hawaii and the United States. Inline: every
+/// record of a walk asks.
+constexpr bool isWasEntity(int dxcc) {
+    return dxcc == 6 || dxcc == 110 || dxcc == 291;
+}
 
 /// A record's VUCC grids: the items of VUCC_GRIDS when that is not empty, else GRIDSQUARE;
 /// each its first four characters, upper-cased. `valid` holds the ones of the form

@@ -555,9 +555,11 @@ private:
         }
     }
 
-    void markModeBand(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
-                      const ModeBandBits& worked, std::uint32_t credits,
-                      const ModeBandCredits& grants) {
+    // Inline: it is asked twice of every record.
+    [[gnu::always_inline]] void markModeBand(AwardRows& rows, MoreAward award, std::size_t row,
+                                             std::string_view value, const ModeBandBits& worked,
+                                             std::uint32_t credits,
+                                             const ModeBandCredits& grants) {
         ModeBandBits bits = worked;
         if (credits != 0) {
             // Granted where the column is worked (its kWorked bit, moved up) and credited.
