@@ -34,7 +34,9 @@ std::vector<Field> plainFields(std::string_view line) {
         const std::size_t digits = k - colon - 1;
         if (digits == 0 || digits > 11) continue;
         std::size_t length = 0;
-        for (char c : line.substr(colon + 1, digits)) length = length * 10 + (c - '0');
+        for (char c : line.substr(colon + 1, digits)) {
+            length = length * 10 + static_cast<std::size_t>(c - '0');
+        }
         if (k < line.size() && line[k] == ':') k = line.find_first_of("<>", k);
         if (k == std::string_view::npos || line[k] != '>') continue;
         fields.push_back({line.substr(nameStart, colon - nameStart), line.substr(k + 1, length)});
