@@ -121,6 +121,21 @@ TEST(AwardFieldsTest, FieldsAreReadByNameInAnyCaseAndByTheirLength) {
     }
 }
 
+TEST(AwardFieldsTest, AFieldAtTheEndOfALineOfAnyLengthIsFound) {
+    // The end of a line is read apart from the rest: every length puts the last tags at
+    // another place in it.
+    for (std::size_t pad = 0; pad < 150; ++pad) {
+        const std::string start = "<NOTES:" + std::to_string(pad) + ">" + std::string(pad, 'x');
+        const AwardFields ituz(start + "<ITUZ:1>5");
+        EXPECT_EQ(ituz[AwardField::Ituz], "5") << pad;
+        const AwardFields shortest(start + "<call:1>A");
+        EXPECT_EQ(shortest[AwardField::Call], "A") << pad;
+        const AwardFields cut(start + "<STATE:2>OH<BAND:");
+        EXPECT_EQ(cut[AwardField::State], "OH") << pad;
+        EXPECT_FALSE(cut.has(AwardField::Band)) << pad;
+    }
+}
+
 TEST(AwardFieldsTest, CreditItemsMatchWholeInAnyCaseWithOrWithoutMedia) {
     struct Case {
         const char* list;
