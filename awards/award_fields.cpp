@@ -176,8 +176,7 @@ const FieldPattern* fieldAt(const char* text, std::size_t tag, std::size_t size,
 /// before any is looked at on its own.
 /// REQUIRES: from + 66 <= size.
 struct NarrowStretch {
-    [[gnu::always_inline]] static std::uint64_t likelyTagStarts(const char* text,
-                                                                std::size_t from,
+    [[gnu::always_inline]] static std::uint64_t likelyTagStarts(const char* text, std::size_t from,
                                                                 std::size_t size) {
 #if defined(__SSE2__)
         (void)size;
@@ -204,8 +203,8 @@ struct NarrowStretch {
 #if defined(TALLYRIG_WIDE_STRETCH)
 struct WideStretch {
     // Not always_inline: it is inlined where the reading of a line is made for AVX2 only.
-    [[gnu::target("avx2")]] static std::uint64_t likelyTagStarts(const char* text,
-                                                                 std::size_t from, std::size_t) {
+    [[gnu::target("avx2")]] static std::uint64_t likelyTagStarts(const char* text, std::size_t from,
+                                                                 std::size_t) {
         const char* const p = text + from;
         return thirtyTwo(p) | thirtyTwo(p + 32) << 32;
     }
@@ -215,11 +214,11 @@ private:
         const __m256i tag = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i second = _mm256_or_si256(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)), _mm256_set1_epi8(0x20));
-        const __m256i likely = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8('a')),
-                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8('r'))),
-            _mm256_or_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8('t')),
-                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u'))));
+        const __m256i likely =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8('a')),
+                                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8('r'))),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(second, _mm256_set1_epi8('t')),
+                                            _mm256_cmpeq_epi8(second, _mm256_set1_epi8('u'))));
         const __m256i open = _mm256_cmpeq_epi8(tag, _mm256_set1_epi8('<'));
         return std::uint64_t{
             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(open, likely)))};
@@ -302,14 +301,16 @@ void readAwardFields(std::string_view line, AwardFieldValues& values, AwardField
         }
     };
     std::size_t base = 0;
-    for (; base + 63 + kShortestTag <= size; base += 64) scan(base, Stretch::likelyTagStarts(text, base, size));
+    for (; base + 63 + kShortestTag <= size; base += 64) {
+        scan(base, Stretch::likelyTagStarts(text, base, size));
+    }
     scan(base, lastTagStarts<Stretch>(text, base, size));
 }
 
 #if defined(TALLYRIG_WIDE_STRETCH)
 [[gnu::target("avx2"), gnu::flatten]] void readAwardFieldsWide(std::string_view line,
-                                                             AwardFieldValues& values,
-                                                             AwardFieldsFound& found) {
+                                                               AwardFieldValues& values,
+                                                               AwardFieldsFound& found) {
     readAwardFields<WideStretch>(line, values, found);
 }
 #endif

@@ -480,8 +480,8 @@ public:
                     wpxPrefixWithin(r.text(), fields[AwardField::Call], prefixText);
                 n != 0) {
                 const std::string_view prefix(prefixText.data(), n);
-                const std::size_t row = m_wpx.rowOfShort(
-                    AwardRows::ShortKey::ofSixteen(prefixText.data(), n), prefix);
+                const std::size_t row =
+                    m_wpx.rowOfShort(AwardRows::ShortKey::ofSixteen(prefixText.data(), n), prefix);
                 markModeBand(m_wpx, MoreAward::Wpx, row, prefix, worked, credits, kWpxCredits);
             } else {
                 countLine(m_wpx, MoreAward::Wpx);
@@ -558,8 +558,7 @@ private:
     // Inline: it is asked twice of every record.
     [[gnu::always_inline]] void markModeBand(AwardRows& rows, MoreAward award, std::size_t row,
                                              std::string_view value, const ModeBandBits& worked,
-                                             std::uint32_t credits,
-                                             const ModeBandCredits& grants) {
+                                             std::uint32_t credits, const ModeBandCredits& grants) {
         ModeBandBits bits = worked;
         if (credits != 0) {
             // Granted where the column is worked (its kWorked bit, moved up) and credited.

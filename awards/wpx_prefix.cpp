@@ -151,8 +151,7 @@ std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out) {
     return prefixOfUpper(std::string_view(upper.data(), call.size()), out);
 }
 
-std::size_t wpxPrefixWithin(std::string_view within, std::string_view call,
-                            WpxPrefixSixteen& out) {
+std::size_t wpxPrefixWithin(std::string_view within, std::string_view call, WpxPrefixSixteen& out) {
 #if defined(__SSE2__)
     constexpr std::size_t kSixteen = 16;
     const std::size_t size = call.size();

@@ -23,11 +23,10 @@ std::size_t wpxPrefixInto(std::string_view call, WpxPrefixText& out);
 
 /// Sixteen characters, of which a prefix takes the first.
 using WpxPrefixSixteen = std::array<char, 16>;
-/// wpxPrefixInto for a call that is part of a longer text, `within` (a record line): the
-/// same prefix at the start of out, what follows it there unspecified. A call without "/"
+/// wpxPrefixInto for a call inside a longer text, `within` (a record line): the same
+/// prefix at the start of out, whatever follows it there. A call without "/"
 /// is read at once from the sixteen characters at its start, where within holds them.
 /// REQUIRES: call is empty or lies inside within.
-std::size_t wpxPrefixWithin(std::string_view within, std::string_view call,
-                            WpxPrefixSixteen& out);
+std::size_t wpxPrefixWithin(std::string_view within, std::string_view call, WpxPrefixSixteen& out);
 
 }  // namespace tallyrig

@@ -50,17 +50,33 @@ TEST(WpxPrefixTest, CallsGiveTheirPrefix) {
 TEST(WpxPrefixTest, ACallInsideALineGivesItsOwnPrefix) {
     // What follows the call in the line must not lengthen its runs of letters or digits,
     // and a line that ends soon after the call is read as safely.
-    const char* calls[] = {"N8BJQ",  "3DA0RU", "HF100X",   "n8bjq",        " W1AW ", "XEFTJW",
-                           "W1",     "1234",   "W1ABC/4",  "KH6/W1ABC/P",  "K",      "WA1234X",
-                           "WAB1Q",  "WABC1Q", "W12345Q",  "3D2",          "\x80" "1A", "",
-                           "ABCDEFGHIJKLMNO7", "A1BCDEFGHIJKLMNOP"};
+    const char* calls[] = {"N8BJQ",
+                           "3DA0RU",
+                           "HF100X",
+                           "n8bjq",
+                           " W1AW ",
+                           "XEFTJW",
+                           "W1",
+                           "1234",
+                           "W1ABC/4",
+                           "KH6/W1ABC/P",
+                           "K",
+                           "WA1234X",
+                           "WAB1Q",
+                           "WABC1Q",
+                           "W12345Q",
+                           "3D2",
+                           "\x80Q1A",
+                           "K\xE9Q1",
+                           "",
+                           "ABCDEFGHIJKLMNO7",
+                           "A1BCDEFGHIJKLMNOP"};
     const char* after[] = {"", "A", "9", "ABC<QSO_DATE:8>19990101", "1234567890123456", "/P  "};
     for (const char* call : calls) {
         for (const char* rest : after) {
             const std::string line = std::string("<CALL:") + call + ">" + call + rest;
-            const std::string_view inLine =
-                std::string_view(line).substr(line.size() - std::strlen(rest) - std::strlen(call),
-                                              std::strlen(call));
+            const std::string_view inLine = std::string_view(line).substr(
+                line.size() - std::strlen(rest) - std::strlen(call), std::strlen(call));
             WpxPrefixSixteen out{};
             const std::size_t n = wpxPrefixWithin(line, inLine, out);
             EXPECT_EQ(n == 0 ? std::string("(none)") : std::string(out.data(), n),
