@@ -169,8 +169,18 @@ struct ModeBandBits {
     constexpr void set(std::size_t c, std::uint8_t bits) {
         words[c / 8] |= std::uint64_t{bits} << memoryByteShift(c % 8);
     }
-    std::uint8_t at(std::size_t c) const {
-        return static_cast<std::uint8_t>(words[c / 8] >> memoryByteShift(c % 8));
+    /// Column c's three status bits at bit c * 3, as a sink is told of them: the bytes of
+    /// each word drawn together in three steps, pairs, fours and then all eight.
+    std::uint64_t statusBits() const {
+        std::uint64_t packed[2];
+        for (std::size_t w = 0; w < 2; ++w) {
+            std::uint64_t x = words[w];
+            if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+            x = (x | x >> 5) & 0x003F003F003F003Full;
+            x = (x | x >> 10) & 0x00000FFF00000FFFull;
+            packed[w] = (x | x >> 20) & 0xFFFFFFull;
+        }
+        return packed[0] | packed[1] << 24;
     }
     /// The columns [from, to) set to bits.
     static constexpr ModeBandBits run(std::size_t from, std::size_t to, std::uint8_t bits) {
@@ -571,11 +581,7 @@ private:
         rows.markModeBandRow(row, bits);
         if (m_toldBits[static_cast<std::size_t>(award)] == 0) return;
         // The sink hears of every column in one call.
-        std::uint64_t told = 0;
-        for (std::size_t c = 0; c < kModeBandColumns; ++c) {
-            told |= std::uint64_t{bits.at(c)} << (c * 3);
-        }
-        tellColumns(award, told, value);
+        tellColumns(award, bits.statusBits(), value);
     }
 
     void markFiveBands(AwardRows& rows, MoreAward award, std::size_t row, std::string_view value,
