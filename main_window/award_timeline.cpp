@@ -133,10 +133,18 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
     award.many = word(2);
     for (std::size_t c = 0; c < progress.columns.size(); ++c) award.columns.push_back(columnOf(c));
     if (progress.hasNames) {
-        auto names = std::make_shared<std::unordered_map<std::string, std::string>>();
+        // Looked up by the view itself: every value of every column asks for its name.
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view s) const {
+                return std::hash<std::string_view>{}(s);
+            }
+        };
+        auto names =
+            std::make_shared<std::unordered_map<std::string, std::string, Hash, std::equal_to<>>>();
         for (const ProgressRow& row : progress.rows) names->emplace(row.value, row.name);
         award.nameOf = [names](std::string_view value) {
-            const auto it = names->find(std::string(value));
+            const auto it = names->find(value);
             return it == names->end() ? std::string() : it->second;
         };
     }

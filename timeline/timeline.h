@@ -51,6 +51,7 @@ struct FirstQso {
     std::string mode;
     /// The record's 1-based line in the log; 0 where the store does not know it.
     std::uint32_t line = 0;
+    bool operator==(const FirstQso&) const = default;
 };
 
 /// The first QSOs of a sink read from their lines all at once, so that a timeline built
@@ -60,6 +61,10 @@ struct FirstQsoLines {
     std::vector<FirstQso> qsos;          // of each record: its call, band, mode and line
     /// The record's, or null when it was not read.
     const FirstQso* find(std::uint32_t record) const;
+    /// Bit r set for record r of records, and by word the records in the words before it:
+    /// find is a count of bits rather than a search.
+    std::vector<std::uint64_t> present;
+    std::vector<std::uint32_t> before;
 };
 
 /// The call, band, mode and line of every first record of sink, shared out over threads.
@@ -78,6 +83,7 @@ struct TimelineValue {
     std::string name;
     FirstQso worked;
     std::optional<FirstQso> confirmed;
+    bool operator==(const TimelineValue&) const = default;
 };
 
 /// One calendar year of a column: the values new in it, and the totals at its end.
@@ -87,6 +93,7 @@ struct TimelineYear {
     std::int64_t newConfirmed = 0;
     std::int64_t worked = 0;
     std::int64_t confirmed = 0;
+    bool operator==(const TimelineYear&) const = default;
 };
 
 /// When each value of one award column came.
@@ -106,6 +113,7 @@ struct Timeline {
     /// What the award table counts: the last year's totals plus the undated values.
     std::int64_t workedTotal() const;
     std::int64_t confirmedTotal() const;
+    bool operator==(const Timeline&) const = default;
 };
 
 /// The timeline of column `column` of award from what sink heard in one walk of store;
@@ -113,6 +121,11 @@ struct Timeline {
 /// REQUIRES: column < award.columns.size().
 Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
                        std::size_t column, const FirstQsoLines* read = nullptr);
+
+/// buildTimeline of every column of every award of source, shared out over threads:
+/// [award][column].
+std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
+                                                  const TimelineSource& source);
 
 /// The year table: Year, New worked, New confirmed, Worked, Confirmed.
 GridText timelineYearGrid(const Timeline& timeline);

@@ -209,12 +209,17 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
             EXPECT_EQ(timelines.after, counted.after);
             const MoreAwardsTally more = moreAwardsBeside(store, selection, before, counted.tally);
             ASSERT_EQ(timelines.tally.awards.size(), kProgressAwardCount);
+            // Every column at once, from the lines read before, as one column reads them.
+            const std::vector<std::vector<Timeline>> all = buildTimelines(store, timelines.tally);
+            ASSERT_EQ(all.size(), kProgressAwardCount);
             std::size_t reached = 0;  // columns with a value worked
             for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
                 const TimelineAward& award = timelines.tally.awards[a];
                 for (std::size_t c = 0; c < award.columns.size(); ++c) {
                     SCOPED_TRACE(award.title + " " + award.columns[c].head);
                     const Timeline t = buildTimeline(store, timelines.tally.sink, award, c);
+                    ASSERT_EQ(all[a].size(), award.columns.size());
+                    EXPECT_TRUE(all[a][c] == t);
                     // The award table's counts, and the More awards window's after them.
                     std::int64_t worked = 0;
                     std::int64_t confirmed = 0;
