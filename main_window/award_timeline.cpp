@@ -216,7 +216,8 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     }
     Walked<TimelineSource> out;
     out.tally.sink = std::move(ranges.front());
-    out.tally.firstLines = readFirstQsoLines(store, out.tally.sink);
+    // No line read ahead: one column reads the few of its own values, and buildTimelines
+    // reads them all on the threads that then build the columns.
     out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
     out.after = counted.after;
     return out;

@@ -373,4 +373,9 @@ std::optional<FirstQsoSink::FirstOf> FirstQsoSink::firstOf(std::size_t tally,
     return firstAt(g, row, p->bit);
 }
 
+std::size_t FirstQsoSink::valuesBeside(std::size_t tally) const {
+    const Place* p = findPlace(tally);
+    return p == nullptr ? 0 : m_groups[p->group].valueOfRow.size();
+}
+
 }  // namespace tallyrig

@@ -74,6 +74,9 @@ public:
     /// find(), by the value's number.
     std::optional<FirstOf> firstOf(std::size_t tally, std::uint32_t value) const;
     std::string_view valueText(std::uint32_t value) const { return m_valueTexts[value]; }
+    /// At least as many as the tally's values, found at once: the values heard in the
+    /// tallies kept beside it.
+    std::size_t valuesBeside(std::size_t tally) const;
 
 private:
     static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;

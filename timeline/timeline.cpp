@@ -26,7 +26,7 @@ FirstQso readFirstQso(const LogStore& store, std::uint32_t record) {
     return qso;
 }
 
-constexpr std::size_t kReadAhead = 8;
+constexpr std::size_t kReadAhead = 4;
 
 /// The first cache lines of a record's line, where its CALL, BAND and MODE mostly are.
 void prefetchFields(const LogStore& store, std::uint32_t record) {
@@ -35,6 +35,13 @@ void prefetchFields(const LogStore& store, std::uint32_t record) {
     for (std::size_t at = 0; at < std::min<std::size_t>(line.size(), 192); at += 64) {
         __builtin_prefetch(line.data() + at);
     }
+}
+
+/// Threads for reading the lines of `records` first records, or for the columns after
+/// them: each record a wait for memory more than work.
+unsigned lineThreads(std::size_t records) {
+    return static_cast<unsigned>(std::clamp<std::size_t>(records / FirstQsoLines::kPart, 1,
+                                                         workerThreads(kMostWalkThreads)));
 }
 
 using FirstOf = FirstQsoSink::FirstOf;
@@ -120,14 +127,18 @@ const FirstQso* FirstQsoLines::find(std::uint32_t record) const {
     if (word >= present.size()) return nullptr;
     const std::uint64_t bit = std::uint64_t{1} << (record % 64);
     if ((present[word] & bit) == 0) return nullptr;
-    return &qsos[before[word] + static_cast<std::size_t>(std::popcount(present[word] & (bit - 1)))];
+    const std::size_t i =
+        before[word] + static_cast<std::size_t>(std::popcount(present[word] & (bit - 1)));
+    return i / kPart < parts.size() && i % kPart < parts[i / kPart].size()
+               ? &parts[i / kPart][i % kPart]
+               : nullptr;
 }
 
-FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink) {
+FirstQsoLines firstQsoRecords(const FirstQsoSink& sink) {
     FirstQsoLines lines;
     lines.records = sink.firstRecords();
     const std::size_t n = lines.records.size();
-    lines.qsos.resize(n);
+    lines.parts.resize((n + FirstQsoLines::kPart - 1) / FirstQsoLines::kPart);
     if (n != 0) {
         lines.present.assign(lines.records.back() / 64 + 1, 0);
         lines.before.assign(lines.present.size(), 0);
@@ -139,15 +150,31 @@ FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink)
         lines.before[w] =
             lines.before[w - 1] + static_cast<std::uint32_t>(std::popcount(lines.present[w - 1]));
     }
-    const auto threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / 2048, 1, workerThreads()));
+    return lines;
+}
+
+void readFirstQsoPart(const LogStore& store, FirstQsoLines& lines, std::size_t part) {
+    const std::size_t from = part * FirstQsoLines::kPart;
+    const std::size_t end = std::min(lines.records.size(), from + FirstQsoLines::kPart);
+    std::vector<FirstQso>& qsos = lines.parts[part];
+    qsos.reserve(end - from);
+    for (std::size_t i = from; i < end; ++i) {
+        // The records lie far apart: each record, then its line, is asked for some records
+        // ahead, so that the processor waits for several at once rather than each in turn.
+        if (i + 2 * kReadAhead < end && lines.records[i + 2 * kReadAhead] < store.allQso.size()) {
+            __builtin_prefetch(&store.allQso[lines.records[i + 2 * kReadAhead]]);
+        }
+        if (i + kReadAhead < end) prefetchFields(store, lines.records[i + kReadAhead]);
+        qsos.push_back(readFirstQso(store, lines.records[i]));
+    }
+}
+
+FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink) {
+    FirstQsoLines lines = firstQsoRecords(sink);
+    const unsigned threads = lineThreads(lines.records.size());
     runOnWorkers(threads, [&](unsigned t) {
-        const std::size_t end = n * (t + 1) / threads;
-        for (std::size_t i = n * t / threads; i < end; ++i) {
-            // The records lie far apart: each line is asked for some records ahead, so
-            // that the processor waits for several at once rather than each in turn.
-            if (i + kReadAhead < end) prefetchFields(store, lines.records[i + kReadAhead]);
-            lines.qsos[i] = readFirstQso(store, lines.records[i]);
+        for (std::size_t part = t; part < lines.parts.size(); part += threads) {
+            readFirstQsoPart(store, lines, part);
         }
     });
     return lines;
@@ -243,24 +270,61 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
 std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
                                                   const TimelineSource& source) {
     std::vector<std::vector<Timeline>> timelines(source.awards.size());
-    std::vector<std::pair<std::size_t, std::size_t>> columns;
+    struct Column {
+        std::size_t award = 0;
+        std::size_t column = 0;
+        std::size_t cost = 0;  // about the values it has
+    };
+    std::vector<Column> columns;
     for (std::size_t a = 0; a < source.awards.size(); ++a) {
         timelines[a].resize(source.awards[a].columns.size());
-        for (std::size_t c = 0; c < source.awards[a].columns.size(); ++c)
-            columns.emplace_back(a, c);
-    }
-    // Handed out one at a time: a column of many values costs a hundred of a few.
-    std::atomic<std::size_t> next{0};
-    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(
-        source.firstLines.records.size() / 1024, 1,
-        std::min<std::size_t>(columns.size(), workerThreads(kMostWalkThreads))));
-    runOnWorkers(threads, [&](unsigned) {
-        for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < columns.size();) {
-            const auto [a, c] = columns[k];
-            timelines[a][c] =
-                buildTimeline(store, source.sink, source.awards[a], c, &source.firstLines);
+        for (std::size_t c = 0; c < source.awards[a].columns.size(); ++c) {
+            const TimelineColumn& tallies = source.awards[a].columns[c];
+            const std::size_t cost = tallies.workedInAll.empty()
+                                         ? source.sink.valuesBeside(tallies.worked)
+                                         : source.sink.valuesBeside(tallies.workedInAll.front()) *
+                                               tallies.workedInAll.size();
+            columns.push_back({a, c, cost});
         }
-    });
+    }
+    // The costly columns first: the few the others then fill in around end together.
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& x, const Column& y) { return x.cost > y.cost; });
+    const bool readHere = source.firstLines.records.empty();
+    FirstQsoLines read = readHere ? firstQsoRecords(source.sink) : FirstQsoLines{};
+    const FirstQsoLines& lines = readHere ? read : source.firstLines;
+    const std::size_t parts = read.parts.size();
+    // Items handed out in order: the parts of the lines first, then the columns, one at a
+    // time (a column of many values costs a hundred of a few), on one set of threads
+    // rather than a set for each. A column waits for every part, each taken before it.
+    std::atomic<std::size_t> partsRead{0};
+    auto item = [&](std::size_t k) {
+        if (k < parts) {
+            struct Count {
+                std::atomic<std::size_t>& done;
+                ~Count() {
+                    done.fetch_add(1, std::memory_order_release);
+                    done.notify_all();
+                }
+            } count{partsRead};
+            readFirstQsoPart(store, read, k);
+            return;
+        }
+        for (std::size_t done; (done = partsRead.load(std::memory_order_acquire)) < parts;) {
+            partsRead.wait(done, std::memory_order_acquire);
+        }
+        const Column& c = columns[k - parts];
+        timelines[c.award][c.column] =
+            buildTimeline(store, source.sink, source.awards[c.award], c.column, &lines);
+    };
+    const std::size_t items = parts + columns.size();
+    const unsigned threads = lineThreads(lines.records.size());
+    if (threads <= 1) {
+        for (std::size_t k = 0; k < items; ++k) item(k);
+    } else {
+        WorkerPool pool(threads, items, item);
+        pool.join();
+    }
     return timelines;
 }
 

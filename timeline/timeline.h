@@ -57,16 +57,24 @@ struct FirstQso {
 /// The first QSOs of a sink read from their lines all at once, so that a timeline built
 /// from the sink reads no line.
 struct FirstQsoLines {
+    /// Records a part: each part is filled on a thread of its own.
+    static constexpr std::size_t kPart = 256;
     std::vector<std::uint32_t> records;  // rising
-    std::vector<FirstQso> qsos;          // of each record: its call, band, mode and line
-    /// The record's, or null when it was not read.
-    const FirstQso* find(std::uint32_t record) const;
+    /// Of each record, kPart a part: its call, band, mode and line.
+    std::vector<std::vector<FirstQso>> parts;
     /// Bit r set for record r of records, and by word the records in the words before it:
     /// find is a count of bits rather than a search.
     std::vector<std::uint64_t> present;
     std::vector<std::uint32_t> before;
+
+    /// The record's, or null when it was not read.
+    const FirstQso* find(std::uint32_t record) const;
 };
 
+/// The records of sink's firsts, their parts not yet read.
+FirstQsoLines firstQsoRecords(const FirstQsoSink& sink);
+/// Reads part `part` of lines.parts.
+void readFirstQsoPart(const LogStore& store, FirstQsoLines& lines, std::size_t part);
 /// The call, band, mode and line of every first record of sink, shared out over threads.
 FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink);
 
@@ -123,7 +131,7 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
                        std::size_t column, const FirstQsoLines* read = nullptr);
 
 /// buildTimeline of every column of every award of source, shared out over threads:
-/// [award][column].
+/// [award][column]. Without source.firstLines, the same threads read the lines first.
 std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
                                                   const TimelineSource& source);
 

@@ -209,9 +209,16 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
             EXPECT_EQ(timelines.after, counted.after);
             const MoreAwardsTally more = moreAwardsBeside(store, selection, before, counted.tally);
             ASSERT_EQ(timelines.tally.awards.size(), kProgressAwardCount);
-            // Every column at once, from the lines read before, as one column reads them.
+            // Every column at once, as one column reads them: with the lines read on the
+            // same threads, and with the lines read before.
             const std::vector<std::vector<Timeline>> all = buildTimelines(store, timelines.tally);
             ASSERT_EQ(all.size(), kProgressAwardCount);
+            TimelineSource readBefore = timelines.tally;
+            readBefore.firstLines = readFirstQsoLines(store, readBefore.sink);
+            if (selection.allOperators()) {
+                ASSERT_GT(readBefore.firstLines.parts.size(), 2u) << "the lines fill one thread";
+            }
+            EXPECT_TRUE(buildTimelines(store, readBefore) == all);
             std::size_t reached = 0;  // columns with a value worked
             for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
                 const TimelineAward& award = timelines.tally.awards[a];
