@@ -204,21 +204,33 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     });
     withFiveBandDxcc(more.tally, counted.tally);
 
+    Walked<TimelineSource> out;
     // Neighbours merged in pairs at once, then pairs of pairs: log2 of the sinks' merges
     // one after the other rather than one for every sink.
-    for (std::size_t step = 1; step < ranges.size(); step *= 2) {
-        const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
-        runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
-            const std::size_t k = std::size_t{p} * 2 * step;
-            ranges[k].merge(ranges[k + step]);
-            ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
-        });
+    auto mergeSinks = [&] {
+        for (std::size_t step = 1; step < ranges.size(); step *= 2) {
+            const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
+            runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
+                const std::size_t k = std::size_t{p} * 2 * step;
+                ranges[k].merge(ranges[k + step]);
+                ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
+            });
+        }
+        out.tally.sink = std::move(ranges.front());
+    };
+    // The awards and their columns need no sink: made while the sinks are merged.
+    auto makeAwards = [&] {
+        out.tally.awards =
+            awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
+    };
+    if (ranges.size() > 2) {
+        runOnWorkers(2, [&](unsigned part) { part == 0 ? mergeSinks() : makeAwards(); });
+    } else {
+        mergeSinks();
+        makeAwards();
     }
-    Walked<TimelineSource> out;
-    out.tally.sink = std::move(ranges.front());
     // No line read ahead: one column reads the few of its own values, and buildTimelines
     // reads them all on the threads that then build the columns.
-    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
     out.after = counted.after;
     return out;
 }
