@@ -287,7 +287,8 @@ std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
             columns.push_back({a, c, cost});
         }
     }
-    // The costly columns first: the few the others then fill in around end together.
+    // The costly columns first, the cheap ones filling in beside them: the threads end
+    // about together.
     std::stable_sort(columns.begin(), columns.end(),
                      [](const Column& x, const Column& y) { return x.cost > y.cost; });
     const bool readHere = source.firstLines.records.empty();
