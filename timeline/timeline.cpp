@@ -295,9 +295,11 @@ std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
     FirstQsoLines read = readHere ? firstQsoRecords(source.sink) : FirstQsoLines{};
     const FirstQsoLines& lines = readHere ? read : source.firstLines;
     const std::size_t parts = read.parts.size();
-    // Items handed out in order: the parts of the lines first, then the columns, one at a
-    // time (a column of many values costs a hundred of a few), on one set of threads
-    // rather than a set for each. A column waits for every part, each taken before it.
+    // Items taken in order: the parts of the lines first, then the columns, one at a time
+    // (a column of many values costs a hundred of a few), on one set of threads rather than
+    // a set for each. A column waits for every part, each taken before it by a thread that
+    // is reading it.
+    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> partsRead{0};
     auto item = [&](std::size_t k) {
         if (k < parts) {
@@ -319,13 +321,9 @@ std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
             buildTimeline(store, source.sink, source.awards[c.award], c.column, &lines);
     };
     const std::size_t items = parts + columns.size();
-    const unsigned threads = lineThreads(lines.records.size());
-    if (threads <= 1) {
-        for (std::size_t k = 0; k < items; ++k) item(k);
-    } else {
-        WorkerPool pool(threads, items, item);
-        pool.join();
-    }
+    runOnWorkers(lineThreads(lines.records.size()), [&](unsigned) {
+        for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < items;) item(k);
+    });
     return timelines;
 }
 
