@@ -133,10 +133,18 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
     award.many = word(2);
     for (std::size_t c = 0; c < progress.columns.size(); ++c) award.columns.push_back(columnOf(c));
     if (progress.hasNames) {
-        auto names = std::make_shared<std::unordered_map<std::string, std::string>>();
+        // Looked up by the view itself: every value of every column asks for its name.
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view s) const {
+                return std::hash<std::string_view>{}(s);
+            }
+        };
+        auto names =
+            std::make_shared<std::unordered_map<std::string, std::string, Hash, std::equal_to<>>>();
         for (const ProgressRow& row : progress.rows) names->emplace(row.value, row.name);
         award.nameOf = [names](std::string_view value) {
-            const auto it = names->find(std::string(value));
+            const auto it = names->find(value);
             return it == names->end() ? std::string() : it->second;
         };
     }
@@ -196,20 +204,33 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     });
     withFiveBandDxcc(more.tally, counted.tally);
 
+    Walked<TimelineSource> out;
     // Neighbours merged in pairs at once, then pairs of pairs: log2 of the sinks' merges
     // one after the other rather than one for every sink.
-    for (std::size_t step = 1; step < ranges.size(); step *= 2) {
-        const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
-        runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
-            const std::size_t k = std::size_t{p} * 2 * step;
-            ranges[k].merge(ranges[k + step]);
-            ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
-        });
+    auto mergeSinks = [&] {
+        for (std::size_t step = 1; step < ranges.size(); step *= 2) {
+            const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
+            runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
+                const std::size_t k = std::size_t{p} * 2 * step;
+                ranges[k].merge(ranges[k + step]);
+                ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
+            });
+        }
+        out.tally.sink = std::move(ranges.front());
+    };
+    // The awards and their columns need no sink: made while the sinks are merged.
+    auto makeAwards = [&] {
+        out.tally.awards =
+            awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
+    };
+    if (ranges.size() > 2) {
+        runOnWorkers(2, [&](unsigned part) { part == 0 ? mergeSinks() : makeAwards(); });
+    } else {
+        mergeSinks();
+        makeAwards();
     }
-    Walked<TimelineSource> out;
-    out.tally.sink = std::move(ranges.front());
-    out.tally.firstLines = readFirstQsoLines(store, out.tally.sink);
-    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
+    // No line read ahead: one column reads the few of its own values, and buildTimelines
+    // reads them all on the threads that then build the columns.
     out.after = counted.after;
     return out;
 }

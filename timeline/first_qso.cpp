@@ -290,37 +290,53 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
     }
 }
 
-FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Group& g, std::uint32_t row,
-                                                  std::uint32_t bit) const {
-    ValueFirst v;
-    v.value = m_valueTexts[g.valueOfRow[row]];
+FirstQsoSink::FirstOf FirstQsoSink::firstAt(const Group& g, std::uint32_t row,
+                                            std::uint32_t bit) const {
+    FirstOf f;
+    f.value = g.valueOfRow[row];
     const std::size_t at = std::size_t{row} * g.width + g.slot[bit];
-    v.record = g.firsts[at];
-    if (v.dated()) v.stamp = unpackedStamp(g.firstStamps[at]);
-    if (!g.undated.empty()) v.undated = g.undated[at];
+    f.record = g.firsts[at];
+    if (f.dated()) f.packed = g.firstStamps[at];
+    if (!g.undated.empty()) f.undated = g.undated[at];
+    return f;
+}
+
+FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const FirstOf& f) const {
+    ValueFirst v;
+    v.value = m_valueTexts[f.value];
+    v.record = f.record;
+    if (v.dated()) v.stamp = unpackedStamp(f.packed);
+    v.undated = f.undated;
     return v;
 }
 
 std::vector<FirstQsoSink::ValueFirst> FirstQsoSink::values(std::size_t tally) const {
+    std::vector<FirstOf> firsts;
+    firstsOf(tally, firsts);
     std::vector<ValueFirst> out;
-    const Place* p = findPlace(tally);
-    if (p == nullptr) return out;
-    const Group& g = m_groups[p->group];
-    for (std::uint32_t r = 0; r < g.valueOfRow.size(); ++r) {
-        if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(valueFirst(g, r, p->bit));
-    }
+    out.reserve(firsts.size());
+    for (const FirstOf& f : firsts) out.push_back(valueFirst(f));
     return out;
 }
 
 std::vector<std::uint32_t> FirstQsoSink::firstRecords() const {
-    std::vector<std::uint32_t> records;
+    // A bit a record rather than a sort: a group's firsts are many, the records far fewer.
+    std::vector<std::uint64_t> bits;
     for (const Group& g : m_groups) {
         for (std::uint32_t record : g.firsts) {
-            if (record != kNoRecord) records.push_back(record);
+            if (record == kNoRecord) continue;
+            if (record / 64 >= bits.size()) {
+                bits.resize(std::max<std::size_t>(record / 64 + 1, 2 * bits.size()), 0);
+            }
+            bits[record / 64] |= std::uint64_t{1} << (record % 64);
         }
     }
-    std::sort(records.begin(), records.end());
-    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::vector<std::uint32_t> records;
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
+            records.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(rest)));
+        }
+    }
     return records;
 }
 
@@ -331,14 +347,35 @@ int FirstQsoSink::lastYear(std::size_t tally) const {
 
 std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,
                                                            std::string_view value) const {
-    const Place* p = findPlace(tally);
-    if (p == nullptr) return std::nullopt;
     const std::uint32_t id = findValueId(value);
     if (id == kNoRecord) return std::nullopt;
+    const std::optional<FirstOf> f = firstOf(tally, id);
+    return f ? std::optional<ValueFirst>(valueFirst(*f)) : std::nullopt;
+}
+
+void FirstQsoSink::firstsOf(std::size_t tally, std::vector<FirstOf>& out) const {
+    out.clear();
+    const Place* p = findPlace(tally);
+    if (p == nullptr) return;
     const Group& g = m_groups[p->group];
-    const std::uint32_t row = g.findRow(id);
+    for (std::uint32_t r = 0; r < g.valueOfRow.size(); ++r) {
+        if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(firstAt(g, r, p->bit));
+    }
+}
+
+std::optional<FirstQsoSink::FirstOf> FirstQsoSink::firstOf(std::size_t tally,
+                                                           std::uint32_t value) const {
+    const Place* p = findPlace(tally);
+    if (p == nullptr) return std::nullopt;
+    const Group& g = m_groups[p->group];
+    const std::uint32_t row = g.findRow(value);
     if (row == kNoRow || ((g.heard[row] >> p->bit) & 1) == 0) return std::nullopt;
-    return valueFirst(g, row, p->bit);
+    return firstAt(g, row, p->bit);
+}
+
+std::size_t FirstQsoSink::valuesBeside(std::size_t tally) const {
+    const Place* p = findPlace(tally);
+    return p == nullptr ? 0 : m_groups[p->group].valueOfRow.size();
 }
 
 }  // namespace tallyrig
