@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "awards/award_count.h"
@@ -23,6 +25,13 @@ class CountryFile;
 std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
                                                const CountryFile* countryFile,
                                                std::vector<AwardProgress>* progress = nullptr);
+
+/// The More awards walk numbers its tallies from 0 as well: they follow the award count's.
+inline constexpr std::size_t kMoreAwardsTallies = kAwardTallyCount;
+
+/// By the timeline sinks' tally numbers, whether the timeline reads the tally: Worked and
+/// Confirmed, neither Granted nor the More awards' lines.
+std::shared_ptr<const std::vector<bool>> timelineTallies();
 
 /// The award count for selection and the More awards walk beside it, told to the
 /// timeline's sinks: every award and column of the timeline, and the award count's walk

@@ -64,35 +64,57 @@ private:
     static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
     static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};  // later than any stamp
 
-    /// The number of value among every value heard, met or new. Short values (most award
-    /// values: DXCC codes, continents, zones, islands) are found by their bytes packed into
-    /// a number, and the value of the call before is found at once: a record brings the same
-    /// value to many tallies.
+    /// A value's key in a group's table: a short value's bytes packed into a number (most
+    /// award values: DXCC codes, continents, zones, islands), else its value number plus
+    /// one, below any packed key.
+    std::uint64_t longKey(std::string_view value);
+    /// The number of value among every value heard, met or new.
     std::uint32_t valueId(std::string_view value);
-    std::uint32_t findValueId(std::string_view value) const;  // kNoRecord when never heard
+
+    /// One tally's first of a value: the earliest dated record, and the undated ones.
+    struct Cell {
+        std::uint64_t stamp = kNoStamp;  // packedStamp of record, kNoStamp for none
+        std::uint32_t record = kNoRecord;
+        std::uint32_t undated = 0;
+    };
+    /// A value of a group, found in its table by the value's key: what a record tests
+    /// before it looks at any cell.
+    struct Row {
+        std::uint64_t key = 0;  // 0: a free entry
+        std::uint64_t heard = 0;  // the bits the value was heard in
+        std::uint64_t dated = 0;  // the bits that have a first
+        /// No first of the row is later (a packedStamp shifted right by one).
+        std::uint64_t latestFirst = 0;
+        std::uint32_t row = 0;    // its cells: row * width on
+        std::uint32_t value = 0;  // its value number
+    };
 
     /// The tallies a walk tells of together (or one tally told of alone), each value's
     /// firsts in them side by side: a record costs one lookup of its value per group, then a
-    /// comparison per tally.
+    /// look at the cells only when it brings something new.
     struct Group {
-        TallyNumbers tallies{};                 // by bit, with the offset
-        std::array<std::uint8_t, 64> slot{};    // a row's entry of each bit the walk tells of
-        std::size_t width = 64;                 // entries a row has
-        std::uint64_t known = 0;                // bits heard so far
-        std::uint64_t own = 0;                  // of those, the bits whose tally is kept here
-        std::vector<std::uint32_t> rowOfValue;  // by value number, kNoRow for none
-        std::vector<std::uint32_t> valueOfRow;
-        std::vector<std::uint64_t> heard;  // by row: the bits the value was heard in
-        std::vector<std::uint64_t> dated;  // by row: the bits that have a first
-        /// By row: no first of the row is later (a packedStamp, shifted right by one).
-        std::vector<std::uint64_t> latestFirst;
-        std::vector<std::uint32_t> firsts;       // row * width + slot: the first or kNoRecord
-        std::vector<std::uint64_t> firstStamps;  // as firsts: packedStamp, kNoStamp for none
-        std::array<std::uint32_t, 64> lastDate{};
-        std::vector<std::uint32_t> undated;  // as firsts, once an undated record is heard
+        TallyNumbers tallies{};                // by bit, with the offset
+        std::array<std::uint8_t, 64> slot{};   // a row's cell of each bit the walk tells of
+        std::size_t width = 64;                // cells a row has
+        std::uint64_t known = 0;               // bits heard so far
+        std::uint64_t own = 0;                 // of those, the bits whose tally is kept here
+        std::vector<Row> table;                // open addressing by key
+        std::size_t mask = 0;                  // table.size() - 1
+        std::vector<std::uint32_t> entryOfRow;  // by row, in the order values came
+        std::vector<Cell> cells;               // row * width + slot
+        /// The latest year of a dated record, the bits that had one in it, and the latest
+        /// year of each other bit.
+        std::uint32_t year = 0;
+        std::uint64_t atYear = 0;
+        std::array<std::uint16_t, 64> yearBefore{};
+        std::uint32_t number = 0;  // in m_groups
 
-        std::uint32_t row(std::uint32_t id);
-        std::uint32_t findRow(std::uint32_t id) const;
+        std::uint32_t findEntry(std::uint64_t key) const;  // kNoRow for none
+        const Row& rowAt(std::uint32_t row) const { return table[entryOfRow[row]]; }
+        int lastYear(std::uint32_t bit) const {
+            return static_cast<int>(((atYear >> bit) & 1) != 0 ? year : yearBefore[bit]);
+        }
+        void noteYear(std::uint64_t bits, std::uint32_t recordYear);
     };
     /// Where a tally is kept: its group and bit there.
     struct Place {
@@ -100,17 +122,25 @@ private:
         std::uint32_t bit = 0;
     };
 
-    /// The number of the group of the walk's tallies, made when first heard.
-    std::size_t groupOf(const TallyNumbers& tallies);
+    /// The row of key in g, made when new; id: the value's number, kNoRecord when not yet
+    /// known (a short value: value tells it).
+    Row& rowIn(Group& g, std::uint64_t key, std::uint32_t id, std::string_view value);
+    Row& newRow(Group& g, std::uint64_t key, std::uint32_t id, std::string_view value);
+    /// The key of value: packed, or longKey.
+    std::uint64_t keyOf(std::string_view value);
+    /// The group of the walk's tallies, made when first heard.
+    Group& groupOf(const TallyNumbers& tallies);
+    Group& newSource(const TallyNumbers& tallies);
     /// The place of a tally, made (a group of its own) when it has none.
     Place placeOf(std::size_t tally);
     const Place* findPlace(std::size_t tally) const;
-    /// Takes record (packed: its stamp) for value number id in the bits of g at row.
-    void keep(Group& g, std::uint32_t row, std::uint64_t bits, std::uint32_t record,
-              std::uint64_t packed);
+    /// Takes the current record (m_lastRecord, its stamp and year) in the bits of g at row.
+    void keep(Group& g, Row& row, std::uint64_t bits);
+    void keepNew(Group& g, Row& row, std::uint64_t bits);
     /// The same for one tally, wherever it is kept.
-    void keepIn(std::size_t tally, std::uint32_t id, std::uint32_t record, std::uint64_t packed);
-    std::uint64_t stampOf(std::uint32_t record);
+    void keepIn(std::size_t tally, std::uint64_t key, std::string_view value);
+    /// Reads the record's stamp and year into m_lastPacked and m_lastYear.
+    void stampOf(std::uint32_t record);
     ValueFirst valueFirst(const Group& g, std::uint32_t row, std::uint32_t bit) const;
 
     std::shared_ptr<QsoStampCache> m_stamps;
@@ -120,11 +150,32 @@ private:
     std::vector<Place> m_places;  // by tally
     /// The walk's arrays, each with its group.
     std::vector<std::pair<const TallyNumbers*, std::size_t>> m_sources;
-    const TallyNumbers* m_lastSource = nullptr;
-    std::size_t m_lastGroup = 0;
-    std::vector<std::string> m_valueTexts;    // by value number
-    std::vector<std::uint64_t> m_packedKeys;  // open addressing; 0 is a free slot
-    std::vector<std::uint32_t> m_packedIds;
+    /// A record goes from group to group: each array's group, found at once. A copy of the
+    /// sink starts it anew, as it points into the sink's own groups.
+    struct SourceCache {
+        struct Entry {
+            const TallyNumbers* source = nullptr;
+            Group* group = nullptr;
+        };
+        std::array<Entry, 64> entries{};
+        SourceCache() = default;
+        SourceCache(const SourceCache&) {}
+        SourceCache& operator=(const SourceCache&) {
+            entries = {};
+            return *this;
+        }
+        Entry& of(const TallyNumbers* source) {
+            const auto bits = reinterpret_cast<std::uintptr_t>(source);
+            return entries[((bits >> 7) ^ (bits >> 13)) & 63];
+        }
+    };
+    SourceCache m_sourceCache;
+    std::vector<std::string> m_valueTexts;  // by value number
+    struct PackedId {
+        std::uint64_t key = 0;  // 0: a free entry
+        std::uint32_t id = 0;
+    };
+    std::vector<PackedId> m_packedIds;  // open addressing
     std::size_t m_packedCount = 0;
     struct Hash {
         using is_transparent = void;
@@ -133,10 +184,9 @@ private:
         }
     };
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_longIds;
-    std::uint64_t m_lastKey = 0;
-    std::uint32_t m_lastId = 0;
     std::uint32_t m_lastRecord = kNoRecord;
     std::uint64_t m_lastPacked = 0;
+    std::uint32_t m_lastYear = 0;
 };
 
 }  // namespace tallyrig
