@@ -111,7 +111,8 @@ void BM_TimelineSinks(benchmark::State& state) {
     runAgainstCat(state, [&] {
         std::vector<FirstQsoSink> sinks;
         for (std::size_t k = 0; k < calls.size(); ++k) {
-            calls[k].tellAgain(sinks.emplace_back(stamps, k < count ? 0 : kMoreAwardsTallies, read));
+            calls[k].tellAgain(
+                sinks.emplace_back(stamps, k < count ? 0 : kMoreAwardsTallies, read));
         }
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t step = 1; step < sinks.size(); step *= 2) {

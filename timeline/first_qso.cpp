@@ -224,8 +224,8 @@ void FirstQsoSink::stampOf(std::uint32_t record) {
 inline void FirstQsoSink::keep(Group& g, Row& row, std::uint64_t bits) {
     // The usual record: dated, in the group's latest year, in bits that have a first
     // already, all earlier than it. It changes nothing, and no cell is looked at.
-    if (m_lastPacked != 0 && m_lastYear <= g.year && ((bits & ~g.atYear) | (bits & ~row.dated)) == 0 &&
-        (m_lastPacked >> 1) > row.latestFirst) {
+    if (m_lastPacked != 0 && m_lastYear <= g.year &&
+        ((bits & ~g.atYear) | (bits & ~row.dated)) == 0 && (m_lastPacked >> 1) > row.latestFirst) {
         return;
     }
     keepNew(g, row, bits);

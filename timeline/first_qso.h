@@ -80,7 +80,7 @@ private:
     /// A value of a group, found in its table by the value's key: what a record tests
     /// before it looks at any cell.
     struct Row {
-        std::uint64_t key = 0;  // 0: a free entry
+        std::uint64_t key = 0;    // 0: a free entry
         std::uint64_t heard = 0;  // the bits the value was heard in
         std::uint64_t dated = 0;  // the bits that have a first
         /// No first of the row is later (a packedStamp shifted right by one).
@@ -93,15 +93,15 @@ private:
     /// firsts in them side by side: a record costs one lookup of its value per group, then a
     /// look at the cells only when it brings something new.
     struct Group {
-        TallyNumbers tallies{};                // by bit, with the offset
-        std::array<std::uint8_t, 64> slot{};   // a row's cell of each bit the walk tells of
-        std::size_t width = 64;                // cells a row has
-        std::uint64_t known = 0;               // bits heard so far
-        std::uint64_t own = 0;                 // of those, the bits whose tally is kept here
-        std::vector<Row> table;                // open addressing by key
-        std::size_t mask = 0;                  // table.size() - 1
+        TallyNumbers tallies{};                 // by bit, with the offset
+        std::array<std::uint8_t, 64> slot{};    // a row's cell of each bit the walk tells of
+        std::size_t width = 64;                 // cells a row has
+        std::uint64_t known = 0;                // bits heard so far
+        std::uint64_t own = 0;                  // of those, the bits whose tally is kept here
+        std::vector<Row> table;                 // open addressing by key
+        std::size_t mask = 0;                   // table.size() - 1
         std::vector<std::uint32_t> entryOfRow;  // by row, in the order values came
-        std::vector<Cell> cells;               // row * width + slot
+        std::vector<Cell> cells;                // row * width + slot
         /// The latest year of a dated record, the bits that had one in it, and the latest
         /// year of each other bit.
         std::uint32_t year = 0;
