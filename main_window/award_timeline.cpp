@@ -1,5 +1,8 @@
 #include "main_window/award_timeline.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -138,6 +141,59 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
     return award;
 }
 
+/// Merges every sink into the first, neighbours in pairs at once, then pairs of pairs:
+/// log2 of the sinks' merges one after the other rather than one for every sink. Each
+/// merge waits for the two that made its sinks, on one pool of threads rather than threads
+/// started anew for each round: a pool hands its merges out in order, so each waits only
+/// for merges being done or done.
+void mergeInPairs(std::vector<FirstQsoSink>& sinks, const std::shared_ptr<QsoStampCache>& stamps) {
+    if (sinks.size() == 2) {
+        sinks[0].merge(sinks[1]);  // no thread to start for one merge
+        return;
+    }
+    constexpr std::size_t kNone = ~std::size_t{0};
+    struct Merge {
+        std::size_t into;
+        std::size_t from;
+        std::array<std::size_t, 2> after;  // the merges that made the two sinks, or kNone
+    };
+    std::vector<Merge> merges;
+    std::vector<std::size_t> lastInto(sinks.size(), kNone);
+    for (std::size_t step = 1; step < sinks.size(); step *= 2) {
+        for (std::size_t k = 0; k + step < sinks.size(); k += 2 * step) {
+            merges.push_back({k, k + step, {lastInto[k], lastInto[k + step]}});
+            lastInto[k] = merges.size() - 1;
+        }
+    }
+    enum State : std::uint8_t { kPending, kDone, kFailed };
+    const auto state = std::make_unique<std::atomic<std::uint8_t>[]>(merges.size());
+    const std::size_t firstRound = sinks.size() / 2;
+    WorkerPool pool(static_cast<unsigned>(firstRound), merges.size(), [&](std::size_t m) {
+        std::atomic<std::uint8_t>& mine = state[m];
+        try {
+            for (const std::size_t before : merges[m].after) {
+                if (before == kNone) continue;
+                state[before].wait(kPending, std::memory_order_acquire);
+                // The failure is the pool's to tell: this merge only ends.
+                if (state[before].load(std::memory_order_acquire) != kDone) {
+                    mine.store(kFailed, std::memory_order_release);
+                    mine.notify_all();
+                    return;
+                }
+            }
+            sinks[merges[m].into].merge(sinks[merges[m].from]);
+            sinks[merges[m].from] = FirstQsoSink(stamps);  // freed on the thread as well
+        } catch (...) {
+            mine.store(kFailed, std::memory_order_release);
+            mine.notify_all();
+            throw;
+        }
+        mine.store(kDone, std::memory_order_release);
+        mine.notify_all();
+    });
+    pool.join();  // throws what a merge threw
+}
+
 }  // namespace
 
 std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
@@ -191,16 +247,7 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     });
     withFiveBandDxcc(more.tally, counted.tally);
 
-    // Neighbours merged in pairs at once, then pairs of pairs: log2 of the sinks' merges
-    // one after the other rather than one for every sink.
-    for (std::size_t step = 1; step < ranges.size(); step *= 2) {
-        const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
-        runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
-            const std::size_t k = std::size_t{p} * 2 * step;
-            ranges[k].merge(ranges[k + step]);
-            ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
-        });
-    }
+    mergeInPairs(ranges, stamps);
     Walked<TimelineSource> out;
     out.tally.sink = std::move(ranges.front());
     out.tally.firstLines = readFirstQsoLines(store, out.tally.sink);

@@ -125,20 +125,28 @@ inline FirstQsoSink::Row& FirstQsoSink::rowIn(Group& g, std::uint64_t key, std::
 }
 
 void FirstQsoSink::Group::noteYear(std::uint64_t bits, std::uint32_t recordYear) {
-    if (recordYear > year) {
-        for (std::uint64_t behind = atYear & ~bits; behind != 0; behind &= behind - 1) {
-            yearBefore[static_cast<std::size_t>(std::countr_zero(behind))] =
-                static_cast<std::uint16_t>(year);
-        }
-        year = recordYear;
-        atYear = bits;
-    } else if (recordYear == year) {
-        atYear |= bits;
-    } else {
-        for (std::uint64_t rest = bits & ~atYear; rest != 0; rest &= rest - 1) {
-            std::uint16_t& before = yearBefore[static_cast<std::size_t>(std::countr_zero(rest))];
-            before = std::max(before, static_cast<std::uint16_t>(recordYear));
-        }
+    const auto year = static_cast<std::uint16_t>(recordYear);
+    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+        std::uint16_t& last = lastYears[static_cast<std::size_t>(std::countr_zero(rest))];
+        last = std::max(last, year);
+    }
+    if (recordYear > topYear) {
+        topYear = recordYear;
+        topBits = bits;
+    } else if (recordYear == topYear) {
+        topBits |= bits;
+    }
+    if (recordYear == recentYear) {
+        recentBits |= bits;
+        return;
+    }
+    // The walk has moved to another year: the bits that need no more of it are found
+    // once, so that the records after it cost nothing. A record out of time order that
+    // moves it costs this again when the walk goes on.
+    recentYear = recordYear;
+    recentBits = 0;
+    for (std::size_t b = 0; b < lastYears.size(); ++b) {
+        recentBits |= std::uint64_t{lastYears[b] >= year} << b;
     }
 }
 
@@ -222,10 +230,10 @@ void FirstQsoSink::stampOf(std::uint32_t record) {
 }
 
 inline void FirstQsoSink::keep(Group& g, Row& row, std::uint64_t bits) {
-    // The usual record: dated, in the group's latest year, in bits that have a first
-    // already, all earlier than it. It changes nothing, and no cell is looked at.
-    if (m_lastPacked != 0 && m_lastYear <= g.year &&
-        ((bits & ~g.atYear) | (bits & ~row.dated)) == 0 && (m_lastPacked >> 1) > row.latestFirst) {
+    // The usual record: dated, in bits that have a first already, all earlier than it,
+    // and in a year they have had. It changes nothing, and no cell is looked at.
+    if (m_lastPacked != 0 && (bits & ~row.dated) == 0 && (m_lastPacked >> 1) > row.latestFirst &&
+        g.yearsKnown(bits, m_lastYear)) {
         return;
     }
     keepNew(g, row, bits);
@@ -234,7 +242,7 @@ inline void FirstQsoSink::keep(Group& g, Row& row, std::uint64_t bits) {
 void FirstQsoSink::keepNew(Group& g, Row& row, std::uint64_t bits) {
     const std::uint64_t packed = m_lastPacked;
     const std::uint64_t key = packed >> 1;
-    const bool newYear = m_lastYear > g.year || (bits & ~g.atYear) != 0;
+    const bool newYear = !g.yearsKnown(bits, m_lastYear);
     row.heard |= bits;
     Cell* cells = g.cells.data() + std::size_t{row.row} * g.width;
     if (packed == 0) {
@@ -245,20 +253,38 @@ void FirstQsoSink::keepNew(Group& g, Row& row, std::uint64_t bits) {
     const std::uint64_t fresh = bits & ~row.dated;
     row.dated |= bits;
     if (key > row.latestFirst) {
-        // Later than every first of the row: only the bits without one take it.
+        // Later than every first of the row: only the bits without one take it, into
+        // cells that are empty.
         if (fresh == 0) return;
         row.latestFirst = key;
-        bits = fresh;
+        for (bits = fresh; bits != 0; bits &= bits - 1) {
+            Cell& cell = cells[g.slot[static_cast<std::size_t>(std::countr_zero(bits))]];
+            cell.record = m_lastRecord;
+            cell.stamp = packed;
+        }
+        return;
     }
+    bool moved = false;
     for (; bits != 0; bits &= bits - 1) {
         Cell& cell = cells[g.slot[static_cast<std::size_t>(std::countr_zero(bits))]];
         // The earlier stamp, and of two at the same time the earlier record.
         const std::uint64_t firstKey = cell.stamp >> 1;
         if (key < firstKey || (key == firstKey && m_lastRecord < cell.record)) {
             if (cell.record == kNoRecord) row.latestFirst = std::max(row.latestFirst, key);
+            moved = moved || cell.record != kNoRecord;
             cell.record = m_lastRecord;
             cell.stamp = packed;
         }
+    }
+    if (moved) {
+        // A first came earlier (after a record out of time order): the row's latest first
+        // may be earlier too, and the records after it need look at no cell again.
+        std::uint64_t latest = 0;
+        for (std::uint64_t rest = row.dated; rest != 0; rest &= rest - 1) {
+            const Cell& cell = cells[g.slot[static_cast<std::size_t>(std::countr_zero(rest))]];
+            latest = std::max(latest, cell.stamp >> 1);
+        }
+        row.latestFirst = latest;
     }
 }
 
@@ -348,10 +374,9 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
             }
             to[b] = m_places[tally];
             if (to[b].group == same && to[b].bit == b) inPlace |= std::uint64_t{1} << b;
-            if (const int year = theirs.lastYear(b); year != 0) {
-                m_groups[to[b].group].noteYear(std::uint64_t{1} << to[b].bit,
-                                               static_cast<std::uint32_t>(year));
-            }
+            // A later last year only: the recent bits stay what they say.
+            std::uint16_t& last = m_groups[to[b].group].lastYears[to[b].bit];
+            last = std::max(last, theirs.lastYears[b]);
         }
         Group& sameGroup = m_groups[same];
         for (std::uint32_t r = 0; r < theirs.entryOfRow.size(); ++r) {
@@ -418,7 +443,7 @@ std::vector<std::uint32_t> FirstQsoSink::firstRecords() const {
 
 int FirstQsoSink::lastYear(std::size_t tally) const {
     const Place* p = findPlace(tally);
-    return p == nullptr ? 0 : m_groups[p->group].lastYear(p->bit);
+    return p == nullptr ? 0 : m_groups[p->group].lastYears[p->bit];
 }
 
 std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,

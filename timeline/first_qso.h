@@ -102,18 +102,23 @@ private:
         std::size_t mask = 0;                   // table.size() - 1
         std::vector<std::uint32_t> entryOfRow;  // by row, in the order values came
         std::vector<Cell> cells;                // row * width + slot
-        /// The latest year of a dated record, the bits that had one in it, and the latest
-        /// year of each other bit.
-        std::uint32_t year = 0;
-        std::uint64_t atYear = 0;
-        std::array<std::uint16_t, 64> yearBefore{};
+        /// By bit: the year of the latest dated record.
+        std::array<std::uint16_t, 64> lastYears{};
+        /// Two years, each with bits whose last year is at least it: a record of that year
+        /// or before in those bits changes no last year. The latest year of all, and the
+        /// year the walk is at (the same, but for a log not in time order).
+        std::uint32_t topYear = 0;
+        std::uint64_t topBits = 0;
+        std::uint32_t recentYear = 0;
+        std::uint64_t recentBits = 0;
+        bool yearsKnown(std::uint64_t bits, std::uint32_t recordYear) const {
+            return (recordYear <= topYear && (bits & ~topBits) == 0) ||
+                   (recordYear <= recentYear && (bits & ~recentBits) == 0);
+        }
         std::uint32_t number = 0;  // in m_groups
 
         std::uint32_t findEntry(std::uint64_t key) const;  // kNoRow for none
         const Row& rowAt(std::uint32_t row) const { return table[entryOfRow[row]]; }
-        int lastYear(std::uint32_t bit) const {
-            return static_cast<int>(((atYear >> bit) & 1) != 0 ? year : yearBefore[bit]);
-        }
         void noteYear(std::uint64_t bits, std::uint32_t recordYear);
     };
     /// Where a tally is kept: its group and bit there.
