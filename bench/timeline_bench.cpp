@@ -88,8 +88,8 @@ private:
 };
 
 /// The timeline's sinks told what the two walks told them, each range's one after the
-/// other on one thread, then merged in pairs as the timeline merges them: merge_ms is
-/// the merging's share. As many ranges as on 16 cores, whatever cores the benchmark has.
+/// other on one thread, then merged as the timeline merges them: merge_ms is the
+/// merging's share. As many ranges as on 16 cores, whatever cores the benchmark has.
 void BM_TimelineSinks(benchmark::State& state) {
     const LogStore& store = benchStore();
     catSeconds();
@@ -115,11 +115,7 @@ void BM_TimelineSinks(benchmark::State& state) {
                 sinks.emplace_back(stamps, k < count ? 0 : kMoreAwardsTallies, read));
         }
         const auto start = std::chrono::steady_clock::now();
-        for (std::size_t step = 1; step < sinks.size(); step *= 2) {
-            for (std::size_t k = 0; k + step < sinks.size(); k += 2 * step) {
-                sinks[k].merge(sinks[k + step]);
-            }
-        }
+        mergeTimelineSinks(sinks, 2, stamps);
         merging += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(sinks.front());
     });

@@ -141,38 +141,26 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
     return award;
 }
 
-/// Merges every sink into the first, neighbours in pairs at once, then pairs of pairs:
-/// log2 of the sinks' merges one after the other rather than one for every sink. Each
-/// merge waits for the two that made its sinks, on one pool of threads rather than threads
-/// started anew for each round: a pool hands its merges out in order, so each waits only
-/// for merges being done or done.
-void mergeInPairs(std::vector<FirstQsoSink>& sinks, const std::shared_ptr<QsoStampCache>& stamps) {
-    if (sinks.size() == 2) {
-        sinks[0].merge(sinks[1]);  // no thread to start for one merge
-        return;
-    }
-    constexpr std::size_t kNone = ~std::size_t{0};
-    struct Merge {
-        std::size_t into;
-        std::size_t from;
-        std::array<std::size_t, 2> after;  // the merges that made the two sinks, or kNone
-    };
-    std::vector<Merge> merges;
-    std::vector<std::size_t> lastInto(sinks.size(), kNone);
-    for (std::size_t step = 1; step < sinks.size(); step *= 2) {
-        for (std::size_t k = 0; k + step < sinks.size(); k += 2 * step) {
-            merges.push_back({k, k + step, {lastInto[k], lastInto[k + step]}});
-            lastInto[k] = merges.size() - 1;
-        }
-    }
+/// A merge of sinks[from] into sinks[into], after the merges that made the two sinks.
+struct SinkMerge {
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t into;
+    std::size_t from;
+    std::array<std::size_t, 2> after;  // kNone for a sink as its walk left it
+};
+
+/// The merges on one pool of threads rather than threads started anew for each round:
+/// each waits for those it comes after, and as a pool hands its merges out in order,
+/// only for merges being done or done.
+void runMerges(std::vector<FirstQsoSink>& sinks, const std::vector<SinkMerge>& merges,
+               unsigned threads, const std::shared_ptr<QsoStampCache>& stamps) {
     enum State : std::uint8_t { kPending, kDone, kFailed };
     const auto state = std::make_unique<std::atomic<std::uint8_t>[]>(merges.size());
-    const std::size_t firstRound = sinks.size() / 2;
-    WorkerPool pool(static_cast<unsigned>(firstRound), merges.size(), [&](std::size_t m) {
+    WorkerPool pool(threads, merges.size(), [&](std::size_t m) {
         std::atomic<std::uint8_t>& mine = state[m];
         try {
             for (const std::size_t before : merges[m].after) {
-                if (before == kNone) continue;
+                if (before == SinkMerge::kNone) continue;
                 state[before].wait(kPending, std::memory_order_acquire);
                 // The failure is the pool's to tell: this merge only ends.
                 if (state[before].load(std::memory_order_acquire) != kDone) {
@@ -195,6 +183,34 @@ void mergeInPairs(std::vector<FirstQsoSink>& sinks, const std::shared_ptr<QsoSta
 }
 
 }  // namespace
+
+void mergeTimelineSinks(std::vector<FirstQsoSink>& sinks, std::size_t walks,
+                        const std::shared_ptr<QsoStampCache>& stamps) {
+    std::vector<SinkMerge> merges;
+    std::vector<std::size_t> lastInto(sinks.size(), SinkMerge::kNone);
+    auto add = [&](std::size_t into, std::size_t from) {
+        merges.push_back({into, from, {lastInto[into], lastInto[from]}});
+        lastInto[into] = merges.size() - 1;
+    };
+    const std::size_t each = sinks.size() / walks;
+    for (std::size_t step = 1; step < each; step *= 2) {
+        for (std::size_t w = 0; w < walks; ++w) {
+            for (std::size_t k = 0; k + step < each; k += 2 * step) {
+                add(w * each + k, w * each + k + step);
+            }
+        }
+    }
+    // The walks' tallies lie apart: the last walk's sink (the More awards walk's, the
+    // largest) takes the others', so that the least is copied.
+    const std::size_t last = (walks - 1) * each;
+    for (std::size_t w = 0; w + 1 < walks; ++w) add(last, w * each);
+    if (merges.size() == 1) {
+        sinks[merges[0].into].merge(sinks[merges[0].from]);  // no thread to start for one
+    } else if (!merges.empty()) {
+        runMerges(sinks, merges, static_cast<unsigned>(walks * (each / 2)), stamps);
+    }
+    if (last != 0) sinks[0] = std::move(sinks[last]);
+}
 
 std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
                                                const CountryFile* countryFile,
@@ -247,7 +263,7 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     });
     withFiveBandDxcc(more.tally, counted.tally);
 
-    mergeInPairs(ranges, stamps);
+    mergeTimelineSinks(ranges, 2, stamps);
     Walked<TimelineSource> out;
     out.tally.sink = std::move(ranges.front());
     out.tally.firstLines = readFirstQsoLines(store, out.tally.sink);

@@ -150,19 +150,27 @@ void FirstQsoSink::Group::noteYear(std::uint64_t bits, std::uint32_t recordYear)
     }
 }
 
-FirstQsoSink::Row& FirstQsoSink::newRow(Group& g, std::uint64_t key, std::uint32_t id,
-                                        std::string_view value) {
-    if ((g.entryOfRow.size() + 1) * 2 > g.table.size()) {
+void FirstQsoSink::Group::makeRoom(std::size_t rows) {
+    std::size_t size = table.empty() ? 16 : table.size();
+    while (rows * 2 > size) size *= 2;
+    if (size != table.size()) {
         // Rows keep their numbers and cells; only their entries move.
-        std::vector<Row> bigger(g.table.empty() ? 16 : g.table.size() * 2);
-        for (std::uint32_t& entry : g.entryOfRow) {
-            const std::size_t s = entryFor(bigger, g.table[entry].key);
-            bigger[s] = g.table[entry];
+        std::vector<Row> bigger(size);
+        for (std::uint32_t& entry : entryOfRow) {
+            const std::size_t s = entryFor(bigger, table[entry].key);
+            bigger[s] = table[entry];
             entry = static_cast<std::uint32_t>(s);
         }
-        g.table.swap(bigger);
-        g.mask = g.table.size() - 1;
+        table.swap(bigger);
+        mask = table.size() - 1;
     }
+    entryOfRow.reserve(rows);
+    cells.reserve(rows * width);
+}
+
+FirstQsoSink::Row& FirstQsoSink::newRow(Group& g, std::uint64_t key, std::uint32_t id,
+                                        std::string_view value) {
+    if ((g.entryOfRow.size() + 1) * 2 > g.table.size()) g.makeRoom(g.entryOfRow.size() + 1);
     const std::size_t s = entryFor(g.table, key);
     Row& row = g.table[s];
     row.key = key;
@@ -354,7 +362,8 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
                (m_groups[same].width != theirs.width || m_groups[same].tallies != theirs.tallies)) {
             ++same;
         }
-        if (same == m_groups.size()) {
+        const bool made = same == m_groups.size();
+        if (made) {
             Group& copy = m_groups.emplace_back();
             copy.number = static_cast<std::uint32_t>(same);
             copy.tallies = theirs.tallies;
@@ -379,7 +388,41 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
             last = std::max(last, theirs.lastYears[b]);
         }
         Group& sameGroup = m_groups[same];
-        for (std::uint32_t r = 0; r < theirs.entryOfRow.size(); ++r) {
+        if (made && inPlace == theirs.own) {
+            // A kind of group this sink had none of, every tally new here (another walk's):
+            // taken whole, its rows given this sink's value numbers and keys.
+            sameGroup.cells = theirs.cells;
+            sameGroup.entryOfRow = theirs.entryOfRow;
+            sameGroup.lastYears = theirs.lastYears;
+            sameGroup.topYear = theirs.topYear;
+            sameGroup.topBits = theirs.topBits;
+            sameGroup.recentYear = theirs.recentYear;
+            sameGroup.recentBits = theirs.recentBits;
+            sameGroup.table.assign(theirs.table.size(), Row{});
+            sameGroup.mask = theirs.mask;
+            for (std::uint32_t& entry : sameGroup.entryOfRow) {
+                Row row = theirs.table[entry];
+                row.value = mine(row.value);
+                if (row.key < kLeastPacked) row.key = std::uint64_t{row.value} + 1;
+                entry = static_cast<std::uint32_t>(entryFor(sameGroup.table, row.key));
+                sameGroup.table[entry] = row;
+            }
+            continue;
+        }
+        // Room for every row at once: the most there can be.
+        sameGroup.makeRoom(sameGroup.entryOfRow.size() + theirs.entryOfRow.size());
+        constexpr std::uint32_t kAhead = 8;
+        const auto rows = static_cast<std::uint32_t>(theirs.entryOfRow.size());
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            // Their rows and mine lie anywhere in the tables: asked for a few rows ahead.
+            if (r + kAhead < rows) {
+                const Row& ahead = theirs.rowAt(r + kAhead);
+                __builtin_prefetch(&ahead);
+                if (r + kAhead / 2 < rows && !sameGroup.table.empty()) {
+                    const Row& soon = theirs.rowAt(r + kAhead / 2);
+                    __builtin_prefetch(&sameGroup.table[slotOf(soon.key, sameGroup.mask)]);
+                }
+            }
             const Row& their = theirs.rowAt(r);
             const std::uint64_t bits = their.heard & theirs.own;
             if (bits == 0) continue;

@@ -120,6 +120,8 @@ private:
         std::uint32_t findEntry(std::uint64_t key) const;  // kNoRow for none
         const Row& rowAt(std::uint32_t row) const { return table[entryOfRow[row]]; }
         void noteYear(std::uint64_t bits, std::uint32_t recordYear);
+        /// Makes the table and cells big enough for rows rows.
+        void makeRoom(std::size_t rows);
     };
     /// Where a tally is kept: its group and bit there.
     struct Place {

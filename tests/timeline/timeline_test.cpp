@@ -578,46 +578,62 @@ TEST(FirstQsoSinkTest, AgreesWithAPlainCountOfTheCalls) {
                 }
             }
         };
-        // Pieces of the records, merged neighbours first (as the timeline does) or one after
-        // the other into the first.
+        // Pieces of the records, merged neighbours first or one after the other into the
+        // first; or as the timeline merges two walks' pieces, the second walk's tallies
+        // numbered from kOther on.
+        constexpr std::size_t kOther = 100;
+        enum class Merged { InPairs, InARow, TwoWalks };
+        const auto cache = std::make_shared<QsoStampCache>(stamps);
         for (const std::size_t pieces : {1, 2, 3, 5, 8}) {
-            for (const bool inPairs : {true, false}) {
-                SCOPED_TRACE(std::to_string(pieces) + (inPairs ? " in pairs" : " in a row"));
+            for (const Merged how : {Merged::InPairs, Merged::InARow, Merged::TwoWalks}) {
+                SCOPED_TRACE(std::to_string(pieces) + " pieces, way " +
+                             std::to_string(static_cast<int>(how)));
+                const std::size_t walks = how == Merged::TwoWalks ? 2 : 1;
                 std::vector<FirstQsoSink> sinks;
-                for (std::size_t k = 0; k < pieces; ++k) {
-                    tell(sinks.emplace_back(stamps),
-                         static_cast<std::uint32_t>(records * k / pieces),
-                         static_cast<std::uint32_t>(records * (k + 1) / pieces));
+                for (std::size_t k = 0; k < walks * pieces; ++k) {
+                    const std::size_t piece = k % pieces;
+                    FirstQsoSink& sink = sinks.emplace_back(cache, k < pieces ? 0 : kOther);
+                    // A value (undated, of a tally not looked at) that numbers the first
+                    // walk's values apart from the second's.
+                    if (walks == 2 && k < pieces) sink.take(50, 3, "heard by one walk only");
+                    tell(sink, static_cast<std::uint32_t>(records * piece / pieces),
+                         static_cast<std::uint32_t>(records * (piece + 1) / pieces));
                 }
-                const std::size_t first = inPairs ? 1 : pieces;
-                for (std::size_t step = first; step < pieces; step *= 2) {
-                    for (std::size_t k = 0; k + step < pieces; k += 2 * step) {
-                        sinks[k].merge(sinks[k + step]);
+                if (how == Merged::TwoWalks) {
+                    mergeTimelineSinks(sinks, walks, cache);
+                } else if (how == Merged::InPairs) {
+                    for (std::size_t step = 1; step < pieces; step *= 2) {
+                        for (std::size_t k = 0; k + step < pieces; k += 2 * step) {
+                            sinks[k].merge(sinks[k + step]);
+                        }
                     }
+                } else {
+                    for (std::size_t k = 1; k < pieces; ++k) sinks[0].merge(sinks[k]);
                 }
-                for (std::size_t k = 1; !inPairs && k < pieces; ++k) sinks[0].merge(sinks[k]);
                 const FirstQsoSink& sink = sinks[0];
 
                 std::set<std::uint32_t> firsts;
-                for (std::size_t tally = 0; tally < kTallies; ++tally) {
+                for (std::size_t told = 0; told < walks * kTallies; ++told) {
+                    const std::size_t tally = told % kTallies;
+                    const std::size_t heard = told < kTallies ? tally : kOther + tally;
                     const std::map<std::string, First>& expected = plain[tally];
-                    const std::vector<FirstQsoSink::ValueFirst> told = sink.values(tally);
-                    ASSERT_EQ(told.size(), expected.size()) << tally;
-                    for (const FirstQsoSink::ValueFirst& v : told) {
+                    const std::vector<FirstQsoSink::ValueFirst> values = sink.values(heard);
+                    ASSERT_EQ(values.size(), expected.size()) << heard;
+                    for (const FirstQsoSink::ValueFirst& v : values) {
                         const auto it = expected.find(v.value);
-                        ASSERT_NE(it, expected.end()) << tally << " " << v.value;
-                        EXPECT_EQ(v.record, it->second.record) << tally << " " << v.value;
-                        EXPECT_EQ(v.undated, it->second.undated) << tally << " " << v.value;
+                        ASSERT_NE(it, expected.end()) << heard << " " << v.value;
+                        EXPECT_EQ(v.record, it->second.record) << heard << " " << v.value;
+                        EXPECT_EQ(v.undated, it->second.undated) << heard << " " << v.value;
                         if (v.dated()) {
                             EXPECT_EQ(v.stamp, stamps[v.record]);
                             firsts.insert(v.record);
                         }
                         const std::optional<FirstQsoSink::ValueFirst> found =
-                            sink.find(tally, v.value);
+                            sink.find(heard, v.value);
                         ASSERT_TRUE(found.has_value());
                         EXPECT_EQ(found->record, v.record);
                     }
-                    EXPECT_EQ(sink.lastYear(tally), lastYear[tally]) << tally;
+                    EXPECT_EQ(sink.lastYear(heard), lastYear[tally]) << heard;
                 }
                 EXPECT_FALSE(sink.find(3, "A").has_value());
                 EXPECT_EQ(sink.firstRecords(),
