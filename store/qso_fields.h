@@ -49,6 +49,15 @@ QsoFields readQsoFields(std::string_view line);
 /// Only the columns given, the pass ending once they are found: what a sort needs.
 QsoFields readQsoFields(std::string_view line, std::initializer_list<QsoColumn> columns);
 
+/// The QSO_DATE and TIME_ON fields of line: readQsoFields(line, {QsoColumn::Date,
+/// QsoColumn::Time}) without the search through every column's name, for reading the stamp
+/// of every record.
+struct DateAndTimeFields {
+    std::optional<std::string_view> date;
+    std::optional<std::string_view> time;
+};
+DateAndTimeFields readDateAndTimeFields(std::string_view line);
+
 class CountryFile;
 
 /// The country file's name of the entity of an ADIF DXCC code ("291", "1", "001"); empty

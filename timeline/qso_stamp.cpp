@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/ascii.h"
 #include "base/workers.h"
 #include "store/log_store.h"
 #include "store/qso_fields.h"
@@ -11,36 +10,58 @@ namespace tallyrig {
 
 namespace {
 
-using ascii::isDigit;
-
-/// The number the digits spell; REQUIRES: every character a digit.
-std::uint32_t digitsValue(std::string_view digits) {
-    std::uint32_t n = 0;
-    for (char c : digits) n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    return n;
-}
-
-bool allDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); });
+/// The number the digits spell; false when one is no digit. One pass, as every record's
+/// stamp is read.
+bool readDigits(std::string_view digits, std::uint32_t& n) {
+    n = 0;
+    for (char c : digits) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(c) - '0');
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    return true;
 }
 
 std::uint32_t usableDate(std::string_view value) {
-    if (value.size() != 8 || !allDigits(value)) return 0;
-    const std::uint32_t year = digitsValue(value.substr(0, 4));
-    const std::uint32_t month = digitsValue(value.substr(4, 2));
-    const std::uint32_t day = digitsValue(value.substr(6, 2));
+    std::uint32_t date = 0;
+    if (value.size() != 8 || !readDigits(value, date)) return 0;
+    const std::uint32_t year = date / 10000;
+    const std::uint32_t month = date / 100 % 100;
+    const std::uint32_t day = date % 100;
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
-    return digitsValue(value);
+    return date;
 }
 
 void readTime(std::string_view value, QsoStamp& stamp) {
-    if ((value.size() != 4 && value.size() != 6) || !allDigits(value)) return;
-    const std::uint32_t hours = digitsValue(value.substr(0, 2));
-    const std::uint32_t minutes = digitsValue(value.substr(2, 2));
-    const std::uint32_t secs = value.size() == 6 ? digitsValue(value.substr(4, 2)) : 0;
+    std::uint32_t time = 0;
+    if ((value.size() != 4 && value.size() != 6) || !readDigits(value, time)) return;
+    const bool seconds = value.size() == 6;
+    if (!seconds) time *= 100;
+    const std::uint32_t hours = time / 10000;
+    const std::uint32_t minutes = time / 100 % 100;
+    const std::uint32_t secs = time % 100;
     if (hours > 23 || minutes > 59 || secs > 59) return;
-    stamp.time = hours * 10000 + minutes * 100 + secs;
-    stamp.seconds = value.size() == 6;
+    stamp.time = time;
+    stamp.seconds = seconds;
+}
+
+/// The lines lie far apart and each takes only some tens of nanoseconds to read: without
+/// asking for them some records ahead, the walk would mostly wait for memory.
+constexpr std::size_t kPrefetchAhead = 16;
+
+/// Asks for the bytes a stamp is most often read from: the line's start up to a little past
+/// where "<QSO_DATE:" is written, at most 512 bytes.
+void prefetchStampBytes(const Record& record) {
+#if defined(__GNUC__)
+    const std::string_view line = record.text();
+    const std::size_t date = record.pos(Prefix::QsoDate);
+    const std::size_t last = std::min<std::size_t>({line.size(), date + 64, 512});
+    for (std::size_t offset = 0; offset < last; offset += 64) {
+        __builtin_prefetch(line.data() + offset);
+    }
+#else
+    (void)record;
+#endif
 }
 
 std::string twoDigits(std::uint32_t n) {
@@ -50,11 +71,11 @@ std::string twoDigits(std::uint32_t n) {
 }  // namespace
 
 QsoStamp readQsoStamp(std::string_view line) {
-    const QsoFields fields = readQsoFields(line, {QsoColumn::Date, QsoColumn::Time});
+    const DateAndTimeFields fields = readDateAndTimeFields(line);
     QsoStamp stamp;
-    if (const auto& date = fields[QsoColumn::Date]) stamp.date = usableDate(*date);
+    if (fields.date) stamp.date = usableDate(*fields.date);
     if (!stamp.dated()) return {};
-    if (const auto& time = fields[QsoColumn::Time]) readTime(*time, stamp);
+    if (fields.time) readTime(*fields.time, stamp);
     return stamp;
 }
 
@@ -62,10 +83,12 @@ std::vector<QsoStamp> qsoStamps(const LogStore& store) {
     std::vector<QsoStamp> stamps(store.allQso.size());
     const std::size_t n = stamps.size();
     // Lines are read on their own: any cut of the records gives the same stamps.
-    const unsigned threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / 16384, 1, workerThreads()));
+    const unsigned threads = walkThreads(n);
     auto readRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) stamps[i] = readQsoStamp(store.allQso[i].text());
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kPrefetchAhead < to) prefetchStampBytes(store.allQso[i + kPrefetchAhead]);
+            stamps[i] = readQsoStamp(store.allQso[i].text());
+        }
     };
     runOnWorkers(threads, [&](unsigned t) { readRange(n * t / threads, n * (t + 1) / threads); });
     return stamps;

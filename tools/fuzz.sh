@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build/fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-$(nproc)}
-targets=${FUZZ_TARGETS:-"scan_walks scan_pieces record_line settings report_json adi_convert adi_lengths"}
+targets=${FUZZ_TARGETS:-"scan_walks scan_pieces record_line qso_fields settings report_json adi_convert adi_lengths"}
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz.sh: clang++ is needed to build the fuzz targets" >&2

@@ -63,6 +63,68 @@ TEST(QsoFieldsTest, OddLinesGiveWhatIsThereAndNoMore) {
     }
 }
 
+/// The same field of the same line: both absent, or the same bytes of it.
+bool sameField(const std::optional<std::string_view>& a, const std::optional<std::string_view>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->data() == b->data() && a->size() == b->size()));
+}
+
+TEST(QsoFieldsTest, DateAndTimeAloneAreTheFieldsEveryReaderFinds) {
+    struct Case {
+        std::string line;
+        std::optional<std::string> date;
+        std::optional<std::string> time;
+    };
+    const std::optional<std::string> none;
+    const std::vector<Case> cases = {
+        {"<CALL:4>W1AW <QSO_DATE:8:D>20240309 <TIME_ON:4>1305 <EOR>", "20240309", "1305"},
+        {"<TIME_ON:6>130542<qso_date:8>20240309", "20240309", "130542"},
+        {"<Qso_Date:8>20240309<tIME_oN:5>13054", "20240309", "13054"},
+        // Names one byte off, by case folding that would also fold '_' and ':'.
+        {"<QSO\x7F" "DATE:8>20240309<TIME\x7FON:4>1305", none, none},
+        {"<QSO_DATE\x1A" "8>20240309<TIME_ON\x1A" "4>1305", none, none},
+        {"<QSO_DAT:7>2024030<QSO_DATES:8>20240309<TIME_O:4>1305<XTIME_ON:4>1305", none, none},
+        {"<QSO_DATE_OFF:8>20240310<TIME_ON_X:4>1306<QSO_DATE:8>20240309", "20240309", none},
+        // A tag inside a value is text of the value.
+        {"<COMMENT:21>x<QSO_DATE:8>20000101<TIME_ON:4>0000", none, "0000"},
+        {"<COMMENT:3>x<QSO_DATE:8>20000101<TIME_ON:4>0000", none, "0000"},
+        {"<COMMENT:1>x<QSO_DATE:8>20000101<TIME_ON:4>0000", "20000101", "0000"},
+        // Malformed tags are read past a byte at a time.
+        {"<QSO_DATE:x>20000101<QSO_DATE:>20000102<QSO_DATE:8>20240309", "20240309", none},
+        {"<QSO_DATE:8 20000101<QSO_DATE:8>20240309", "20240309", none},
+        {"<<QSO_DATE:8>20240309<TIME_ON<TIME_ON:4>1305", "20240309", "1305"},
+        {"<QSO_DATE:8:D<TIME_ON:4:T>1305<:8>20240309", none, "1305"},
+        {"<QSO_DATE:00000000008>20240309<TIME_ON:000000000004>1305", "20240309", none},
+        // Cut off at the line's end.
+        {"<QSO_DATE:8>2024", "2024", none},
+        {"<QSO_DATE:8>20240309<TIME_ON:4>", "20240309", ""},
+        {"<QSO_DATE:8>20240309<TIME_ON:4", "20240309", none},
+        {"<QSO_DATE:8>20240309<TIME_ON:", "20240309", none},
+        {"<QSO_DATE:8>20240309<TIME_ON", "20240309", none},
+        // The first of each name wins.
+        {"<QSO_DATE:8>20240309<qso_date:8>20250101<TIME_ON:4>1305<TIME_ON:4>1306", "20240309",
+         "1305"},
+        // Far apart, over blanks, text and line ends.
+        {"<CALL:4>W1AW" + std::string(70, ' ') + "x\r\n\t<QSO_DATE:8>20240309" +
+             std::string(300, 'x') + "<TIME_ON:4>1305",
+         "20240309", "1305"},
+        {"", none, none},
+        {"no tags at all", none, none},
+    };
+    for (const Case& c : cases) {
+        const DateAndTimeFields got = readDateAndTimeFields(c.line);
+        EXPECT_EQ(got.date, c.date) << c.line;
+        EXPECT_EQ(got.time, c.time) << c.line;
+        const QsoFields all = readQsoFields(c.line);
+        EXPECT_TRUE(sameField(got.date, all[QsoColumn::Date])) << c.line;
+        EXPECT_TRUE(sameField(got.time, all[QsoColumn::Time])) << c.line;
+        const QsoFields two = readQsoFields(c.line, {QsoColumn::Date, QsoColumn::Time});
+        EXPECT_TRUE(sameField(got.date, two[QsoColumn::Date])) << c.line;
+        EXPECT_TRUE(sameField(got.time, two[QsoColumn::Time])) << c.line;
+        EXPECT_TRUE(sameField(got.time, adifField(c.line, "time_on"))) << c.line;
+    }
+}
+
 TEST(QsoCollectorTest, KeepsTheCellsTalliesInRecordOrderOnce) {
     // A total counts a record once for each of its tallies that takes it, and so lists it;
     // a tally hearing a record again (a second pass) adds nothing.

@@ -63,6 +63,13 @@ TEST(QsoStampTest, DateAndTimeAsWritten) {
         {"<QSO_DATE:8>20230115<TIME_ON:5>13054", 20230115, 0, false},
         {"<QSO_DATE:8>20230115<TIME_ON:4>2460", 20230115, 0, false},
         {"<QSO_DATE:8>20230115<TIME_ON:4>12h5", 20230115, 0, false},
+        {"<QSO_DATE:8>20230115<TIME_ON:6>125960", 20230115, 0, false},
+        {"<QSO_DATE:8>20230115<TIME_ON:6>12:5:0", 20230115, 0, false},
+        {"<QSO_DATE:8>20230115<TIME_ON:4>1/05", 20230115, 0, false},
+        {"<QSO_DATE:8>20230115<TIME_ON:6>000001", 20230115, 1, true},
+        {"<QSO_DATE:8>19000101<TIME_ON:4>2359", 19000101, 235900, false},
+        // The first TIME_ON decides, even when it is unusable.
+        {"<QSO_DATE:8>20230115<TIME_ON:3>130<TIME_ON:4>1305", 20230115, 0, false},
         // No usable date: the whole stamp is empty.
         {"<TIME_ON:4>1305", 0, 0, false},
         {"<QSO_DATE:7>2023011<TIME_ON:4>1305", 0, 0, false},
@@ -71,6 +78,9 @@ TEST(QsoStampTest, DateAndTimeAsWritten) {
         {"<QSO_DATE:8>20230132", 0, 0, false},
         {"<QSO_DATE:8>20230100", 0, 0, false},
         {"<QSO_DATE:8>18991231", 0, 0, false},
+        {"<QSO_DATE:8>2023/115", 0, 0, false},
+        {"<QSO_DATE:8>2023\xb0" "115", 0, 0, false},
+        {"<QSO_DATE:8>1x230115<QSO_DATE:8>20230115", 0, 0, false},
         {"<QSO_DATE:8>202301", 0, 0, false},  // the line ends first
         {"<QSO_DATE_OFF:8>20230115", 0, 0, false},
     };
