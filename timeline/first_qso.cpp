@@ -115,11 +115,13 @@ std::uint32_t FirstQsoSink::Group::findEntry(std::uint64_t key) const {
 
 inline FirstQsoSink::Row& FirstQsoSink::rowIn(Group& g, std::uint64_t key, std::uint32_t id,
                                               std::string_view value) {
-    // An empty table has mask 0 and no entry: a lookup there goes to newRow.
-    for (std::size_t s = slotOf(key, g.mask); s < g.table.size(); s = (s + 1) & g.mask) {
-        Row& row = g.table[s];
-        if (row.key == key) return row;
-        if (row.key == 0) break;
+    // A table is empty (mask 0) or has a free entry: the lookup ends.
+    if (g.mask != 0) {
+        for (std::size_t s = slotOf(key, g.mask);; s = (s + 1) & g.mask) {
+            Row& row = g.table[s];
+            if (row.key == key) return row;
+            if (row.key == 0) break;
+        }
     }
     return newRow(g, key, id, value);
 }
