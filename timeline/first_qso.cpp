@@ -65,9 +65,12 @@ std::uint32_t yearOf(std::uint64_t packedStamp) {
 }  // namespace
 
 std::uint64_t FirstQsoSink::longKey(std::string_view value) {
-    const auto next = static_cast<std::uint32_t>(m_valueTexts.size());
-    const auto [it, added] = m_longIds.try_emplace(std::string(value), next);
-    if (added) m_valueTexts.emplace_back(value);
+    // Looked for before a string is made: most values have been met.
+    auto it = m_longIds.find(value);
+    if (it == m_longIds.end()) {
+        it = m_longIds.emplace(value, static_cast<std::uint32_t>(m_valueTexts.size())).first;
+        m_valueTexts.emplace_back(value);
+    }
     return std::uint64_t{it->second} + 1;
 }
 
