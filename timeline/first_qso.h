@@ -64,9 +64,8 @@ private:
     static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
     static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};  // later than any stamp
 
-    /// A value's key in a group's table: a short value's bytes packed into a number (most
-    /// award values: DXCC codes, continents, zones, islands), else its value number plus
-    /// one, below any packed key.
+    /// The key of a value too long to pack: its value number (given when new) plus one,
+    /// below any packed key.
     std::uint64_t longKey(std::string_view value);
     /// The number of value among every value heard, met or new.
     std::uint32_t valueId(std::string_view value);
@@ -133,7 +132,8 @@ private:
     /// known (a short value: value tells it).
     Row& rowIn(Group& g, std::uint64_t key, std::uint32_t id, std::string_view value);
     Row& newRow(Group& g, std::uint64_t key, std::uint32_t id, std::string_view value);
-    /// The key of value: packed, or longKey.
+    /// The key of value in a group's table: a short value's bytes packed into a number
+    /// (most award values: DXCC codes, continents, zones, islands), else longKey.
     std::uint64_t keyOf(std::string_view value);
     /// The group of the walk's tallies, made when first heard.
     Group& groupOf(const TallyNumbers& tallies);
