@@ -15,31 +15,6 @@
 
 namespace tallyrig {
 
-std::shared_ptr<const std::vector<bool>> timelineTallies() {
-    constexpr auto kLastMore = static_cast<MoreAward>(kMoreAwardCount - 1);
-    auto read = std::make_shared<std::vector<bool>>(
-        kMoreAwardsTallies + moreAwardsLineTally(kLastMore) + 3, true);
-    constexpr AwardStatus kGranted = AwardStatus::Granted;
-    for (bool current : {false, true}) {
-        for (std::size_t c = 0; c < kAwardCategoryCount; ++c) {
-            (*read)[dxccTallyIndex(current, static_cast<AwardCategory>(c), kGranted)] = false;
-        }
-        for (std::size_t b = 0; b < kAwardBandCount; ++b) {
-            (*read)[bandTallyIndex(current, b, kGranted)] = false;
-        }
-    }
-    (*read)[iotaTallyIndex(kGranted)] = false;
-    (*read)[usacaTallyIndex(kGranted)] = false;
-    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
-        const auto award = static_cast<MoreAward>(a);
-        for (std::size_t c = 0; c < moreAwardColumns(award).size(); ++c) {
-            (*read)[kMoreAwardsTallies + moreAwardsSinkTally(award, c, kGranted)] = false;
-        }
-        (*read)[kMoreAwardsTallies + moreAwardsLineTally(award)] = false;
-    }
-    return read;
-}
-
 namespace {
 
 /// The Worked and Confirmed tally numbers of column c of the progress's award.
@@ -81,6 +56,35 @@ TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
     }
     return column;
 }
+
+}  // namespace
+
+std::shared_ptr<const std::vector<bool>> timelineTallies() {
+    constexpr auto kLastMore = static_cast<MoreAward>(kMoreAwardCount - 1);
+    auto read = std::make_shared<std::vector<bool>>(
+        kMoreAwardsTallies + moreAwardsLineTally(kLastMore) + 3, true);
+    constexpr AwardStatus kGranted = AwardStatus::Granted;
+    for (bool current : {false, true}) {
+        for (std::size_t c = 0; c < kAwardCategoryCount; ++c) {
+            (*read)[dxccTallyIndex(current, static_cast<AwardCategory>(c), kGranted)] = false;
+        }
+        for (std::size_t b = 0; b < kAwardBandCount; ++b) {
+            (*read)[bandTallyIndex(current, b, kGranted)] = false;
+        }
+    }
+    (*read)[iotaTallyIndex(kGranted)] = false;
+    (*read)[usacaTallyIndex(kGranted)] = false;
+    for (std::size_t a = 0; a < kMoreAwardCount; ++a) {
+        const auto award = static_cast<MoreAward>(a);
+        for (std::size_t c = 0; c < moreAwardColumns(award).size(); ++c) {
+            (*read)[kMoreAwardsTallies + moreAwardsSinkTally(award, c, kGranted)] = false;
+        }
+        (*read)[kMoreAwardsTallies + moreAwardsLineTally(award)] = false;
+    }
+    return read;
+}
+
+namespace {
 
 /// The award table's band of a column head ("20m"), or kAwardBandCount.
 std::size_t bandOfHead(std::string_view head) {
