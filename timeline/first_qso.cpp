@@ -170,6 +170,8 @@ void FirstQsoSink::Group::makeRoom(std::size_t rows) {
         mask = table.size() - 1;
     }
     entryOfRow.reserve(rows);
+    valueOfRow.reserve(rows);
+    heard.reserve(rows);
     cells.reserve(rows * width);
 }
 
@@ -180,8 +182,9 @@ FirstQsoSink::Row& FirstQsoSink::newRow(Group& g, std::uint64_t key, std::uint32
     Row& row = g.table[s];
     row.key = key;
     row.row = static_cast<std::uint32_t>(g.entryOfRow.size());
-    row.value = id != kNoRecord ? id : valueId(value);
     g.entryOfRow.push_back(static_cast<std::uint32_t>(s));
+    g.valueOfRow.push_back(id != kNoRecord ? id : valueId(value));
+    g.heard.push_back(0);
     g.cells.resize(g.cells.size() + g.width);
     return row;
 }
@@ -256,7 +259,7 @@ void FirstQsoSink::keepNew(Group& g, Row& row, std::uint64_t bits) {
     const std::uint64_t packed = m_lastPacked;
     const std::uint64_t key = packed >> 1;
     const bool newYear = !g.yearsKnown(bits, m_lastYear);
-    row.heard |= bits;
+    g.heard[row.row] |= bits;
     Cell* cells = g.cells.data() + std::size_t{row.row} * g.width;
     if (packed == 0) {
         for (; bits != 0; bits &= bits - 1) ++cells[g.slot[std::countr_zero(bits)]].undated;
@@ -346,8 +349,8 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
         if (idOf[theirs] == kNoRecord) idOf[theirs] = valueId(later.m_valueTexts[theirs]);
         return idOf[theirs];
     };
-    auto mergeCell = [](Row& row, Cell& cell, std::uint64_t bit, const Cell& theirs) {
-        row.heard |= bit;
+    auto mergeCell = [](Group& g, Row& row, Cell& cell, std::uint64_t bit, const Cell& theirs) {
+        g.heard[row.row] |= bit;
         cell.undated += theirs.undated;
         if (theirs.record == kNoRecord) return;
         row.dated |= bit;
@@ -398,6 +401,8 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
             // taken whole, its rows given this sink's value numbers and keys.
             sameGroup.cells = theirs.cells;
             sameGroup.entryOfRow = theirs.entryOfRow;
+            sameGroup.valueOfRow = theirs.valueOfRow;
+            sameGroup.heard = theirs.heard;
             sameGroup.lastYears = theirs.lastYears;
             sameGroup.topYear = theirs.topYear;
             sameGroup.topBits = theirs.topBits;
@@ -405,10 +410,12 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
             sameGroup.recentBits = theirs.recentBits;
             sameGroup.table.assign(theirs.table.size(), Row{});
             sameGroup.mask = theirs.mask;
-            for (std::uint32_t& entry : sameGroup.entryOfRow) {
+            for (std::uint32_t r = 0; r < sameGroup.entryOfRow.size(); ++r) {
+                std::uint32_t& entry = sameGroup.entryOfRow[r];
+                std::uint32_t& id = sameGroup.valueOfRow[r];
                 Row row = theirs.table[entry];
-                row.value = mine(row.value);
-                if (row.key < kLeastPacked) row.key = std::uint64_t{row.value} + 1;
+                id = mine(id);
+                if (row.key < kLeastPacked) row.key = std::uint64_t{id} + 1;
                 entry = static_cast<std::uint32_t>(entryFor(sameGroup.table, row.key));
                 sameGroup.table[entry] = row;
             }
@@ -428,10 +435,10 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
                     __builtin_prefetch(&sameGroup.table[slotOf(soon.key, sameGroup.mask)]);
                 }
             }
-            const Row& their = theirs.rowAt(r);
-            const std::uint64_t bits = their.heard & theirs.own;
+            const std::uint64_t bits = theirs.heard[r] & theirs.own;
             if (bits == 0) continue;
-            const std::uint32_t id = mine(their.value);
+            const Row& their = theirs.rowAt(r);
+            const std::uint32_t id = mine(theirs.valueOfRow[r]);
             const std::uint64_t key = their.key >= kLeastPacked ? their.key : std::uint64_t{id} + 1;
             const Cell* theirCells = theirs.cells.data() + std::size_t{their.row} * theirs.width;
             if (const std::uint64_t here = bits & inPlace; here != 0) {
@@ -440,7 +447,7 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
                 Cell* cells = sameGroup.cells.data() + std::size_t{row.row} * sameGroup.width;
                 for (std::uint64_t rest = here; rest != 0; rest &= rest - 1) {
                     const auto b = static_cast<std::size_t>(std::countr_zero(rest));
-                    mergeCell(row, cells[sameGroup.slot[b]], std::uint64_t{1} << b,
+                    mergeCell(sameGroup, row, cells[sameGroup.slot[b]], std::uint64_t{1} << b,
                               theirCells[theirs.slot[b]]);
                 }
             }
@@ -448,7 +455,7 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
                 const auto b = static_cast<std::size_t>(std::countr_zero(rest));
                 Group& g = m_groups[to[b].group];
                 Row& row = rowIn(g, key, id, {});
-                mergeCell(row, g.cells[std::size_t{row.row} * g.width + g.slot[to[b].bit]],
+                mergeCell(g, row, g.cells[std::size_t{row.row} * g.width + g.slot[to[b].bit]],
                           std::uint64_t{1} << to[b].bit, theirCells[theirs.slot[b]]);
             }
         }
@@ -458,7 +465,7 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
 FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Group& g, std::uint32_t row,
                                                   std::uint32_t bit) const {
     ValueFirst v;
-    v.value = m_valueTexts[g.rowAt(row).value];
+    v.value = m_valueTexts[g.valueOfRow[row]];
     const Cell& cell = g.cells[std::size_t{row} * g.width + g.slot[bit]];
     v.record = cell.record;
     if (v.dated()) v.stamp = unpackedStamp(cell.stamp);
@@ -472,7 +479,7 @@ std::vector<FirstQsoSink::ValueFirst> FirstQsoSink::values(std::size_t tally) co
     if (p == nullptr) return out;
     const Group& g = m_groups[p->group];
     for (std::uint32_t r = 0; r < g.entryOfRow.size(); ++r) {
-        if (((g.rowAt(r).heard >> p->bit) & 1) != 0) out.push_back(valueFirst(g, r, p->bit));
+        if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(valueFirst(g, r, p->bit));
     }
     return out;
 }
@@ -506,7 +513,7 @@ std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,
     }
     const Group& g = m_groups[p->group];
     const std::uint32_t entry = g.findEntry(key);
-    if (entry == kNoRow || ((g.table[entry].heard >> p->bit) & 1) == 0) return std::nullopt;
+    if (entry == kNoRow || ((g.heard[g.table[entry].row] >> p->bit) & 1) == 0) return std::nullopt;
     return valueFirst(g, g.table[entry].row, p->bit);
 }
 

@@ -77,30 +77,32 @@ private:
         std::uint32_t undated = 0;
     };
     /// A value of a group, found in its table by the value's key: what a record tests
-    /// before it looks at any cell.
+    /// before it looks at any cell, in half a cache line.
     struct Row {
         std::uint64_t key = 0;    // 0: a free entry
-        std::uint64_t heard = 0;  // the bits the value was heard in
         std::uint64_t dated = 0;  // the bits that have a first
         /// No first of the row is later (a packedStamp shifted right by one).
         std::uint64_t latestFirst = 0;
-        std::uint32_t row = 0;    // its cells: row * width on
-        std::uint32_t value = 0;  // its value number
+        std::uint32_t row = 0;  // its number: its cells row * width on
     };
 
     /// The tallies a walk tells of together (or one tally told of alone), each value's
     /// firsts in them side by side: a record costs one lookup of its value per group, then a
     /// look at the cells only when it brings something new.
     struct Group {
-        TallyNumbers tallies{};                 // by bit, with the offset
-        std::array<std::uint8_t, 64> slot{};    // a row's cell of each bit the walk tells of
-        std::size_t width = 64;                 // cells a row has
-        std::uint64_t known = 0;                // bits heard so far
-        std::uint64_t own = 0;                  // of those, the bits whose tally is kept here
-        std::vector<Row> table;                 // open addressing by key
-        std::size_t mask = 0;                   // table.size() - 1
-        std::vector<std::uint32_t> entryOfRow;  // by row, in the order values came
-        std::vector<Cell> cells;                // row * width + slot
+        TallyNumbers tallies{};               // by bit, with the offset
+        std::array<std::uint8_t, 64> slot{};  // a row's cell of each bit the walk tells of
+        std::size_t width = 64;               // cells a row has
+        std::uint64_t known = 0;              // bits heard so far
+        std::uint64_t own = 0;                // of those, the bits whose tally is kept here
+        std::vector<Row> table;               // open addressing by key
+        std::size_t mask = 0;                 // table.size() - 1
+        /// By row, in the order values came: its entry, its value number, the bits the
+        /// value was heard in.
+        std::vector<std::uint32_t> entryOfRow;
+        std::vector<std::uint32_t> valueOfRow;
+        std::vector<std::uint64_t> heard;
+        std::vector<Cell> cells;  // row * width + slot
         /// By bit: the year of the latest dated record.
         std::array<std::uint16_t, 64> lastYears{};
         /// Two years, each with bits whose last year is at least it: a record of that year
