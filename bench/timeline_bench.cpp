@@ -132,13 +132,10 @@ void BM_TimelineEveryColumn(benchmark::State& state) {
     runAgainstCat(state, [&] {
         const Walked<TimelineSource> walked =
             countAwardTimelines(store, Selection{}, WalkState{}, nullptr);
+        const std::vector<std::vector<Timeline>> timelines = buildTimelines(store, walked.tally);
         columns = 0;
-        for (const TimelineAward& award : walked.tally.awards) {
-            for (std::size_t c = 0; c < award.columns.size(); ++c, ++columns) {
-                benchmark::DoNotOptimize(
-                    buildTimeline(store, walked.tally.sink, award, c, &walked.tally.firstLines));
-            }
-        }
+        for (const std::vector<Timeline>& award : timelines) columns += award.size();
+        benchmark::DoNotOptimize(timelines);
     });
     state.counters["columns"] = static_cast<double>(columns);
 }

@@ -135,10 +135,18 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
     award.many = word(2);
     for (std::size_t c = 0; c < progress.columns.size(); ++c) award.columns.push_back(columnOf(c));
     if (progress.hasNames) {
-        auto names = std::make_shared<std::unordered_map<std::string, std::string>>();
+        // Looked up by the view itself: every value of every column asks for its name.
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view s) const {
+                return std::hash<std::string_view>{}(s);
+            }
+        };
+        auto names =
+            std::make_shared<std::unordered_map<std::string, std::string, Hash, std::equal_to<>>>();
         for (const ProgressRow& row : progress.rows) names->emplace(row.value, row.name);
         award.nameOf = [names](std::string_view value) {
-            const auto it = names->find(std::string(value));
+            const auto it = names->find(value);
             return it == names->end() ? std::string() : it->second;
         };
     }
@@ -267,11 +275,24 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     });
     withFiveBandDxcc(more.tally, counted.tally);
 
-    mergeTimelineSinks(ranges, 2, stamps);
     Walked<TimelineSource> out;
-    out.tally.sink = std::move(ranges.front());
-    out.tally.firstLines = readFirstQsoLines(store, out.tally.sink);
-    out.tally.awards = awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
+    auto mergeSinks = [&] {
+        mergeTimelineSinks(ranges, 2, stamps);
+        out.tally.sink = std::move(ranges.front());
+    };
+    // The awards and their columns need no sink: made while the sinks are merged.
+    auto makeAwards = [&] {
+        out.tally.awards =
+            awardTimelineAwards(counted.tally, &more.tally, countryFile, progressOut);
+    };
+    if (ranges.size() > 2) {
+        runOnWorkers(2, [&](unsigned part) { part == 0 ? mergeSinks() : makeAwards(); });
+    } else {
+        mergeSinks();
+        makeAwards();
+    }
+    // No line read ahead: one column reads the few of its own values, and buildTimelines
+    // reads them all on the threads that then build the columns.
     out.after = counted.after;
     return out;
 }

@@ -462,37 +462,54 @@ void FirstQsoSink::merge(const FirstQsoSink& later) {
     }
 }
 
-FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const Group& g, std::uint32_t row,
-                                                  std::uint32_t bit) const {
-    ValueFirst v;
-    v.value = m_valueTexts[g.valueOfRow[row]];
+FirstQsoSink::FirstOf FirstQsoSink::firstAt(const Group& g, std::uint32_t row,
+                                            std::uint32_t bit) const {
+    FirstOf f;
+    f.value = g.valueOfRow[row];
     const Cell& cell = g.cells[std::size_t{row} * g.width + g.slot[bit]];
-    v.record = cell.record;
-    if (v.dated()) v.stamp = unpackedStamp(cell.stamp);
-    v.undated = cell.undated;
+    f.record = cell.record;
+    if (f.dated()) f.packed = cell.stamp;
+    f.undated = cell.undated;
+    return f;
+}
+
+FirstQsoSink::ValueFirst FirstQsoSink::valueFirst(const FirstOf& f) const {
+    ValueFirst v;
+    v.value = m_valueTexts[f.value];
+    v.record = f.record;
+    if (v.dated()) v.stamp = unpackedStamp(f.packed);
+    v.undated = f.undated;
     return v;
 }
 
 std::vector<FirstQsoSink::ValueFirst> FirstQsoSink::values(std::size_t tally) const {
+    std::vector<FirstOf> firsts;
+    firstsOf(tally, firsts);
     std::vector<ValueFirst> out;
-    const Place* p = findPlace(tally);
-    if (p == nullptr) return out;
-    const Group& g = m_groups[p->group];
-    for (std::uint32_t r = 0; r < g.entryOfRow.size(); ++r) {
-        if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(valueFirst(g, r, p->bit));
-    }
+    out.reserve(firsts.size());
+    for (const FirstOf& f : firsts) out.push_back(valueFirst(f));
     return out;
 }
 
 std::vector<std::uint32_t> FirstQsoSink::firstRecords() const {
-    std::vector<std::uint32_t> records;
+    // A bit a record rather than a sort: a group's firsts are many, the records far fewer.
+    std::vector<std::uint64_t> bits;
     for (const Group& g : m_groups) {
         for (const Cell& cell : g.cells) {
-            if (cell.record != kNoRecord) records.push_back(cell.record);
+            const std::uint32_t record = cell.record;
+            if (record == kNoRecord) continue;
+            if (record / 64 >= bits.size()) {
+                bits.resize(std::max<std::size_t>(record / 64 + 1, 2 * bits.size()), 0);
+            }
+            bits[record / 64] |= std::uint64_t{1} << (record % 64);
         }
     }
-    std::sort(records.begin(), records.end());
-    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::vector<std::uint32_t> records;
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
+            records.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(rest)));
+        }
+    }
     return records;
 }
 
@@ -501,20 +518,50 @@ int FirstQsoSink::lastYear(std::size_t tally) const {
     return p == nullptr ? 0 : m_groups[p->group].lastYears[p->bit];
 }
 
-std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,
-                                                           std::string_view value) const {
+std::optional<FirstQsoSink::FirstOf> FirstQsoSink::firstOfKey(std::size_t tally,
+                                                              std::uint64_t key) const {
     const Place* p = findPlace(tally);
     if (p == nullptr) return std::nullopt;
+    const Group& g = m_groups[p->group];
+    const std::uint32_t entry = g.findEntry(key);
+    if (entry == kNoRow) return std::nullopt;
+    const std::uint32_t row = g.table[entry].row;
+    if (((g.heard[row] >> p->bit) & 1) == 0) return std::nullopt;
+    return firstAt(g, row, p->bit);
+}
+
+std::optional<FirstQsoSink::ValueFirst> FirstQsoSink::find(std::size_t tally,
+                                                           std::string_view value) const {
     std::uint64_t key = packed(value);
     if (key == 0) {
         const auto it = m_longIds.find(value);
         if (it == m_longIds.end()) return std::nullopt;
         key = std::uint64_t{it->second} + 1;
     }
+    const std::optional<FirstOf> f = firstOfKey(tally, key);
+    return f ? std::optional<ValueFirst>(valueFirst(*f)) : std::nullopt;
+}
+
+void FirstQsoSink::firstsOf(std::size_t tally, std::vector<FirstOf>& out) const {
+    out.clear();
+    const Place* p = findPlace(tally);
+    if (p == nullptr) return;
     const Group& g = m_groups[p->group];
-    const std::uint32_t entry = g.findEntry(key);
-    if (entry == kNoRow || ((g.heard[g.table[entry].row] >> p->bit) & 1) == 0) return std::nullopt;
-    return valueFirst(g, g.table[entry].row, p->bit);
+    for (std::uint32_t r = 0; r < g.heard.size(); ++r) {
+        if (((g.heard[r] >> p->bit) & 1) != 0) out.push_back(firstAt(g, r, p->bit));
+    }
+}
+
+std::optional<FirstQsoSink::FirstOf> FirstQsoSink::firstOf(std::size_t tally,
+                                                           std::uint32_t value) const {
+    // A value's key is its packed bytes, or its number plus one.
+    const std::uint64_t key = packed(m_valueTexts[value]);
+    return firstOfKey(tally, key != 0 ? key : std::uint64_t{value} + 1);
+}
+
+std::size_t FirstQsoSink::valuesBeside(std::size_t tally) const {
+    const Place* p = findPlace(tally);
+    return p == nullptr ? 0 : m_groups[p->group].entryOfRow.size();
 }
 
 }  // namespace tallyrig

@@ -60,6 +60,24 @@ public:
     /// Every record that is the first of a value in a tally, each once, rising.
     std::vector<std::uint32_t> firstRecords() const;
 
+    /// A value's entry in a tally with the value's number in place of its text: what a
+    /// reader of every column needs without a copy of each text.
+    struct FirstOf {
+        std::uint32_t value = 0;  // valueText(value) is the value
+        std::uint32_t record = kNoRecord;
+        std::uint64_t packed = 0;  // packedStamp of the record's stamp; 0 without a first
+        std::uint32_t undated = 0;
+        bool dated() const { return record != kNoRecord; }
+    };
+    /// values(tally) as FirstOf, in the same order, into out.
+    void firstsOf(std::size_t tally, std::vector<FirstOf>& out) const;
+    /// find(), by the value's number.
+    std::optional<FirstOf> firstOf(std::size_t tally, std::uint32_t value) const;
+    std::string_view valueText(std::uint32_t value) const { return m_valueTexts[value]; }
+    /// At least as many as the tally's values, found at once: the values heard in the
+    /// tallies kept beside it.
+    std::size_t valuesBeside(std::size_t tally) const;
+
 private:
     static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
     static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};  // later than any stamp
@@ -150,7 +168,10 @@ private:
     void keepIn(std::size_t tally, std::uint64_t key, std::string_view value);
     /// Reads the record's stamp and year into m_lastPacked and m_lastYear.
     void stampOf(std::uint32_t record);
-    ValueFirst valueFirst(const Group& g, std::uint32_t row, std::uint32_t bit) const;
+    ValueFirst valueFirst(const FirstOf& f) const;
+    FirstOf firstAt(const Group& g, std::uint32_t row, std::uint32_t bit) const;
+    /// The entry of the value's key in the tally's group, or nothing.
+    std::optional<FirstOf> firstOfKey(std::size_t tally, std::uint64_t key) const;
 
     std::shared_ptr<QsoStampCache> m_stamps;
     std::size_t m_tallyOffset = 0;

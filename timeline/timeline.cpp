@@ -1,8 +1,8 @@
 #include "timeline/timeline.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
+#include <atomic>
+#include <bit>
 
 #include "base/workers.h"
 #include "store/log_store.h"
@@ -19,61 +19,94 @@ FirstQso readFirstQso(const LogStore& store, std::uint32_t record) {
     if (record >= store.allQso.size()) return qso;
     const QsoFields fields = readQsoFields(store.allQso[record].text(),
                                            {QsoColumn::Call, QsoColumn::Band, QsoColumn::Mode});
-    qso.call = std::string(fields[QsoColumn::Call].value_or(""));
-    qso.band = std::string(fields[QsoColumn::Band].value_or(""));
-    qso.mode = std::string(fields[QsoColumn::Mode].value_or(""));
+    qso.call = fields[QsoColumn::Call].value_or("");
+    qso.band = fields[QsoColumn::Band].value_or("");
+    qso.mode = fields[QsoColumn::Mode].value_or("");
     if (record < store.allQsoLine.size()) qso.line = store.allQsoLine[record];
     return qso;
 }
 
-FirstQso firstQso(const LogStore& store, const FirstQsoSink::ValueFirst& first,
-                  const FirstQsoLines* read) {
+constexpr std::size_t kReadAhead = 4;
+
+/// The first cache lines of a record's line, where its CALL, BAND and MODE mostly are.
+void prefetchFields(const LogStore& store, std::uint32_t record) {
+    if (record >= store.allQso.size()) return;
+    const std::string_view line = store.allQso[record].text();
+    for (std::size_t at = 0; at < std::min<std::size_t>(line.size(), 192); at += 64) {
+        __builtin_prefetch(line.data() + at);
+    }
+}
+
+/// Threads for reading the lines of `records` first records, or for the columns after
+/// them: each record a wait for memory more than work.
+unsigned lineThreads(std::size_t records) {
+    return static_cast<unsigned>(std::clamp<std::size_t>(records / FirstQsoLines::kPart, 1,
+                                                         workerThreads(kMostWalkThreads)));
+}
+
+using FirstOf = FirstQsoSink::FirstOf;
+
+FirstQso firstQso(const LogStore& store, const FirstOf& first, const FirstQsoLines* read) {
     const FirstQso* known = read != nullptr ? read->find(first.record) : nullptr;
     FirstQso qso = known != nullptr ? *known : readFirstQso(store, first.record);
-    qso.stamp = first.stamp;
+    qso.stamp = unpackedStamp(first.packed);
     return qso;
 }
 
-using ValueFirst = FirstQsoSink::ValueFirst;
-
-/// The values of a column's status: one tally's, or those in every tally of inAll.
-struct StatusValues {
-    std::vector<ValueFirst> values;
-    int lastYear = 0;
-};
-
-StatusValues statusValues(const FirstQsoSink& sink, std::size_t tally,
-                          const std::vector<std::size_t>& inAll) {
-    StatusValues out;
-    if (inAll.empty()) {
-        out.values = sink.values(tally);
-        out.lastYear = sink.lastYear(tally);
-        return out;
+/// The entry of a column of values in every tally of inAll for a value whose entry in the
+/// first of them is first: nothing where a tally lacks it.
+std::optional<FirstOf> inEvery(const FirstQsoSink& sink, const std::vector<std::size_t>& inAll,
+                               FirstOf first) {
+    for (std::size_t k = 1; k < inAll.size(); ++k) {
+        const std::optional<FirstOf> other = sink.firstOf(inAll[k], first.value);
+        if (!other) return std::nullopt;
+        first.undated += other->undated;
+        if (!other->dated() || !first.dated()) {
+            first.record = FirstQsoSink::kNoRecord;
+        } else if ((other->packed >> 1) > (first.packed >> 1) ||
+                   ((other->packed >> 1) == (first.packed >> 1) && other->record > first.record)) {
+            // In every tally only from the latest of the firsts on.
+            first.record = other->record;
+            first.packed = other->packed;
+        }
     }
-    for (std::size_t t : inAll) out.lastYear = std::max(out.lastYear, sink.lastYear(t));
-    for (const ValueFirst& first : sink.values(inAll.front())) {
-        ValueFirst all = first;
-        bool everywhere = true;
-        for (std::size_t k = 1; k < inAll.size() && everywhere; ++k) {
-            const std::optional<ValueFirst> other = sink.find(inAll[k], first.value);
-            if (!other) {
-                everywhere = false;
-                break;
-            }
-            all.undated += other->undated;
-            if (!other->dated() || !all.dated()) {
-                all.record = FirstQsoSink::kNoRecord;
-            } else if (other->stamp.key() > all.stamp.key() ||
-                       (other->stamp.key() == all.stamp.key() && other->record > all.record)) {
-                // In every tally only from the latest of the firsts on.
-                all.record = other->record;
-                all.stamp = other->stamp;
+    return first;
+}
+
+/// A column's status: one tally, or the values in every tally of inAll.
+struct Status {
+    std::size_t tally = 0;
+    const std::vector<std::size_t>& inAll;
+
+    /// The status's values, each once, in the order of the sink's values.
+    std::vector<FirstOf> values(const FirstQsoSink& sink) const {
+        std::vector<FirstOf> out;
+        if (inAll.empty()) {
+            sink.firstsOf(tally, out);
+            return out;
+        }
+        std::vector<FirstOf> firsts;
+        sink.firstsOf(inAll.front(), firsts);
+        for (const FirstOf& first : firsts) {
+            if (const std::optional<FirstOf> all = inEvery(sink, inAll, first)) {
+                out.push_back(*all);
             }
         }
-        if (everywhere) out.values.push_back(std::move(all));
+        return out;
     }
-    return out;
-}
+    /// The entry of value number `value`, or nothing.
+    std::optional<FirstOf> find(const FirstQsoSink& sink, std::uint32_t value) const {
+        if (inAll.empty()) return sink.firstOf(tally, value);
+        const std::optional<FirstOf> first = sink.firstOf(inAll.front(), value);
+        return first ? inEvery(sink, inAll, *first) : std::nullopt;
+    }
+    int lastYear(const FirstQsoSink& sink) const {
+        if (inAll.empty()) return sink.lastYear(tally);
+        int last = 0;
+        for (std::size_t t : inAll) last = std::max(last, sink.lastYear(t));
+        return last;
+    }
+};
 
 std::string countText(std::int64_t n, const TimelineAward& award) {
     return std::to_string(n) + " " + (n == 1 ? award.one : award.many);
@@ -90,20 +123,58 @@ std::int64_t Timeline::confirmedTotal() const {
 }
 
 const FirstQso* FirstQsoLines::find(std::uint32_t record) const {
-    const auto it = std::lower_bound(records.begin(), records.end(), record);
-    return it == records.end() || *it != record ? nullptr : &qsos[it - records.begin()];
+    const std::size_t word = record / 64;
+    if (word >= present.size()) return nullptr;
+    const std::uint64_t bit = std::uint64_t{1} << (record % 64);
+    if ((present[word] & bit) == 0) return nullptr;
+    const std::size_t i =
+        before[word] + static_cast<std::size_t>(std::popcount(present[word] & (bit - 1)));
+    return i / kPart < parts.size() && i % kPart < parts[i / kPart].size()
+               ? &parts[i / kPart][i % kPart]
+               : nullptr;
+}
+
+FirstQsoLines firstQsoRecords(const FirstQsoSink& sink) {
+    FirstQsoLines lines;
+    lines.records = sink.firstRecords();
+    const std::size_t n = lines.records.size();
+    lines.parts.resize((n + FirstQsoLines::kPart - 1) / FirstQsoLines::kPart);
+    if (n != 0) {
+        lines.present.assign(lines.records.back() / 64 + 1, 0);
+        lines.before.assign(lines.present.size(), 0);
+    }
+    for (std::uint32_t record : lines.records) {
+        lines.present[record / 64] |= std::uint64_t{1} << (record % 64);
+    }
+    for (std::size_t w = 1; w < lines.present.size(); ++w) {
+        lines.before[w] =
+            lines.before[w - 1] + static_cast<std::uint32_t>(std::popcount(lines.present[w - 1]));
+    }
+    return lines;
+}
+
+void readFirstQsoPart(const LogStore& store, FirstQsoLines& lines, std::size_t part) {
+    const std::size_t from = part * FirstQsoLines::kPart;
+    const std::size_t end = std::min(lines.records.size(), from + FirstQsoLines::kPart);
+    std::vector<FirstQso>& qsos = lines.parts[part];
+    qsos.reserve(end - from);
+    for (std::size_t i = from; i < end; ++i) {
+        // The records lie far apart: each record, then its line, is asked for some records
+        // ahead, so that the processor waits for several at once rather than each in turn.
+        if (i + 2 * kReadAhead < end && lines.records[i + 2 * kReadAhead] < store.allQso.size()) {
+            __builtin_prefetch(&store.allQso[lines.records[i + 2 * kReadAhead]]);
+        }
+        if (i + kReadAhead < end) prefetchFields(store, lines.records[i + kReadAhead]);
+        qsos.push_back(readFirstQso(store, lines.records[i]));
+    }
 }
 
 FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink) {
-    FirstQsoLines lines;
-    lines.records = sink.firstRecords();
-    lines.qsos.resize(lines.records.size());
-    const std::size_t n = lines.records.size();
-    const auto threads =
-        static_cast<unsigned>(std::clamp<std::size_t>(n / 2048, 1, workerThreads()));
+    FirstQsoLines lines = firstQsoRecords(sink);
+    const unsigned threads = lineThreads(lines.records.size());
     runOnWorkers(threads, [&](unsigned t) {
-        for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
-            lines.qsos[i] = readFirstQso(store, lines.records[i]);
+        for (std::size_t part = t; part < lines.parts.size(); part += threads) {
+            readFirstQsoPart(store, lines, part);
         }
     });
     return lines;
@@ -116,64 +187,144 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
     timeline.award = award.title;
     timeline.column = tallies.head;
 
-    const StatusValues worked = statusValues(sink, tallies.worked, tallies.workedInAll);
-    const StatusValues confirmed = statusValues(sink, tallies.confirmed, tallies.confirmedInAll);
-    std::unordered_map<std::string_view, const ValueFirst*> confirmedOf;
-    for (const ValueFirst& c : confirmed.values) confirmedOf.emplace(c.value, &c);
+    const Status worked{tallies.worked, tallies.workedInAll};
+    const Status confirmed{tallies.confirmed, tallies.confirmedInAll};
+    const std::vector<FirstOf> workedValues = worked.values(sink);
+    const std::vector<FirstOf> confirmedValues = confirmed.values(sink);
 
     // New ones by year, worked and confirmed apart: a value confirmed in a later year
     // counts new there.
-    std::map<int, TimelineYear> byYear;
-    std::vector<const ValueFirst*> dated;
-    for (const ValueFirst& w : worked.values) {
+    bool anyDated = false;
+    int firstYear = 0;
+    int lastYear = 0;
+    auto seeYear = [&](int year) {
+        firstYear = anyDated ? std::min(firstYear, year) : year;
+        lastYear = anyDated ? std::max(lastYear, year) : year;
+        anyDated = true;
+    };
+    std::vector<const FirstOf*> dated;
+    for (const FirstOf& w : workedValues) {
         timeline.noDate += w.undated;
         if (!w.dated()) {
             ++timeline.undatedWorked;
             continue;
         }
-        ++byYear[w.stamp.year()].newWorked;
+        seeYear(unpackedStamp(w.packed).year());
         dated.push_back(&w);
     }
-    // Put in order before the lines are read: each value's first is a record of its own.
-    std::stable_sort(dated.begin(), dated.end(), [](const ValueFirst* a, const ValueFirst* b) {
-        if (a->stamp.key() != b->stamp.key()) return a->stamp.key() < b->stamp.key();
-        return a->record < b->record;
-    });
-    timeline.first.reserve(dated.size());
-    for (const ValueFirst* w : dated) {
-        TimelineValue& value = timeline.first.emplace_back();
-        value.value = w->value;
-        if (award.nameOf) value.name = award.nameOf(w->value);
-        value.worked = firstQso(store, *w, read);
-        if (const auto it = confirmedOf.find(w->value);
-            it != confirmedOf.end() && it->second->dated()) {
-            // Often the first QSO is the one confirmed: its line is read once.
-            value.confirmed =
-                it->second->record == w->record ? value.worked : firstQso(store, *it->second, read);
-        }
-    }
-    for (const ValueFirst& c : confirmed.values) {
+    for (const FirstOf& c : confirmedValues) {
         if (c.dated()) {
-            ++byYear[c.stamp.year()].newConfirmed;
+            seeYear(unpackedStamp(c.packed).year());
         } else {
             ++timeline.undatedConfirmed;
         }
     }
+    // Put in order before the lines are read: each value's first is a record of its own.
+    // Ties keep the sink's order, the order of the pointers: no stable sort's merges.
+    std::sort(dated.begin(), dated.end(), [](const FirstOf* a, const FirstOf* b) {
+        if ((a->packed >> 1) != (b->packed >> 1)) return (a->packed >> 1) < (b->packed >> 1);
+        if (a->record != b->record) return a->record < b->record;
+        return a < b;
+    });
+    timeline.first.reserve(dated.size());
+    for (const FirstOf* w : dated) {
+        TimelineValue& value = timeline.first.emplace_back();
+        const std::string_view text = sink.valueText(w->value);
+        value.value = text;
+        if (award.nameOf) value.name = award.nameOf(text);
+        value.worked = firstQso(store, *w, read);
+        // The value's row in the sink: found at once, where a map of the confirmed
+        // values would cost a lookup of its own.
+        if (const std::optional<FirstOf> c = confirmed.find(sink, w->value); c && c->dated()) {
+            // Often the first QSO is the one confirmed: its line is read once.
+            value.confirmed = c->record == w->record ? value.worked : firstQso(store, *c, read);
+        }
+    }
 
-    if (byYear.empty()) return timeline;
+    if (!anyDated) return timeline;
     // On to the column's last QSO: years with nothing new are years of the log too.
-    const int last = std::max({byYear.rbegin()->first, worked.lastYear, confirmed.lastYear});
+    const int last = std::max({lastYear, worked.lastYear(sink), confirmed.lastYear(sink)});
+    timeline.years.resize(static_cast<std::size_t>(last - firstYear + 1));
+    for (const FirstOf* w : dated) {
+        ++timeline.years[static_cast<std::size_t>(unpackedStamp(w->packed).year() - firstYear)]
+              .newWorked;
+    }
+    for (const FirstOf& c : confirmedValues) {
+        if (c.dated()) {
+            ++timeline.years[static_cast<std::size_t>(unpackedStamp(c.packed).year() - firstYear)]
+                  .newConfirmed;
+        }
+    }
     TimelineYear total;
-    for (int year = byYear.begin()->first; year <= last; ++year) {
-        const auto it = byYear.find(year);
-        total.year = year;
-        total.newWorked = it == byYear.end() ? 0 : it->second.newWorked;
-        total.newConfirmed = it == byYear.end() ? 0 : it->second.newConfirmed;
-        total.worked += total.newWorked;
-        total.confirmed += total.newConfirmed;
-        timeline.years.push_back(total);
+    for (std::size_t y = 0; y < timeline.years.size(); ++y) {
+        TimelineYear& year = timeline.years[y];
+        year.year = firstYear + static_cast<int>(y);
+        total.worked += year.newWorked;
+        total.confirmed += year.newConfirmed;
+        year.worked = total.worked;
+        year.confirmed = total.confirmed;
     }
     return timeline;
+}
+
+std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
+                                                  const TimelineSource& source) {
+    std::vector<std::vector<Timeline>> timelines(source.awards.size());
+    struct Column {
+        std::size_t award = 0;
+        std::size_t column = 0;
+        std::size_t cost = 0;  // about the values it has
+    };
+    std::vector<Column> columns;
+    for (std::size_t a = 0; a < source.awards.size(); ++a) {
+        timelines[a].resize(source.awards[a].columns.size());
+        for (std::size_t c = 0; c < source.awards[a].columns.size(); ++c) {
+            const TimelineColumn& tallies = source.awards[a].columns[c];
+            const std::size_t cost = tallies.workedInAll.empty()
+                                         ? source.sink.valuesBeside(tallies.worked)
+                                         : source.sink.valuesBeside(tallies.workedInAll.front()) *
+                                               tallies.workedInAll.size();
+            columns.push_back({a, c, cost});
+        }
+    }
+    // The costly columns first, the cheap ones filling in beside them: the threads end
+    // about together.
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& x, const Column& y) { return x.cost > y.cost; });
+    const bool readHere = source.firstLines.records.empty();
+    FirstQsoLines read = readHere ? firstQsoRecords(source.sink) : FirstQsoLines{};
+    const FirstQsoLines& lines = readHere ? read : source.firstLines;
+    const std::size_t parts = read.parts.size();
+    // Items taken in order: the parts of the lines first, then the columns, one at a time
+    // (a column of many values costs a hundred of a few), on one set of threads rather than
+    // a set for each. A column waits for every part, each taken before it by a thread that
+    // is reading it.
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> partsRead{0};
+    auto item = [&](std::size_t k) {
+        if (k < parts) {
+            struct Count {
+                std::atomic<std::size_t>& done;
+                ~Count() {
+                    done.fetch_add(1, std::memory_order_release);
+                    done.notify_all();
+                }
+            } count{partsRead};
+            readFirstQsoPart(store, read, k);
+            return;
+        }
+        for (std::size_t done; (done = partsRead.load(std::memory_order_acquire)) < parts;) {
+            partsRead.wait(done, std::memory_order_acquire);
+        }
+        const Column& c = columns[k - parts];
+        timelines[c.award][c.column] =
+            buildTimeline(store, source.sink, source.awards[c.award], c.column, &lines);
+    };
+    const std::size_t items = parts + columns.size();
+    runOnWorkers(lineThreads(lines.records.size()), [&](unsigned) {
+        for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < items;) item(k);
+    });
+    return timelines;
 }
 
 GridText timelineYearGrid(const Timeline& timeline) {

@@ -51,17 +51,30 @@ struct FirstQso {
     std::string mode;
     /// The record's 1-based line in the log; 0 where the store does not know it.
     std::uint32_t line = 0;
+    bool operator==(const FirstQso&) const = default;
 };
 
 /// The first QSOs of a sink read from their lines all at once, so that a timeline built
 /// from the sink reads no line.
 struct FirstQsoLines {
+    /// Records a part: each part is filled on a thread of its own.
+    static constexpr std::size_t kPart = 256;
     std::vector<std::uint32_t> records;  // rising
-    std::vector<FirstQso> qsos;          // of each record: its call, band, mode and line
+    /// Of each record, kPart a part: its call, band, mode and line.
+    std::vector<std::vector<FirstQso>> parts;
+    /// Bit r set for record r of records, and by word the records in the words before it:
+    /// find is a count of bits rather than a search.
+    std::vector<std::uint64_t> present;
+    std::vector<std::uint32_t> before;
+
     /// The record's, or null when it was not read.
     const FirstQso* find(std::uint32_t record) const;
 };
 
+/// The records of sink's firsts, their parts not yet read.
+FirstQsoLines firstQsoRecords(const FirstQsoSink& sink);
+/// Reads part `part` of lines.parts.
+void readFirstQsoPart(const LogStore& store, FirstQsoLines& lines, std::size_t part);
 /// The call, band, mode and line of every first record of sink, shared out over threads.
 FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink);
 
@@ -78,6 +91,7 @@ struct TimelineValue {
     std::string name;
     FirstQso worked;
     std::optional<FirstQso> confirmed;
+    bool operator==(const TimelineValue&) const = default;
 };
 
 /// One calendar year of a column: the values new in it, and the totals at its end.
@@ -87,6 +101,7 @@ struct TimelineYear {
     std::int64_t newConfirmed = 0;
     std::int64_t worked = 0;
     std::int64_t confirmed = 0;
+    bool operator==(const TimelineYear&) const = default;
 };
 
 /// When each value of one award column came.
@@ -106,6 +121,7 @@ struct Timeline {
     /// What the award table counts: the last year's totals plus the undated values.
     std::int64_t workedTotal() const;
     std::int64_t confirmedTotal() const;
+    bool operator==(const Timeline&) const = default;
 };
 
 /// The timeline of column `column` of award from what sink heard in one walk of store;
@@ -113,6 +129,11 @@ struct Timeline {
 /// REQUIRES: column < award.columns.size().
 Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
                        std::size_t column, const FirstQsoLines* read = nullptr);
+
+/// buildTimeline of every column of every award of source, shared out over threads:
+/// [award][column]. Without source.firstLines, the same threads read the lines first.
+std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
+                                                  const TimelineSource& source);
 
 /// The year table: Year, New worked, New confirmed, Worked, Confirmed.
 GridText timelineYearGrid(const Timeline& timeline);

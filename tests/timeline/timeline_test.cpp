@@ -212,12 +212,24 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
             EXPECT_EQ(timelines.after, counted.after);
             const MoreAwardsTally more = moreAwardsBeside(store, selection, before, counted.tally);
             ASSERT_EQ(timelines.tally.awards.size(), kProgressAwardCount);
+            // Every column at once, as one column reads them: with the lines read on the
+            // same threads, and with the lines read before.
+            const std::vector<std::vector<Timeline>> all = buildTimelines(store, timelines.tally);
+            ASSERT_EQ(all.size(), kProgressAwardCount);
+            TimelineSource readBefore = timelines.tally;
+            readBefore.firstLines = readFirstQsoLines(store, readBefore.sink);
+            if (selection.allOperators()) {
+                ASSERT_GT(readBefore.firstLines.parts.size(), 2u) << "the lines fill one thread";
+            }
+            EXPECT_TRUE(buildTimelines(store, readBefore) == all);
             std::size_t reached = 0;  // columns with a value worked
             for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
                 const TimelineAward& award = timelines.tally.awards[a];
                 for (std::size_t c = 0; c < award.columns.size(); ++c) {
                     SCOPED_TRACE(award.title + " " + award.columns[c].head);
                     const Timeline t = buildTimeline(store, timelines.tally.sink, award, c);
+                    ASSERT_EQ(all[a].size(), award.columns.size());
+                    EXPECT_TRUE(all[a][c] == t);
                     // The award table's counts, and the More awards window's after them.
                     std::int64_t worked = 0;
                     std::int64_t confirmed = 0;
