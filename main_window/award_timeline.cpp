@@ -1,5 +1,8 @@
 #include "main_window/award_timeline.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,11 +57,8 @@ TimelineColumn columnTallies(const AwardProgress& progress, std::size_t c) {
     return column;
 }
 
-/// The More awards walk numbers its tallies from 0 as well: they follow the award count's.
-constexpr std::size_t kMoreAwardsTallies = kAwardTallyCount;
+}  // namespace
 
-/// By the timeline sinks' tally numbers, whether the timeline reads the tally: Worked and
-/// Confirmed, neither Granted nor the More awards' lines.
 std::shared_ptr<const std::vector<bool>> timelineTallies() {
     constexpr auto kLastMore = static_cast<MoreAward>(kMoreAwardCount - 1);
     auto read = std::make_shared<std::vector<bool>>(
@@ -83,6 +83,8 @@ std::shared_ptr<const std::vector<bool>> timelineTallies() {
     }
     return read;
 }
+
+namespace {
 
 /// The award table's band of a column head ("20m"), or kAwardBandCount.
 std::size_t bandOfHead(std::string_view head) {
@@ -151,7 +153,76 @@ TimelineAward timelineAwardOf(const AwardProgress& progress,
     return award;
 }
 
+/// A merge of sinks[from] into sinks[into], after the merges that made the two sinks.
+struct SinkMerge {
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t into;
+    std::size_t from;
+    std::array<std::size_t, 2> after;  // kNone for a sink as its walk left it
+};
+
+/// The merges on one pool of threads rather than threads started anew for each round:
+/// each waits for those it comes after, and as a pool hands its merges out in order,
+/// only for merges being done or done.
+void runMerges(std::vector<FirstQsoSink>& sinks, const std::vector<SinkMerge>& merges,
+               unsigned threads, const std::shared_ptr<QsoStampCache>& stamps) {
+    enum State : std::uint8_t { kPending, kDone, kFailed };
+    const auto state = std::make_unique<std::atomic<std::uint8_t>[]>(merges.size());
+    WorkerPool pool(threads, merges.size(), [&](std::size_t m) {
+        std::atomic<std::uint8_t>& mine = state[m];
+        try {
+            for (const std::size_t before : merges[m].after) {
+                if (before == SinkMerge::kNone) continue;
+                state[before].wait(kPending, std::memory_order_acquire);
+                // The failure is the pool's to tell: this merge only ends.
+                if (state[before].load(std::memory_order_acquire) != kDone) {
+                    mine.store(kFailed, std::memory_order_release);
+                    mine.notify_all();
+                    return;
+                }
+            }
+            sinks[merges[m].into].merge(sinks[merges[m].from]);
+            sinks[merges[m].from] = FirstQsoSink(stamps);  // freed on the thread as well
+        } catch (...) {
+            mine.store(kFailed, std::memory_order_release);
+            mine.notify_all();
+            throw;
+        }
+        mine.store(kDone, std::memory_order_release);
+        mine.notify_all();
+    });
+    pool.join();  // throws what a merge threw
+}
+
 }  // namespace
+
+void mergeTimelineSinks(std::vector<FirstQsoSink>& sinks, std::size_t walks,
+                        const std::shared_ptr<QsoStampCache>& stamps) {
+    std::vector<SinkMerge> merges;
+    std::vector<std::size_t> lastInto(sinks.size(), SinkMerge::kNone);
+    auto add = [&](std::size_t into, std::size_t from) {
+        merges.push_back({into, from, {lastInto[into], lastInto[from]}});
+        lastInto[into] = merges.size() - 1;
+    };
+    const std::size_t each = sinks.size() / walks;
+    for (std::size_t step = 1; step < each; step *= 2) {
+        for (std::size_t w = 0; w < walks; ++w) {
+            for (std::size_t k = 0; k + step < each; k += 2 * step) {
+                add(w * each + k, w * each + k + step);
+            }
+        }
+    }
+    // The walks' tallies lie apart: the last walk's sink (the More awards walk's, the
+    // largest) takes the others', so that the least is copied.
+    const std::size_t last = (walks - 1) * each;
+    for (std::size_t w = 0; w + 1 < walks; ++w) add(last, w * each);
+    if (merges.size() == 1) {
+        sinks[merges[0].into].merge(sinks[merges[0].from]);  // no thread to start for one
+    } else if (!merges.empty()) {
+        runMerges(sinks, merges, static_cast<unsigned>(walks * (each / 2)), stamps);
+    }
+    if (last != 0) sinks[0] = std::move(sinks[last]);
+}
 
 std::vector<TimelineAward> awardTimelineAwards(const AwardTally& tally, const MoreAwardsTally* more,
                                                const CountryFile* countryFile,
@@ -205,17 +276,8 @@ Walked<TimelineSource> countAwardTimelines(const LogStore& store, const Selectio
     withFiveBandDxcc(more.tally, counted.tally);
 
     Walked<TimelineSource> out;
-    // Neighbours merged in pairs at once, then pairs of pairs: log2 of the sinks' merges
-    // one after the other rather than one for every sink.
     auto mergeSinks = [&] {
-        for (std::size_t step = 1; step < ranges.size(); step *= 2) {
-            const std::size_t pairs = (ranges.size() - step + 2 * step - 1) / (2 * step);
-            runOnWorkers(static_cast<unsigned>(pairs), [&](unsigned p) {
-                const std::size_t k = std::size_t{p} * 2 * step;
-                ranges[k].merge(ranges[k + step]);
-                ranges[k + step] = FirstQsoSink(stamps);  // freed on the thread as well
-            });
-        }
+        mergeTimelineSinks(ranges, 2, stamps);
         out.tally.sink = std::move(ranges.front());
     };
     // The awards and their columns need no sink: made while the sinks are merged.

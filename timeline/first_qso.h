@@ -82,35 +82,65 @@ private:
     static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
     static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};  // later than any stamp
 
-    /// The number of value among every value heard, met or new. Short values (most award
-    /// values: DXCC codes, continents, zones, islands) are found by their bytes packed into
-    /// a number, and the value of the call before is found at once: a record brings the same
-    /// value to many tallies.
+    /// The key of a value too long to pack: its value number (given when new) plus one,
+    /// below any packed key.
+    std::uint64_t longKey(std::string_view value);
+    /// The number of value among every value heard, met or new.
     std::uint32_t valueId(std::string_view value);
-    std::uint32_t findValueId(std::string_view value) const;  // kNoRecord when never heard
+
+    /// One tally's first of a value: the earliest dated record, and the undated ones.
+    struct Cell {
+        std::uint64_t stamp = kNoStamp;  // packedStamp of record, kNoStamp for none
+        std::uint32_t record = kNoRecord;
+        std::uint32_t undated = 0;
+    };
+    /// A value of a group, found in its table by the value's key: what a record tests
+    /// before it looks at any cell, in half a cache line.
+    struct Row {
+        std::uint64_t key = 0;    // 0: a free entry
+        std::uint64_t dated = 0;  // the bits that have a first
+        /// No first of the row is later (a packedStamp shifted right by one).
+        std::uint64_t latestFirst = 0;
+        std::uint32_t row = 0;  // its number: its cells row * width on
+    };
 
     /// The tallies a walk tells of together (or one tally told of alone), each value's
     /// firsts in them side by side: a record costs one lookup of its value per group, then a
-    /// comparison per tally.
+    /// look at the cells only when it brings something new.
     struct Group {
-        TallyNumbers tallies{};                 // by bit, with the offset
-        std::array<std::uint8_t, 64> slot{};    // a row's entry of each bit the walk tells of
-        std::size_t width = 64;                 // entries a row has
-        std::uint64_t known = 0;                // bits heard so far
-        std::uint64_t own = 0;                  // of those, the bits whose tally is kept here
-        std::vector<std::uint32_t> rowOfValue;  // by value number, kNoRow for none
+        TallyNumbers tallies{};               // by bit, with the offset
+        std::array<std::uint8_t, 64> slot{};  // a row's cell of each bit the walk tells of
+        std::size_t width = 64;               // cells a row has
+        std::uint64_t known = 0;              // bits heard so far
+        std::uint64_t own = 0;                // of those, the bits whose tally is kept here
+        std::vector<Row> table;               // open addressing by key
+        std::size_t mask = 0;                 // table.size() - 1
+        /// By row, in the order values came: its entry, its value number, the bits the
+        /// value was heard in.
+        std::vector<std::uint32_t> entryOfRow;
         std::vector<std::uint32_t> valueOfRow;
-        std::vector<std::uint64_t> heard;  // by row: the bits the value was heard in
-        std::vector<std::uint64_t> dated;  // by row: the bits that have a first
-        /// By row: no first of the row is later (a packedStamp, shifted right by one).
-        std::vector<std::uint64_t> latestFirst;
-        std::vector<std::uint32_t> firsts;       // row * width + slot: the first or kNoRecord
-        std::vector<std::uint64_t> firstStamps;  // as firsts: packedStamp, kNoStamp for none
-        std::array<std::uint32_t, 64> lastDate{};
-        std::vector<std::uint32_t> undated;  // as firsts, once an undated record is heard
+        std::vector<std::uint64_t> heard;
+        std::vector<Cell> cells;  // row * width + slot
+        /// By bit: the year of the latest dated record.
+        std::array<std::uint16_t, 64> lastYears{};
+        /// Two years, each with bits whose last year is at least it: a record of that year
+        /// or before in those bits changes no last year. The latest year of all, and the
+        /// year the walk is at (the same, but for a log not in time order).
+        std::uint32_t topYear = 0;
+        std::uint64_t topBits = 0;
+        std::uint32_t recentYear = 0;
+        std::uint64_t recentBits = 0;
+        bool yearsKnown(std::uint64_t bits, std::uint32_t recordYear) const {
+            return (recordYear <= topYear && (bits & ~topBits) == 0) ||
+                   (recordYear <= recentYear && (bits & ~recentBits) == 0);
+        }
+        std::uint32_t number = 0;  // in m_groups
 
-        std::uint32_t row(std::uint32_t id);
-        std::uint32_t findRow(std::uint32_t id) const;
+        std::uint32_t findEntry(std::uint64_t key) const;  // kNoRow for none
+        const Row& rowAt(std::uint32_t row) const { return table[entryOfRow[row]]; }
+        void noteYear(std::uint64_t bits, std::uint32_t recordYear);
+        /// Makes the table and cells big enough for rows rows.
+        void makeRoom(std::size_t rows);
     };
     /// Where a tally is kept: its group and bit there.
     struct Place {
@@ -118,19 +148,30 @@ private:
         std::uint32_t bit = 0;
     };
 
-    /// The number of the group of the walk's tallies, made when first heard.
-    std::size_t groupOf(const TallyNumbers& tallies);
+    /// The row of key in g, made when new; id: the value's number, kNoRecord when not yet
+    /// known (a short value: value tells it).
+    Row& rowIn(Group& g, std::uint64_t key, std::uint32_t id, std::string_view value);
+    Row& newRow(Group& g, std::uint64_t key, std::uint32_t id, std::string_view value);
+    /// The key of value in a group's table: a short value's bytes packed into a number
+    /// (most award values: DXCC codes, continents, zones, islands), else longKey.
+    std::uint64_t keyOf(std::string_view value);
+    /// The group of the walk's tallies, made when first heard.
+    Group& groupOf(const TallyNumbers& tallies);
+    Group& newSource(const TallyNumbers& tallies);
     /// The place of a tally, made (a group of its own) when it has none.
     Place placeOf(std::size_t tally);
     const Place* findPlace(std::size_t tally) const;
-    /// Takes record (packed: its stamp) for value number id in the bits of g at row.
-    void keep(Group& g, std::uint32_t row, std::uint64_t bits, std::uint32_t record,
-              std::uint64_t packed);
+    /// Takes the current record (m_lastRecord, its stamp and year) in the bits of g at row.
+    void keep(Group& g, Row& row, std::uint64_t bits);
+    void keepNew(Group& g, Row& row, std::uint64_t bits);
     /// The same for one tally, wherever it is kept.
-    void keepIn(std::size_t tally, std::uint32_t id, std::uint32_t record, std::uint64_t packed);
-    std::uint64_t stampOf(std::uint32_t record);
+    void keepIn(std::size_t tally, std::uint64_t key, std::string_view value);
+    /// Reads the record's stamp and year into m_lastPacked and m_lastYear.
+    void stampOf(std::uint32_t record);
     ValueFirst valueFirst(const FirstOf& f) const;
     FirstOf firstAt(const Group& g, std::uint32_t row, std::uint32_t bit) const;
+    /// The entry of the value's key in the tally's group, or nothing.
+    std::optional<FirstOf> firstOfKey(std::size_t tally, std::uint64_t key) const;
 
     std::shared_ptr<QsoStampCache> m_stamps;
     std::size_t m_tallyOffset = 0;
@@ -139,11 +180,32 @@ private:
     std::vector<Place> m_places;  // by tally
     /// The walk's arrays, each with its group.
     std::vector<std::pair<const TallyNumbers*, std::size_t>> m_sources;
-    const TallyNumbers* m_lastSource = nullptr;
-    std::size_t m_lastGroup = 0;
-    std::vector<std::string> m_valueTexts;    // by value number
-    std::vector<std::uint64_t> m_packedKeys;  // open addressing; 0 is a free slot
-    std::vector<std::uint32_t> m_packedIds;
+    /// A record goes from group to group: each array's group, found at once. A copy of the
+    /// sink starts it anew, as it points into the sink's own groups.
+    struct SourceCache {
+        struct Entry {
+            const TallyNumbers* source = nullptr;
+            Group* group = nullptr;
+        };
+        std::array<Entry, 64> entries{};
+        SourceCache() = default;
+        SourceCache(const SourceCache&) {}
+        SourceCache& operator=(const SourceCache&) {
+            entries = {};
+            return *this;
+        }
+        Entry& of(const TallyNumbers* source) {
+            const auto bits = reinterpret_cast<std::uintptr_t>(source);
+            return entries[((bits >> 7) ^ (bits >> 13)) & 63];
+        }
+    };
+    SourceCache m_sourceCache;
+    std::vector<std::string> m_valueTexts;  // by value number
+    struct PackedId {
+        std::uint64_t key = 0;  // 0: a free entry
+        std::uint32_t id = 0;
+    };
+    std::vector<PackedId> m_packedIds;  // open addressing
     std::size_t m_packedCount = 0;
     struct Hash {
         using is_transparent = void;
@@ -152,10 +214,9 @@ private:
         }
     };
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_longIds;
-    std::uint64_t m_lastKey = 0;
-    std::uint32_t m_lastId = 0;
     std::uint32_t m_lastRecord = kNoRecord;
     std::uint64_t m_lastPacked = 0;
+    std::uint32_t m_lastYear = 0;
 };
 
 }  // namespace tallyrig

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -465,6 +468,190 @@ TEST(FirstQsoSinkTest, GroupsTellWhatSingleTalliesTell) {
         EXPECT_FALSE(sink.find(10, "Y").has_value());
         EXPECT_EQ(sink.values(12).size(), 2u);
         for (const auto& [tally, year] : lastYears) EXPECT_EQ(sink.lastYear(tally), year) << tally;
+    }
+}
+
+// A long run of calls as a walk makes them, in groups that share tallies and tally by
+// tally, with equal stamps, undated records, records past the stamps, years up and down,
+// and values of every length around the packed size, in time order or not: the sink, whole
+// or heard in pieces merged in any pairing, tells what a plain count of the calls tells.
+TEST(FirstQsoSinkTest, AgreesWithAPlainCountOfTheCalls) {
+    std::mt19937 random(7);
+    std::vector<QsoStamp> stamps(600);
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        if (i % 7 == 3) continue;  // no date
+        stamps[i].date = (1990 + static_cast<std::uint32_t>(random() % 7)) * 10000 + 101 +
+                         static_cast<std::uint32_t>(random() % 3);
+        stamps[i].time = static_cast<std::uint32_t>(random() % 2) * 1200;
+    }
+    for (const bool inTimeOrder : {false, true}) {
+        SCOPED_TRACE(inTimeOrder ? "in time order" : "out of order");
+        if (inTimeOrder) {
+            // The usual log: the dated records' stamps rising, the undated ones where they were.
+            std::vector<QsoStamp> dated;
+            for (const QsoStamp& st : stamps) {
+                if (st.dated()) dated.push_back(st);
+            }
+            std::sort(dated.begin(), dated.end(),
+                      [](const QsoStamp& x, const QsoStamp& y) { return x.key() < y.key(); });
+            auto next = dated.begin();
+            for (QsoStamp& st : stamps) {
+                if (st.dated()) st = *next++;
+            }
+        }
+        const std::uint32_t records = 620;  // the last 20 past the stamps
+        const std::string values[] = {"",
+                                      "A",
+                                      "AB",
+                                      "ABC",
+                                      "ABCD",
+                                      "ABCDE",
+                                      "ABCDEF",
+                                      "ABCDEFG",
+                                      "ABCDEFGH",
+                                      "BACD",
+                                      "BA",
+                                      "CA,Los Angeles",
+                                      std::string("A\0", 2),
+                                      std::string("ABC\0", 4)};
+        RecordSink::TallyNumbers groupA{};
+        groupA.fill(RecordSink::kNoTally);
+        for (std::uint16_t b = 0; b < 6; ++b) groupA[b] = b;
+        groupA[3] = RecordSink::kNoTally;
+        RecordSink::TallyNumbers groupB{};
+        groupB.fill(RecordSink::kNoTally);
+        for (std::uint16_t b = 10; b < 16; ++b) groupB[b] = b - 6;  // tallies 4..9
+        constexpr std::uint64_t kBitsA = 0b110111;
+        constexpr std::uint64_t kBitsB = std::uint64_t{0b111111} << 10;
+        constexpr std::size_t kTallies = 12;  // 9, 10 and 11 also one by one
+
+        struct Call {
+            const RecordSink::TallyNumbers* group;  // null: take() of tally
+            std::uint64_t bits;
+            std::size_t tally;
+            std::uint32_t record;
+            std::string value;
+        };
+        std::vector<Call> calls;
+        for (std::uint32_t r = 0; r < records; ++r) {
+            for (std::uint32_t n = 1 + random() % 3; n > 0; --n) {
+                const std::string& value = values[random() % std::size(values)];
+                switch (random() % 3) {
+                    case 0: {
+                        // Tally 2 only before 1995: its years go up and down below the others'.
+                        const bool early =
+                            r < stamps.size() && stamps[r].dated() && stamps[r].year() < 1995;
+                        calls.push_back({&groupA, ((random() & kBitsA) | 1) & (early ? ~0u : ~4u),
+                                         0, r, value});
+                        break;
+                    }
+                    case 1:
+                        calls.push_back({&groupB, (random() & kBitsB) | (1u << 15), 0, r, value});
+                        break;
+                    default:
+                        calls.push_back({nullptr, 0, 9 + random() % 3, r, value});
+                }
+            }
+        }
+
+        struct First {
+            std::uint64_t key = ~std::uint64_t{0};
+            std::uint32_t record = FirstQsoSink::kNoRecord;
+            std::uint32_t undated = 0;
+        };
+        std::map<std::size_t, std::map<std::string, First>> plain;
+        std::map<std::size_t, int> lastYear;
+        auto count = [&](std::size_t tally, const Call& c) {
+            First& f = plain[tally][c.value];
+            const QsoStamp stamp = c.record < stamps.size() ? stamps[c.record] : QsoStamp{};
+            if (!stamp.dated()) {
+                ++f.undated;
+                return;
+            }
+            if (stamp.key() < f.key || (stamp.key() == f.key && c.record < f.record)) {
+                f.key = stamp.key();
+                f.record = c.record;
+            }
+            lastYear[tally] = std::max(lastYear[tally], stamp.year());
+        };
+        for (const Call& c : calls) {
+            if (c.group == nullptr) count(c.tally, c);
+            for (std::uint64_t b = c.bits; b != 0; b &= b - 1)
+                count((*c.group)[std::countr_zero(b)], c);
+        }
+
+        auto tell = [&](FirstQsoSink& sink, std::uint32_t from, std::uint32_t to) {
+            for (const Call& c : calls) {
+                if (c.record < from || c.record >= to) continue;
+                if (c.group == nullptr) {
+                    sink.take(c.tally, c.record, c.value);
+                } else {
+                    sink.takeEach(c.bits, *c.group, c.record, c.value);
+                }
+            }
+        };
+        // Pieces of the records, merged neighbours first or one after the other into the
+        // first; or as the timeline merges two walks' pieces, the second walk's tallies
+        // numbered from kOther on.
+        constexpr std::size_t kOther = 100;
+        enum class Merged { InPairs, InARow, TwoWalks };
+        const auto cache = std::make_shared<QsoStampCache>(stamps);
+        for (const std::size_t pieces : {1, 2, 3, 5, 8}) {
+            for (const Merged how : {Merged::InPairs, Merged::InARow, Merged::TwoWalks}) {
+                SCOPED_TRACE(std::to_string(pieces) + " pieces, way " +
+                             std::to_string(static_cast<int>(how)));
+                const std::size_t walks = how == Merged::TwoWalks ? 2 : 1;
+                std::vector<FirstQsoSink> sinks;
+                for (std::size_t k = 0; k < walks * pieces; ++k) {
+                    const std::size_t piece = k % pieces;
+                    FirstQsoSink& sink = sinks.emplace_back(cache, k < pieces ? 0 : kOther);
+                    // A value (undated, of a tally not looked at) that numbers the first
+                    // walk's values apart from the second's.
+                    if (walks == 2 && k < pieces) sink.take(50, 3, "heard by one walk only");
+                    tell(sink, static_cast<std::uint32_t>(records * piece / pieces),
+                         static_cast<std::uint32_t>(records * (piece + 1) / pieces));
+                }
+                if (how == Merged::TwoWalks) {
+                    mergeTimelineSinks(sinks, walks, cache);
+                } else if (how == Merged::InPairs) {
+                    for (std::size_t step = 1; step < pieces; step *= 2) {
+                        for (std::size_t k = 0; k + step < pieces; k += 2 * step) {
+                            sinks[k].merge(sinks[k + step]);
+                        }
+                    }
+                } else {
+                    for (std::size_t k = 1; k < pieces; ++k) sinks[0].merge(sinks[k]);
+                }
+                const FirstQsoSink& sink = sinks[0];
+
+                std::set<std::uint32_t> firsts;
+                for (std::size_t told = 0; told < walks * kTallies; ++told) {
+                    const std::size_t tally = told % kTallies;
+                    const std::size_t heard = told < kTallies ? tally : kOther + tally;
+                    const std::map<std::string, First>& expected = plain[tally];
+                    const std::vector<FirstQsoSink::ValueFirst> values = sink.values(heard);
+                    ASSERT_EQ(values.size(), expected.size()) << heard;
+                    for (const FirstQsoSink::ValueFirst& v : values) {
+                        const auto it = expected.find(v.value);
+                        ASSERT_NE(it, expected.end()) << heard << " " << v.value;
+                        EXPECT_EQ(v.record, it->second.record) << heard << " " << v.value;
+                        EXPECT_EQ(v.undated, it->second.undated) << heard << " " << v.value;
+                        if (v.dated()) {
+                            EXPECT_EQ(v.stamp, stamps[v.record]);
+                            firsts.insert(v.record);
+                        }
+                        const std::optional<FirstQsoSink::ValueFirst> found =
+                            sink.find(heard, v.value);
+                        ASSERT_TRUE(found.has_value());
+                        EXPECT_EQ(found->record, v.record);
+                    }
+                    EXPECT_EQ(sink.lastYear(heard), lastYear[tally]) << heard;
+                }
+                EXPECT_FALSE(sink.find(3, "A").has_value());
+                EXPECT_EQ(sink.firstRecords(),
+                          std::vector<std::uint32_t>(firsts.begin(), firsts.end()));
+            }
+        }
     }
 }
 
