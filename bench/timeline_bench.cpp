@@ -25,6 +25,23 @@ void BM_QsoStamps(benchmark::State& state) {
 }
 TALLYRIG_LOG_BENCHMARK(BM_QsoStamps);
 
+/// The two counts a timeline is made from, side by side as the timeline runs them, with no
+/// sink: the least the timeline of every column can cost.
+void BM_TimelineCountsAlone(benchmark::State& state) {
+    const LogStore& store = benchStore();
+    catSeconds();
+    runAgainstCat(state, [&] {
+        runOnWorkers(2, [&](unsigned walk) {
+            if (walk == 0) {
+                benchmark::DoNotOptimize(countAwards(store, Selection{}, WalkState{}));
+            } else {
+                benchmark::DoNotOptimize(countMoreAwards(store, Selection{}, WalkState{}));
+            }
+        });
+    });
+}
+TALLYRIG_LOG_BENCHMARK(BM_TimelineCountsAlone);
+
 /// The two walks with the timeline's sinks and their merge, without building a timeline:
 /// what the sinks cost beside the walks.
 void BM_TimelineWalks(benchmark::State& state) {
