@@ -13,6 +13,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPen>
+#include <QScopeGuard>
 #include <QValueAxis>
 #include <algorithm>
 #ifdef TALLYRIG_HAVE_SVG
@@ -174,6 +175,10 @@ void ChartView::setShowLegend(bool show) {
 }
 
 void ChartView::showTable(const ChartTable& table) {
+    // Each step alone rebuilds the chart, a row label as much as the data: made once from
+    // the steps' last state, a chart of 60 years takes a millisecond, not forty.
+    m_holdRebuild = true;
+    auto release = qScopeGuard([this] { m_holdRebuild = false; });
     setBarChart();
     setColumnCount(static_cast<int>(table.seriesNames.size()));
     setRowCount(static_cast<int>(table.rowLabels.size()));
@@ -185,6 +190,9 @@ void ChartView::showTable(const ChartTable& table) {
         setLegendText(static_cast<int>(c) + 1, logText(table.seriesNames[c]));
     }
     setShowLegend(true);
+    release.dismiss();
+    m_holdRebuild = false;
+    rebuild();
 }
 
 void ChartView::showBarsAndLines(const ChartTable& bars, const ChartTable& lines,
@@ -214,6 +222,7 @@ QValueAxis* countAxis(std::int64_t top) {
 }  // namespace
 
 void ChartView::rebuild() {
+    if (m_holdRebuild) return;
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* axis : c->axes()) {

@@ -63,6 +63,8 @@ private:
     ChartTable m_lines;  // no series: a plain bar chart
     QString m_barsTitle;
     QString m_linesTitle;
+    /// While showTable runs its steps: the chart is rebuilt once, after the last.
+    bool m_holdRebuild = false;
 };
 
 }  // namespace tallyrig
