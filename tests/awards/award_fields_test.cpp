@@ -142,11 +142,15 @@ TEST(AwardFieldsTest, AFieldAtTheEndOfALineOfAnyLengthIsFound) {
     // another place in it.
     for (std::size_t pad = 0; pad < 150; ++pad) {
         const std::string start = "<NOTES:" + std::to_string(pad) + ">" + std::string(pad, 'x');
-        const AwardFields ituz(start + "<ITUZ:1>5");
+        // The fields view the line: each line outlives its fields.
+        const std::string ituzLine = start + "<ITUZ:1>5";
+        const AwardFields ituz(ituzLine);
         EXPECT_EQ(ituz[AwardField::Ituz], "5") << pad;
-        const AwardFields shortest(start + "<call:1>A");
+        const std::string shortestLine = start + "<call:1>A";
+        const AwardFields shortest(shortestLine);
         EXPECT_EQ(shortest[AwardField::Call], "A") << pad;
-        const AwardFields cut(start + "<STATE:2>OH<BAND:");
+        const std::string cutLine = start + "<STATE:2>OH<BAND:";
+        const AwardFields cut(cutLine);
         EXPECT_EQ(cut[AwardField::State], "OH") << pad;
         EXPECT_FALSE(cut.has(AwardField::Band)) << pad;
     }
