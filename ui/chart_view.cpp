@@ -4,10 +4,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QBuffer>
 #include <QChart>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageWriter>
 #include <QLegend>
 #include <QLineSeries>
@@ -205,6 +207,22 @@ void ChartView::showBarsAndLines(const ChartTable& bars, const ChartTable& lines
 
 namespace {
 
+/// 1 where every row label fits side by side in `room` pixels; else 2, 5, 10...: every
+/// how many rows a label can be shown.
+qsizetype rowLabelStep(const QStringList& labels, int room) {
+    const QFontMetrics metrics(appFont());
+    int widest = 0;
+    for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
+    const qsizetype need = (widest + metrics.averageCharWidth()) * labels.size();
+    if (labels.empty() || room <= 0 || need <= room) return 1;
+    qsizetype step = 1;
+    for (qsizetype next : {2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+        step = next;
+        if (need <= room * step) break;
+    }
+    return step;
+}
+
 /// A count axis from 0 to a round number at or above top, on the given side.
 QValueAxis* countAxis(std::int64_t top) {
     auto* counts = new QValueAxis;
@@ -248,6 +266,22 @@ void ChartView::rebuild() {
     rows->setLabelsFont(appFont());
     c->addAxis(rows, Qt::AlignBottom);
     series->attachAxis(rows);
+    // Labels too many to stand side by side (a timeline of decades) would each be cut to
+    // "...": every few rows' label is shown in their place, on an axis of its own.
+    QCategoryAxis* thinned = nullptr;
+    if (const qsizetype step = rowLabelStep(m_rowLabels, width() - 100); step > 1) {
+        rows->setLabelsVisible(false);
+        thinned = new QCategoryAxis;
+        thinned->setRange(-0.5, static_cast<qreal>(m_rowLabels.size()) - 0.5);
+        thinned->setStartValue(-0.5);
+        thinned->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (qsizetype i = 0; i < m_rowLabels.size(); i += step) {
+            thinned->append(m_rowLabels[i], static_cast<qreal>(i));
+        }
+        thinned->setLabelsFont(appFont());
+        thinned->setGridLineVisible(false);
+        c->addAxis(thinned, Qt::AlignBottom);
+    }
 
     QValueAxis* counts = countAxis(top);
     if (m_lines.seriesNames.empty()) {
@@ -287,7 +321,7 @@ void ChartView::rebuild() {
                          static_cast<qreal>(col < row.size() ? row[col] : 0));
         }
         c->addSeries(line);
-        line->attachAxis(rows);
+        line->attachAxis(thinned != nullptr ? static_cast<QAbstractAxis*>(thinned) : rows);
         line->attachAxis(totals);
     }
 }

@@ -1,6 +1,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLegend>
 #include <QTest>
@@ -33,6 +34,7 @@ private slots:
     void chartDataSetsRowAndColumnCounts();
     void valueAxisCoversTheTallestBar_data();
     void valueAxisCoversTheTallestBar();
+    void yearsTooManyForTheirRoomAreLabelledEveryFew();
 };
 
 void ChartViewTest::tableBecomesGroupedBars() {
@@ -105,6 +107,54 @@ void ChartViewTest::valueAxisCoversTheTallestBar() {
     QVERIFY(step >= 1);
     QCOMPARE(step, std::floor(step));
     QVERIFY(counts->max() / step <= 5);
+}
+
+void ChartViewTest::yearsTooManyForTheirRoomAreLabelledEveryFew() {
+    // A career of 56 years at the timeline window's width: a label of its own each would be
+    // cut to "...", so every fifth year is shown, each at its own bars.
+    auto years = [](int count) {
+        ChartTable bars{{}, {"New worked"}, {}};
+        ChartTable lines{{}, {"Worked"}, {}};
+        for (int y = 0; y < count; ++y) {
+            bars.rowLabels.push_back(std::to_string(1970 + y));
+            bars.counts.push_back({1});
+            lines.rowLabels.push_back(std::to_string(1970 + y));
+            lines.counts.push_back({y + 1});
+        }
+        return std::pair{bars, lines};
+    };
+    ChartView view;
+    view.resize(960, 330);
+    const auto [many, manyTotals] = years(56);
+    view.showBarsAndLines(many, manyTotals, QStringLiteral("New"), QStringLiteral("Total"));
+    const QList<QAbstractAxis*> horizontal = view.chart()->axes(Qt::Horizontal);
+    QCOMPARE(horizontal.size(), 2);
+    auto* rows = qobject_cast<QBarCategoryAxis*>(horizontal[0]);
+    auto* shown = qobject_cast<QCategoryAxis*>(horizontal[1]);
+    QVERIFY(rows != nullptr && shown != nullptr);
+    QCOMPARE(rows->count(), 56);  // the bars keep a row each
+    QVERIFY(!rows->labelsVisible());
+    // Every few years from the first (five with this machine's font), each under its own
+    // bars: the label of year 1970 + i stands at row i.
+    const QStringList labels = shown->categoriesLabels();
+    QVERIFY(labels.size() >= 2 && labels.size() <= 28);
+    const int step = static_cast<int>(shown->endValue(labels[1]));
+    QVERIFY(step == 2 || step == 5 || step == 10);
+    QCOMPARE(labels.size(), (56 + step - 1) / step);
+    for (int k = 0; k < labels.size(); ++k) {
+        QCOMPARE(labels[k], QString::number(1970 + k * step));
+        QCOMPARE(shown->endValue(labels[k]), double(k * step));
+    }
+    QCOMPARE(shown->min(), -0.5);
+    QCOMPARE(shown->max(), 55.5);
+
+    // Years that fit keep a label each, on the bars' own axis.
+    const auto [few, fewTotals] = years(12);
+    view.showBarsAndLines(few, fewTotals, QStringLiteral("New"), QStringLiteral("Total"));
+    auto* fewRows = axisOf<QBarCategoryAxis>(view, Qt::Horizontal);
+    QVERIFY(fewRows != nullptr);
+    QVERIFY(fewRows->labelsVisible());
+    QCOMPARE(fewRows->count(), 12);
 }
 
 QTEST_MAIN(ChartViewTest)
