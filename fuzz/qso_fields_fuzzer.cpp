@@ -38,7 +38,7 @@ std::vector<Field> plainFields(std::string_view line) {
             length = length * 10 + static_cast<std::size_t>(c - '0');
         }
         if (k < line.size() && line[k] == ':') k = line.find_first_of("<>", k);
-        if (k == std::string_view::npos || line[k] != '>') continue;
+        if (k >= line.size() || line[k] != '>') continue;
         fields.push_back({line.substr(nameStart, colon - nameStart), line.substr(k + 1, length)});
         i = k + 1 + fields.back().value.size();
     }
