@@ -81,13 +81,7 @@ Walked<BandModeTally> countBandModeWithRangeSinks(const LogStore& store, const S
         store, selection, walk.recordOperator, sinks,
         [&](OperatorSlot& slot, BandModeTally& part, RecordSink* sink, std::size_t first,
             std::size_t end) { count<true>(store, slot, filter, part, sink, first, end); });
-    Walked<BandModeTally> result{{}, walk};
-    for (const BandModeTally& t : counted.parts) {
-        for (std::size_t g = 0; g < kModeGroups; ++g) {
-            for (std::size_t s = 0; s < kBandSlots; ++s)
-                result.tally.bandModeCount[g][s] += t.bandModeCount[g][s];
-        }
-    }
+    Walked<BandModeTally> result{counted.sum(), walk};
     result.after.recordOperator = counted.endOperator;
     computeTotals(result.tally);
     return result;

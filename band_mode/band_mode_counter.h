@@ -33,6 +33,15 @@ struct BandModeTally {
     std::int64_t cell(ModeGroup g, std::size_t slot) const {
         return bandModeCount[static_cast<std::size_t>(g)][slot];
     }
+    /// The cell counts of a walk of other records, such as another range of the log; the
+    /// totals are left for computeTotals.
+    BandModeTally& operator+=(const BandModeTally& other) {
+        for (std::size_t g = 0; g < kModeGroups; ++g) {
+            for (std::size_t s = 0; s < kBandSlots; ++s)
+                bandModeCount[g][s] += other.bandModeCount[g][s];
+        }
+        return *this;
+    }
 };
 
 /// The sink's tally of a cell: group * kBandSlots + slot.

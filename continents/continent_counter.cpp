@@ -83,12 +83,7 @@ Walked<ContinentTally> countContinentsWithRangeSinks(const LogStore& store,
         store, selection, walk.recordOperator, sinks,
         [&](OperatorSlot& slot, ContinentTally& part, RecordSink* sink, std::size_t first,
             std::size_t end) { count<true>(store, slot, byOperator, part, sink, first, end); });
-    Walked<ContinentTally> result{{}, walk};
-    for (const ContinentTally& t : counted.parts) {
-        for (std::size_t c = 0; c < T::kContinents; ++c) {
-            for (std::size_t s = 0; s < T::kSlots; ++s) result.tally.counts[c][s] += t.counts[c][s];
-        }
-    }
+    Walked<ContinentTally> result{counted.sum(), walk};
     result.after.recordOperator = counted.endOperator;
     computeTotals(result.tally);
     return result;

@@ -28,6 +28,15 @@ struct ContinentTally {
     std::array<std::array<std::int64_t, kSlots>, kContinents> counts{};
     /// Each continent's sum of its twelve slots.
     std::array<std::int64_t, kContinents> totals{};
+
+    /// The slot counts of a walk of other records, such as another range of the log; the
+    /// totals are left for computeTotals.
+    ContinentTally& operator+=(const ContinentTally& other) {
+        for (std::size_t c = 0; c < kContinents; ++c) {
+            for (std::size_t s = 0; s < kSlots; ++s) counts[c][s] += other.counts[c][s];
+        }
+        return *this;
+    }
 };
 
 /// The sink's tally of a cell: continent * kSlots + slot.

@@ -75,8 +75,7 @@ Walked<QslTally> countQslWithRangeSinks(const LogStore& store, const Selection& 
             std::size_t end) {
             count<true>(store, oneOperator ? &slot : nullptr, none, part, sink, first, end);
         });
-    Walked<QslTally> result{{}, walk};
-    for (const QslTally& t : counted.parts) result.tally += t;
+    Walked<QslTally> result{counted.sum(), walk};
     if (oneOperator) result.after.recordOperator = counted.endOperator;
     return result;
 }

@@ -36,6 +36,13 @@ template <typename Part>
 struct RangeParts {
     std::vector<Part> parts;
     std::string endOperator;
+
+    /// The parts added up in range order (Part::operator+=).
+    Part sum() const {
+        Part total{};
+        for (const Part& part : parts) total += part;
+        return total;
+    }
 };
 
 /// A counter's walk shared out over ranges of allQso counted at once, a range a sink (one
