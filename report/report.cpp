@@ -604,7 +604,7 @@ Status buildTimelineReport(const LogStore& store, const ReportOptions& options,
                                                 "; its columns are " + listed());
     }
     const Timeline timeline =
-        buildTimeline(store, walked.tally.sink, *award, column, &walked.tally.firstLines);
+        buildTimeline(store, walked.tally.sink, *award, column);
     out = options.json ? toJson(timelineJson(timeline))
                        : timelineText(timeline, *award, chosen.operatorItem());
     return {};

@@ -169,17 +169,6 @@ void readFirstQsoPart(const LogStore& store, FirstQsoLines& lines, std::size_t p
     }
 }
 
-FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink) {
-    FirstQsoLines lines = firstQsoRecords(sink);
-    const unsigned threads = lineThreads(lines.records.size());
-    runOnWorkers(threads, [&](unsigned t) {
-        for (std::size_t part = t; part < lines.parts.size(); part += threads) {
-            readFirstQsoPart(store, lines, part);
-        }
-    });
-    return lines;
-}
-
 Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const TimelineAward& award,
                        std::size_t column, const FirstQsoLines* read) {
     const TimelineColumn& tallies = award.columns[column];
@@ -291,10 +280,8 @@ std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
     // about together.
     std::stable_sort(columns.begin(), columns.end(),
                      [](const Column& x, const Column& y) { return x.cost > y.cost; });
-    const bool readHere = source.firstLines.records.empty();
-    FirstQsoLines read = readHere ? firstQsoRecords(source.sink) : FirstQsoLines{};
-    const FirstQsoLines& lines = readHere ? read : source.firstLines;
-    const std::size_t parts = read.parts.size();
+    FirstQsoLines lines = firstQsoRecords(source.sink);
+    const std::size_t parts = lines.parts.size();
     // Items taken in order: the parts of the lines first, then the columns, one at a time
     // (a column of many values costs a hundred of a few), on one set of threads rather than
     // a set for each. A column waits for every part, each taken before it by a thread that
@@ -310,7 +297,7 @@ std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
                     done.notify_all();
                 }
             } count{partsRead};
-            readFirstQsoPart(store, read, k);
+            readFirstQsoPart(store, lines, k);
             return;
         }
         for (std::size_t done; (done = partsRead.load(std::memory_order_acquire)) < parts;) {

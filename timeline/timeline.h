@@ -75,15 +75,11 @@ struct FirstQsoLines {
 FirstQsoLines firstQsoRecords(const FirstQsoSink& sink);
 /// Reads part `part` of lines.parts.
 void readFirstQsoPart(const LogStore& store, FirstQsoLines& lines, std::size_t part);
-/// The call, band, mode and line of every first record of sink, shared out over threads.
-FirstQsoLines readFirstQsoLines(const LogStore& store, const FirstQsoSink& sink);
 
 /// What one walk left for the timeline: the awards it numbers and what its sink heard.
 struct TimelineSource {
     std::vector<TimelineAward> awards;
     FirstQsoSink sink{std::vector<QsoStamp>{}};
-    /// readFirstQsoLines of sink, or empty.
-    FirstQsoLines firstLines;
 };
 
 struct TimelineValue {
@@ -131,7 +127,7 @@ Timeline buildTimeline(const LogStore& store, const FirstQsoSink& sink, const Ti
                        std::size_t column, const FirstQsoLines* read = nullptr);
 
 /// buildTimeline of every column of every award of source, shared out over threads:
-/// [award][column]. Without source.firstLines, the same threads read the lines first.
+/// [award][column]. The same threads read the first QSOs' lines before.
 std::vector<std::vector<Timeline>> buildTimelines(const LogStore& store,
                                                   const TimelineSource& source);
 

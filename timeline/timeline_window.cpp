@@ -146,7 +146,7 @@ void TimelineWindow::showTimeline() {
     if (a.columns.empty()) {
         m_timeline = Timeline{};
     } else {
-        m_timeline = buildTimeline(m_store, m_source.sink, a, m_column, &m_source.firstLines);
+        m_timeline = buildTimeline(m_store, m_source.sink, a, m_column);
     }
     m_noDateLabel->setText(latin1(noDateText(m_timeline, a)));
     const TimelineChart chart = timelineChart(m_timeline);

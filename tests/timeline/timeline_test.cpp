@@ -216,12 +216,13 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
             // same threads, and with the lines read before.
             const std::vector<std::vector<Timeline>> all = buildTimelines(store, timelines.tally);
             ASSERT_EQ(all.size(), kProgressAwardCount);
-            TimelineSource readBefore = timelines.tally;
-            readBefore.firstLines = readFirstQsoLines(store, readBefore.sink);
-            if (selection.allOperators()) {
-                ASSERT_GT(readBefore.firstLines.parts.size(), 2u) << "the lines fill one thread";
+            FirstQsoLines readBefore = firstQsoRecords(timelines.tally.sink);
+            for (std::size_t part = 0; part < readBefore.parts.size(); ++part) {
+                readFirstQsoPart(store, readBefore, part);
             }
-            EXPECT_TRUE(buildTimelines(store, readBefore) == all);
+            if (selection.allOperators()) {
+                ASSERT_GT(readBefore.parts.size(), 2u) << "the lines fill more than one part";
+            }
             std::size_t reached = 0;  // columns with a value worked
             for (std::size_t a = 0; a < kProgressAwardCount; ++a) {
                 const TimelineAward& award = timelines.tally.awards[a];
@@ -230,6 +231,8 @@ TEST(TimelineTest, EveryColumnAddsUpToTheAwardCount) {
                     const Timeline t = buildTimeline(store, timelines.tally.sink, award, c);
                     ASSERT_EQ(all[a].size(), award.columns.size());
                     EXPECT_TRUE(all[a][c] == t);
+                    EXPECT_TRUE(buildTimeline(store, timelines.tally.sink, award, c,
+                                              &readBefore) == t);
                     // The award table's counts, and the More awards window's after them.
                     std::int64_t worked = 0;
                     std::int64_t confirmed = 0;
